@@ -1,0 +1,7 @@
+#pragma once
+namespace eng {
+class AnimationSystem {
+public:
+    void Step(float) {}
+};
+}  // namespace eng

@@ -1,0 +1,82 @@
+#pragma once
+// Base of every component. The engine calls the hooks in this order over a component's
+// life: Awake (at creation, or at the first activation of an inactive object), OnEnable,
+// Start (before its first Update), then every frame Update and LateUpdate, OnTriggerEnter
+// on new trigger contacts, OnDisable when it or its object is switched off, and OnDestroy
+// at the end of the frame in which it was destroyed.
+
+#include <functional>
+#include <string_view>
+
+#include "engine/core/coroutine.h"
+#include "engine/core/object.h"
+
+namespace eng {
+
+class Collider;
+class Engine;
+class GameObject;
+class Transform;
+
+class Component : public Object {
+public:
+    Component() = default;
+    ~Component() override = default;
+
+    GameObject* gameObject() const { return owner_; }
+    Transform* transform() const;
+
+    bool enabled() const { return enabled_; }
+    void SetEnabled(bool enabled);
+    bool isActiveAndEnabled() const;
+
+    // Lifecycle hooks for game code.
+    virtual void Awake() {}
+    virtual void OnEnable() {}
+    virtual void Start() {}
+    virtual void Update() {}
+    virtual void LateUpdate() {}
+    virtual void OnTriggerEnter(Collider* /*other*/) {}
+    virtual void OnDisable() {}
+    virtual void OnDestroy() {}
+
+    // Delayed calls by name, on game time.
+    void Invoke(std::string_view name, float delay, std::function<void()> fn);
+    void InvokeRepeating(std::string_view name, float firstDelay, float period,
+                         std::function<void()> fn);
+    void CancelInvoke(std::string_view name);
+    void CancelInvoke();  // every name
+    bool IsInvoking(std::string_view name) const;
+
+    // Timed routines. Starting one on an inactive object logs a warning and does nothing.
+    RoutineId StartCoroutine(Routine routine);
+    void StopCoroutine(RoutineId id);
+    void StopAllCoroutines();
+    bool IsCoroutineRunning(RoutineId id) const;
+
+    // Lookups on the own scene object (defined in game_object.h).
+    template <class T>
+    T* GetComponent() const;
+    template <class T>
+    T* GetComponentInChildren(bool includeInactive = false) const;
+    template <class T>
+    T* GetComponentInParent(bool includeInactive = false) const;
+
+protected:
+    // Engine-side components (colliders, audio sources, animators) register with their
+    // system here; called when added and when finally destroyed, whatever the state.
+    virtual void EngineAttach() {}
+    virtual void EngineDetach() {}
+
+private:
+    friend class GameObject;
+    friend class Engine;
+
+    GameObject* owner_ = nullptr;
+    bool enabled_ = true;
+    bool awoken_ = false;
+    bool started_ = false;
+    bool enabledCalled_ = false;  // OnEnable ran without a matching OnDisable
+};
+
+}  // namespace eng

@@ -1,0 +1,299 @@
+#include "engine/core/engine.h"
+
+#include <cassert>
+#include <cstdlib>
+
+#include "engine/anim/animation_system.h"
+#include "engine/assets/assets.h"
+#include "engine/audio/audio_system.h"
+#include "engine/core/log.h"
+#include "engine/core/random.h"
+#include "engine/core/scene_manager.h"
+#include "engine/input/input.h"
+#include "engine/physics/physics.h"
+#include "engine/render/render_world.h"
+#include "engine/tween/tween_system.h"
+#include "engine/ui/ui_system.h"
+
+namespace eng {
+
+Engine* Engine::current_ = nullptr;
+
+EngineOptions::EngineOptions() = default;
+EngineOptions::~EngineOptions() = default;
+EngineOptions::EngineOptions(EngineOptions&&) noexcept = default;
+EngineOptions& EngineOptions::operator=(EngineOptions&&) noexcept = default;
+
+Engine& Engine::Get() {
+    if (!current_) {
+        Log::Error("no engine is running");
+        std::abort();
+    }
+    return *current_;
+}
+
+Engine::Engine(EngineOptions options)
+    : dataDir_(options.dataDir), settings_(options.dataDir) {
+    assert(!current_ && "one engine at a time");
+    current_ = this;
+    Random::Seed(options.seed);
+    scenes_ = std::make_unique<SceneManager>(*this);
+    assets_ = std::make_unique<Assets>(options.assetsDir);
+    physics_ = std::make_unique<Physics>();
+    tweens_ = std::make_unique<TweenSystem>();
+    animations_ = std::make_unique<AnimationSystem>();
+    audio_ = std::make_unique<AudioSystem>(std::move(options.audioBackend));
+    input_ = std::make_unique<Input>(options.screenWidth, options.screenHeight);
+    ui_ = std::make_unique<UISystem>();
+    render_ = std::make_unique<RenderWorld>();
+}
+
+Engine::~Engine() {
+    DestroyAll();
+    tweens_->Clear();
+    scheduler_.Clear();
+    current_ = nullptr;
+}
+
+GameObject* Engine::CreateGameObject(std::string name, Transform* parent) {
+    auto object = std::make_unique<GameObject>(this, std::move(name));
+    GameObject* raw = object.get();
+    raw->sceneSerial_ = sceneSerial_;
+    raw->storeIndex_ = objects_.size();
+    objects_.push_back(std::move(object));
+    if (parent) {
+        raw->transform_.parent_ = parent;
+        parent->children_.push_back(&raw->transform_);
+        raw->activeInHierarchy_ = parent->gameObject()->activeInHierarchy_;
+        raw->sceneSerial_ = parent->gameObject()->sceneSerial_;
+    } else {
+        roots_.push_back(raw);
+    }
+    return raw;
+}
+
+GameObject* Engine::Instantiate(const Template& source, Transform* parent) {
+    ConstructionScope scope(*this);
+    GameObject* root = CreateGameObject(source.rootName(), parent);
+    source.Build(*root);
+    return root;
+}
+
+Engine::ConstructionScope::ConstructionScope(Engine& engine) : engine_(engine) {
+    ++engine_.constructionDepth_;
+}
+
+Engine::ConstructionScope::~ConstructionScope() {
+    if (--engine_.constructionDepth_ > 0) return;
+    // Wake in creation order; a component woken here may create more (they join the list).
+    for (size_t i = 0; i < engine_.pendingWake_.size(); ++i) engine_.WakeComponent(engine_.pendingWake_[i]);
+    engine_.pendingWake_.clear();
+}
+
+void Engine::AttachComponent(GameObject* owner, std::unique_ptr<Component> component) {
+    Component* c = component.get();
+    c->owner_ = owner;
+    owner->components_.push_back(std::move(component));
+    components_.push_back(c);
+    pendingStart_.push_back(c);
+    c->EngineAttach();
+    if (constructionDepth_ > 0)
+        pendingWake_.push_back(c);
+    else
+        WakeComponent(c);
+}
+
+void Engine::WakeComponent(Component* c) {
+    if (!c->IsAlive() || c->awoken_ || !c->owner_->activeInHierarchy()) return;
+    c->awoken_ = true;
+    c->Awake();
+    if (c->IsAlive() && c->enabled_ && c->owner_->activeInHierarchy() && !c->enabledCalled_) {
+        c->enabledCalled_ = true;
+        c->OnEnable();
+    }
+}
+
+void Engine::ActivateComponent(Component* c) {
+    if (!c->IsAlive()) return;
+    if (!c->awoken_) {
+        if (constructionDepth_ == 0) WakeComponent(c);  // else it waits in pendingWake_
+        return;
+    }
+    if (c->enabled_ && !c->enabledCalled_) {
+        c->enabledCalled_ = true;
+        c->OnEnable();
+    }
+}
+
+void Engine::DeactivateComponent(Component* c) {
+    if (c->enabledCalled_) {
+        c->enabledCalled_ = false;
+        c->OnDisable();
+    }
+    scheduler_.StopAll(c->id());
+}
+
+void Engine::Destroy(GameObject* object) {
+    if (!object || !object->IsAlive()) return;
+    RequestDestroy(object);
+    pendingDestroy_.push_back(object);
+}
+
+void Engine::RequestDestroy(GameObject* object) {
+    object->MarkDestroyRequested();
+    for (auto& c : object->components_) c->MarkDestroyRequested();
+    for (Transform* child : object->transform_.children_) RequestDestroy(child->gameObject());
+}
+
+void Engine::Destroy(Component* component) {
+    if (!component || !component->IsAlive()) return;
+    component->MarkDestroyRequested();
+    pendingComponentDestroy_.push_back(component);
+}
+
+void Engine::DontDestroyOnLoad(GameObject* object) {
+    if (!object) return;
+    object->transform_.root()->gameObject()->surviveLoads_ = true;
+}
+
+GameObject* Engine::Find(std::string_view name) const {
+    for (auto& object : objects_)
+        if (object->IsAlive() && object->activeInHierarchy() && object->name() == name)
+            return object.get();
+    return nullptr;
+}
+
+void Engine::DestroyComponentNow(Component* c) {
+    if (c->enabledCalled_) {
+        c->enabledCalled_ = false;
+        c->OnDisable();
+    }
+    if (c->awoken_) c->OnDestroy();
+    scheduler_.ForgetOwner(c->id());
+    c->EngineDetach();
+    for (auto& slot : components_)
+        if (slot == c) slot = nullptr;
+    std::erase(pendingStart_, c);
+    componentsHaveHoles_ = true;
+}
+
+void Engine::DestroyNow(GameObject* object) {
+    // Components first (parent before children), then the subtree, then the object itself.
+    for (size_t i = 0; i < object->components_.size(); ++i) DestroyComponentNow(object->components_[i].get());
+    while (!object->transform_.children_.empty()) {
+        Transform* child = object->transform_.children_.back();
+        child->gameObject()->MarkDestroyRequested();
+        DestroyNow(child->gameObject());
+    }
+    object->transform_.DetachFromParent();
+    RemoveRoot(object);
+    // Move out of the object list into the graveyard; memory goes at the end of the frame.
+    size_t index = object->storeIndex_;
+    std::unique_ptr<GameObject> owned = std::move(objects_[index]);
+    if (index + 1 != objects_.size()) {
+        objects_[index] = std::move(objects_.back());
+        objects_[index]->storeIndex_ = index;
+    }
+    objects_.pop_back();
+    graveyard_.push_back(std::move(owned));
+}
+
+void Engine::RemoveRoot(GameObject* object) { std::erase(roots_, object); }
+
+void Engine::FlushDestroys() {
+    // Destroy requests made by OnDestroy hooks join the same flush.
+    while (!pendingDestroy_.empty() || !pendingComponentDestroy_.empty()) {
+        std::vector<GameObject*> objects;
+        objects.swap(pendingDestroy_);
+        for (GameObject* object : objects)
+            if (object->storeIndex_ < objects_.size() && objects_[object->storeIndex_].get() == object)
+                DestroyNow(object);
+        std::vector<Component*> components;
+        components.swap(pendingComponentDestroy_);
+        for (Component* c : components) {
+            GameObject* owner = c->owner_;
+            if (owner->storeIndex_ >= objects_.size() || objects_[owner->storeIndex_].get() != owner)
+                continue;  // went with its object
+            DestroyComponentNow(c);
+            for (auto& owned : owner->components_)
+                if (owned.get() == c) {
+                    componentGraveyard_.push_back(std::move(owned));
+                    break;
+                }
+            std::erase_if(owner->components_, [](const auto& p) { return !p; });
+        }
+    }
+}
+
+void Engine::DestroyAll() {
+    for (GameObject* root : std::vector<GameObject*>(roots_)) Destroy(root);
+    FlushDestroys();
+    graveyard_.clear();
+    componentGraveyard_.clear();
+    CompactComponents();
+}
+
+void Engine::CompactComponents() {
+    if (!componentsHaveHoles_) return;
+    std::erase(components_, nullptr);
+    componentsHaveHoles_ = false;
+}
+
+void Engine::RunStarts() {
+    // Components become due for Start once awake, enabled and active; others keep waiting.
+    for (size_t i = 0; i < pendingStart_.size();) {
+        Component* c = pendingStart_[i];
+        if (c->IsAlive() && c->awoken_ && c->enabled_ && c->owner_->activeInHierarchy()) {
+            pendingStart_.erase(pendingStart_.begin() + static_cast<std::ptrdiff_t>(i));
+            c->started_ = true;
+            c->Start();
+        } else {
+            ++i;
+        }
+    }
+}
+
+void Engine::RunUpdates(bool late) {
+    const size_t count = components_.size();
+    for (size_t i = 0; i < count; ++i) {
+        Component* c = components_[i];
+        if (!c || !c->started_ || !c->enabled_ || !c->IsAlive() || !c->owner_->activeInHierarchy())
+            continue;
+        if (late)
+            c->LateUpdate();
+        else
+            c->Update();
+    }
+}
+
+void Engine::Frame(float dt) {
+    inFrame_ = true;
+    time_.unscaledDeltaTime = dt;
+    time_.deltaTime = dt * time_.timeScale;
+    time_.time += time_.deltaTime;
+    time_.realtimeSinceStartup += dt;
+    ++time_.frameCount;
+
+    scenes_->CompletePendingLoad();
+    assets_->CompletePendingLoads();
+    RunStarts();
+    input_->BeginFrame();
+    ui_->ProcessPointerEvents(*input_);
+    physics_->Step();
+    RunStarts();
+    RunUpdates(false);
+    scheduler_.RunDueCalls(time_.time);
+    scheduler_.RunRoutines(time_.time, time_.frameCount);
+    tweens_->Step(time_.deltaTime);
+    animations_->Step(time_.deltaTime);
+    audio_->Step(time_.deltaTime);
+    RunUpdates(true);
+    FlushDestroys();
+    graveyard_.clear();
+    componentGraveyard_.clear();
+    CompactComponents();
+    input_->EndFrame();
+    inFrame_ = false;
+}
+
+}  // namespace eng

@@ -1,0 +1,86 @@
+#pragma once
+// Identity and liveness of engine objects (scene objects and components).
+//
+// Every object takes a slot in one table: an index plus a generation. A `Ref<T>` stores
+// the pair, so a reference to an object that has been destroyed (or whose slot was reused)
+// reads as empty instead of touching freed or recycled memory. An object reads as
+// destroyed from the moment its destruction is requested; its memory is released at the
+// end of the frame, so raw pointers held within one frame stay valid.
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+namespace eng {
+
+struct ObjectId {
+    uint32_t index = 0;
+    uint32_t generation = 0;  // 0 never names a live object
+    bool operator==(const ObjectId&) const = default;
+};
+
+class Object;
+
+class ObjectTable {
+public:
+    static ObjectId Add(Object* object);
+    static void MarkDestroyed(ObjectId id);  // lookups fail from now on
+    static void Release(ObjectId id);        // slot may be reused
+    static Object* Lookup(ObjectId id);      // nullptr unless alive
+    static size_t LiveCount();
+
+private:
+    struct Slot {
+        Object* object = nullptr;
+        uint32_t generation = 1;
+        bool alive = false;
+    };
+    static std::vector<Slot>& Slots();
+    static std::vector<uint32_t>& FreeSlots();
+};
+
+class Object {
+public:
+    Object();
+    virtual ~Object();
+    Object(const Object&) = delete;
+    Object& operator=(const Object&) = delete;
+
+    ObjectId id() const { return id_; }
+    // False once destruction has been requested.
+    bool IsAlive() const { return !destroyRequested_; }
+
+protected:
+    friend class Engine;
+    void MarkDestroyRequested();
+    bool destroyRequested_ = false;
+
+private:
+    ObjectId id_;
+};
+
+// Liveness-checked reference. Empty when never set, destroyed or destruction requested.
+template <class T>
+class Ref {
+public:
+    Ref() = default;
+    Ref(std::nullptr_t) {}
+    Ref(T* object) : id_(object ? object->id() : ObjectId{}) {}
+
+    T* get() const { return static_cast<T*>(ObjectTable::Lookup(id_)); }
+    T* operator->() const { return get(); }
+    T& operator*() const { return *get(); }
+    explicit operator bool() const { return get() != nullptr; }
+    bool operator==(const Ref& other) const { return id_ == other.id_; }
+    bool operator==(const T* other) const { return get() == other; }
+    void reset() { id_ = {}; }
+    ObjectId id() const { return id_; }
+
+private:
+    ObjectId id_;
+};
+
+// True when `object` is non-null and alive: the engine-level "is it still there" test.
+inline bool IsLive(const Object* object) { return object && object->IsAlive(); }
+
+}  // namespace eng

@@ -1,0 +1,24 @@
+#pragma once
+// The one shared uniform random source. A run seeded the same way, with the same inputs,
+// draws the same numbers.
+
+#include <cstdint>
+#include <random>
+
+namespace eng {
+
+class Random {
+public:
+    static void Seed(uint64_t seed);
+    // A fraction in [0, 1]; both ends are possible.
+    static float Value();
+    // A float in [min, max]; both ends possible. Arguments in either order.
+    static float Range(float min, float max);
+    // An int in [min, max): max itself is never returned; min when max <= min.
+    static int Range(int min, int max);
+
+private:
+    static std::mt19937_64& Generator();
+};
+
+}  // namespace eng

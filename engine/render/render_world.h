@@ -1,0 +1,4 @@
+#pragma once
+namespace eng {
+class RenderWorld {};
+}  // namespace eng

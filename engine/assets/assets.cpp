@@ -47,11 +47,13 @@ std::unique_ptr<Asset> Assets::LoadFromDisk(const std::string& path) const {
     if (rootDir_.empty() || path.empty() || path.find("..") != std::string::npos) return nullptr;
     const std::string base = rootDir_ + "/" + path;
     for (const char* ext : {".csv", ".txt", ".json"}) {
-        if (auto text = ReadTextFile(base + ext)) return std::make_unique<TextAsset>(path, std::move(*text));
+        if (auto text = ReadTextFile(base + ext))
+            return std::make_unique<TextAsset>(path, std::move(*text));
     }
     if (FileExists(base + ".ogg")) {
         AudioClipData data;
-        if (DecodeAudioFile(base + ".ogg", data)) return std::make_unique<AudioClip>(path, std::move(data));
+        if (DecodeAudioFile(base + ".ogg", data))
+            return std::make_unique<AudioClip>(path, std::move(data));
         Log::Warning("could not decode sound " + base + ".ogg");
         return nullptr;
     }
@@ -92,7 +94,9 @@ void Assets::CompletePendingLoads() {
     }
 }
 
-Asset* Resources::Load(std::string_view path) { return Engine::Get().assets().Load(path); }
+Asset* Resources::Load(std::string_view path) {
+    return Engine::Get().assets().Load(path);
+}
 std::shared_ptr<AssetRequest> Resources::LoadAsync(std::string_view path) {
     return Engine::Get().assets().LoadAsync(path);
 }

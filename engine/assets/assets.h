@@ -35,7 +35,8 @@ private:
 
 class TextAsset final : public Asset {
 public:
-    TextAsset(std::string path, std::string text) : Asset(std::move(path)), text_(std::move(text)) {}
+    TextAsset(std::string path, std::string text)
+        : Asset(std::move(path)), text_(std::move(text)) {}
     AssetKind kind() const override { return AssetKind::Text; }
     const std::string& text() const { return text_; }
 
@@ -72,7 +73,8 @@ private:
 
 class AudioClip final : public Asset {
 public:
-    AudioClip(std::string path, AudioClipData data) : Asset(std::move(path)), data_(std::move(data)) {}
+    AudioClip(std::string path, AudioClipData data)
+        : Asset(std::move(path)), data_(std::move(data)) {}
     AssetKind kind() const override { return AssetKind::AudioClip; }
     float length() const { return data_.duration(); }
     const AudioClipData& data() const { return data_; }

@@ -15,7 +15,8 @@ bool DecodeAudioFile(const std::string& file, AudioClipData& out) {
     if (frames < 0 || !samples) return false;
     out.channels = channels;
     out.sampleRate = rate;
-    out.samples.assign(samples, samples + static_cast<size_t>(frames) * static_cast<size_t>(channels));
+    out.samples.assign(samples,
+                       samples + static_cast<size_t>(frames) * static_cast<size_t>(channels));
     std::free(samples);
     return true;
 }

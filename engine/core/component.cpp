@@ -5,7 +5,9 @@
 
 namespace eng {
 
-Transform* Component::transform() const { return owner_->transform(); }
+Transform* Component::transform() const {
+    return owner_->transform();
+}
 
 bool Component::isActiveAndEnabled() const {
     return enabled_ && owner_ && owner_->activeInHierarchy() && IsAlive();
@@ -39,7 +41,9 @@ void Component::CancelInvoke(std::string_view name) {
     owner_->engine().scheduler().CancelInvoke(id(), name);
 }
 
-void Component::CancelInvoke() { owner_->engine().scheduler().CancelAllInvokes(id()); }
+void Component::CancelInvoke() {
+    owner_->engine().scheduler().CancelAllInvokes(id());
+}
 
 bool Component::IsInvoking(std::string_view name) const {
     return owner_->engine().scheduler().IsInvoking(id(), name);
@@ -59,7 +63,9 @@ void Component::StopCoroutine(RoutineId id) {
     if (id) owner_->engine().scheduler().Stop(id);
 }
 
-void Component::StopAllCoroutines() { owner_->engine().scheduler().StopAll(id()); }
+void Component::StopAllCoroutines() {
+    owner_->engine().scheduler().StopAll(id());
+}
 
 bool Component::IsCoroutineRunning(RoutineId id) const {
     return owner_->engine().scheduler().IsRunning(id);

@@ -32,8 +32,7 @@ Engine& Engine::Get() {
     return *current_;
 }
 
-Engine::Engine(EngineOptions options)
-    : dataDir_(options.dataDir), settings_(options.dataDir) {
+Engine::Engine(EngineOptions options) : dataDir_(options.dataDir), settings_(options.dataDir) {
     assert(!current_ && "one engine at a time");
     current_ = this;
     Random::Seed(options.seed);
@@ -86,7 +85,8 @@ Engine::ConstructionScope::ConstructionScope(Engine& engine) : engine_(engine) {
 Engine::ConstructionScope::~ConstructionScope() {
     if (--engine_.constructionDepth_ > 0) return;
     // Wake in creation order; a component woken here may create more (they join the list).
-    for (size_t i = 0; i < engine_.pendingWake_.size(); ++i) engine_.WakeComponent(engine_.pendingWake_[i]);
+    for (size_t i = 0; i < engine_.pendingWake_.size(); ++i)
+        engine_.WakeComponent(engine_.pendingWake_[i]);
     engine_.pendingWake_.clear();
 }
 
@@ -179,7 +179,8 @@ void Engine::DestroyComponentNow(Component* c) {
 
 void Engine::DestroyNow(GameObject* object) {
     // Components first (parent before children), then the subtree, then the object itself.
-    for (size_t i = 0; i < object->components_.size(); ++i) DestroyComponentNow(object->components_[i].get());
+    for (size_t i = 0; i < object->components_.size(); ++i)
+        DestroyComponentNow(object->components_[i].get());
     while (!object->transform_.children_.empty()) {
         Transform* child = object->transform_.children_.back();
         child->gameObject()->MarkDestroyRequested();
@@ -198,7 +199,9 @@ void Engine::DestroyNow(GameObject* object) {
     graveyard_.push_back(std::move(owned));
 }
 
-void Engine::RemoveRoot(GameObject* object) { std::erase(roots_, object); }
+void Engine::RemoveRoot(GameObject* object) {
+    std::erase(roots_, object);
+}
 
 void Engine::FlushDestroys() {
     // Destroy requests made by OnDestroy hooks join the same flush.
@@ -206,13 +209,15 @@ void Engine::FlushDestroys() {
         std::vector<GameObject*> objects;
         objects.swap(pendingDestroy_);
         for (GameObject* object : objects)
-            if (object->storeIndex_ < objects_.size() && objects_[object->storeIndex_].get() == object)
+            if (object->storeIndex_ < objects_.size() &&
+                objects_[object->storeIndex_].get() == object)
                 DestroyNow(object);
         std::vector<Component*> components;
         components.swap(pendingComponentDestroy_);
         for (Component* c : components) {
             GameObject* owner = c->owner_;
-            if (owner->storeIndex_ >= objects_.size() || objects_[owner->storeIndex_].get() != owner)
+            if (owner->storeIndex_ >= objects_.size() ||
+                objects_[owner->storeIndex_].get() != owner)
                 continue;  // went with its object
             DestroyComponentNow(c);
             for (auto& owned : owner->components_)

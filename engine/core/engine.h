@@ -42,9 +42,9 @@ class UISystem;
 class AudioBackend;
 
 struct EngineOptions {
-    std::string assetsDir;          // packaged assets root; empty: only registered assets
-    std::string dataDir;            // save files and settings; empty: nothing is persisted
-    uint64_t seed = 1;              // the shared random source's seed
+    std::string assetsDir;  // packaged assets root; empty: only registered assets
+    std::string dataDir;    // save files and settings; empty: nothing is persisted
+    uint64_t seed = 1;      // the shared random source's seed
     int screenWidth = 1080;
     int screenHeight = 1920;
     std::unique_ptr<AudioBackend> audioBackend;  // null: the silent headless backend

@@ -45,13 +45,15 @@ void GameObject::RefreshActiveInHierarchy() {
 }
 
 void GameObject::Activate() {
-    for (size_t i = 0; i < components_.size(); ++i) engine_->ActivateComponent(components_[i].get());
+    for (size_t i = 0; i < components_.size(); ++i)
+        engine_->ActivateComponent(components_[i].get());
     for (size_t i = 0; i < transform_.children_.size(); ++i)
         transform_.children_[i]->gameObject()->RefreshActiveInHierarchy();
 }
 
 void GameObject::Deactivate() {
-    for (size_t i = 0; i < components_.size(); ++i) engine_->DeactivateComponent(components_[i].get());
+    for (size_t i = 0; i < components_.size(); ++i)
+        engine_->DeactivateComponent(components_[i].get());
     for (size_t i = 0; i < transform_.children_.size(); ++i)
         transform_.children_[i]->gameObject()->RefreshActiveInHierarchy();
 }

@@ -31,9 +31,12 @@ int& NextId() {
 
 std::string_view LogLevelName(LogLevel level) {
     switch (level) {
-        case LogLevel::Info: return "info";
-        case LogLevel::Warning: return "warning";
-        case LogLevel::Error: return "error";
+        case LogLevel::Info:
+            return "info";
+        case LogLevel::Warning:
+            return "warning";
+        case LogLevel::Error:
+            return "error";
     }
     return "info";
 }
@@ -88,7 +91,9 @@ TestLogSink::TestLogSink() {
     });
 }
 
-TestLogSink::~TestLogSink() { Log::RemoveSink(id_); }
+TestLogSink::~TestLogSink() {
+    Log::RemoveSink(id_);
+}
 
 bool TestLogSink::Contains(LogLevel level, std::string_view text) const {
     for (auto& line : lines_)

@@ -63,7 +63,9 @@ size_t ObjectTable::LiveCount() {
 
 Object::Object() : id_(ObjectTable::Add(this)) {}
 
-Object::~Object() { ObjectTable::Release(id_); }
+Object::~Object() {
+    ObjectTable::Release(id_);
+}
 
 void Object::MarkDestroyRequested() {
     if (destroyRequested_) return;

@@ -81,6 +81,8 @@ private:
 };
 
 // True when `object` is non-null and alive: the engine-level "is it still there" test.
-inline bool IsLive(const Object* object) { return object && object->IsAlive(); }
+inline bool IsLive(const Object* object) {
+    return object && object->IsAlive();
+}
 
 }  // namespace eng

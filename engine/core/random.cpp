@@ -7,7 +7,9 @@ std::mt19937_64& Random::Generator() {
     return generator;
 }
 
-void Random::Seed(uint64_t seed) { Generator().seed(seed); }
+void Random::Seed(uint64_t seed) {
+    Generator().seed(seed);
+}
 
 float Random::Value() {
     // 2^24 + 1 equally likely steps so that both 0 and 1 come out exactly.
@@ -16,7 +18,9 @@ float Random::Value() {
     return static_cast<float>(static_cast<double>(n) / static_cast<double>(kSteps));
 }
 
-float Random::Range(float min, float max) { return min + (max - min) * Value(); }
+float Random::Range(float min, float max) {
+    return min + (max - min) * Value();
+}
 
 int Random::Range(int min, int max) {
     if (max <= min) return min;

@@ -9,7 +9,9 @@ void SceneManager::Register(std::string name, Builder builder) {
     builders_[std::move(name)] = std::move(builder);
 }
 
-bool SceneManager::Has(std::string_view name) const { return builders_.find(name) != builders_.end(); }
+bool SceneManager::Has(std::string_view name) const {
+    return builders_.find(name) != builders_.end();
+}
 
 bool SceneManager::LoadScene(std::string_view name) {
     auto it = builders_.find(name);

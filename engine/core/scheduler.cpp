@@ -6,6 +6,11 @@
 #include "engine/core/log.h"
 
 namespace eng {
+namespace {
+// Delays are floats and the clock a double sum of float steps: a call due "exactly now"
+// must not slip a frame through rounding.
+constexpr double kTimeEpsilon = 1e-6;
+}  // namespace
 
 void Routine::promise_type::unhandled_exception() noexcept {
     try {
@@ -17,11 +22,14 @@ void Routine::promise_type::unhandled_exception() noexcept {
     }
 }
 
-Scheduler::~Scheduler() { Clear(); }
+Scheduler::~Scheduler() {
+    Clear();
+}
 
 void Scheduler::Invoke(ObjectId owner, std::string_view name, double due,
                        std::function<void()> fn) {
-    calls_.push_back({owner, std::string(name), due, 0.0f, false, false, nextCallSeq_++, std::move(fn)});
+    calls_.push_back(
+        {owner, std::string(name), due, 0.0f, false, false, nextCallSeq_++, std::move(fn)});
 }
 
 void Scheduler::InvokeRepeating(ObjectId owner, std::string_view name, double due, float period,
@@ -31,7 +39,8 @@ void Scheduler::InvokeRepeating(ObjectId owner, std::string_view name, double du
         Invoke(owner, name, due, std::move(fn));
         return;
     }
-    calls_.push_back({owner, std::string(name), due, period, true, false, nextCallSeq_++, std::move(fn)});
+    calls_.push_back(
+        {owner, std::string(name), due, period, true, false, nextCallSeq_++, std::move(fn)});
 }
 
 void Scheduler::CancelInvoke(ObjectId owner, std::string_view name) {
@@ -63,7 +72,8 @@ void Scheduler::RunDueCalls(double now) {
     dueBuffer_.clear();
     for (size_t i = 0; i < calls_.size(); ++i) {
         const Call& c = calls_[i];
-        if (!c.cancelled && c.seq < seqLimit && c.due <= now) dueBuffer_.push_back(i);
+        if (!c.cancelled && c.seq < seqLimit && c.due <= now + kTimeEpsilon)
+            dueBuffer_.push_back(i);
     }
     std::sort(dueBuffer_.begin(), dueBuffer_.end(), [this](size_t a, size_t b) {
         const Call& x = calls_[a];
@@ -148,7 +158,8 @@ void Scheduler::RunRoutines(double now, uint64_t frame) {
     ++routineDepth_;
     for (size_t i = 0; i < count; ++i) {
         RoutineEntry& entry = routines_[i];
-        if (entry.stopped || entry.wakeFrame > frame || entry.wakeTime > now) continue;
+        if (entry.stopped || entry.wakeFrame > frame || entry.wakeTime > now + kTimeEpsilon)
+            continue;
         if (!ObjectTable::Lookup(entry.owner)) {
             entry.stopped = true;
             continue;

@@ -56,6 +56,8 @@ int PlayerPrefs::GetInt(const std::string& key, int defaultValue) {
 void PlayerPrefs::SetInt(const std::string& key, int value) {
     Engine::Get().settings().SetInt(key, value);
 }
-bool PlayerPrefs::HasKey(const std::string& key) { return Engine::Get().settings().HasKey(key); }
+bool PlayerPrefs::HasKey(const std::string& key) {
+    return Engine::Get().settings().HasKey(key);
+}
 
 }  // namespace eng

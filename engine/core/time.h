@@ -7,14 +7,14 @@
 namespace eng {
 
 struct TimeState {
-    float deltaTime = 0.0f;         // game-time step of this frame
+    float deltaTime = 0.0f;  // game-time step of this frame
     float unscaledDeltaTime = 0.0f;
-    double time = 0.0;              // game time since start
+    double time = 0.0;  // game time since start
     double realtimeSinceStartup = 0.0;
     uint64_t frameCount = 0;
     float timeScale = 1.0f;
-    int targetFrameRate = -1;       // -1: the platform default
-    int refreshRate = 60;           // the display's refresh rate, set by the backend
+    int targetFrameRate = -1;  // -1: the platform default
+    int refreshRate = 60;      // the display's refresh rate, set by the backend
 };
 
 // Read-only access for game code.

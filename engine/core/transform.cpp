@@ -156,8 +156,9 @@ void Transform::SetParent(Transform* parent, bool worldPositionStays) {
         SetPosition(worldPos);
         SetRotation(worldRot);
         glm::vec3 ps = parent_ ? parent_->lossyScale() : glm::vec3(1.0f);
-        localScale_ = glm::vec3(ps.x != 0 ? worldScale.x / ps.x : 0, ps.y != 0 ? worldScale.y / ps.y : 0,
-                                ps.z != 0 ? worldScale.z / ps.z : 0);
+        localScale_ =
+            glm::vec3(ps.x != 0 ? worldScale.x / ps.x : 0, ps.y != 0 ? worldScale.y / ps.y : 0,
+                      ps.z != 0 ? worldScale.z / ps.z : 0);
     }
     owner_->OnParentChanged();
 }
@@ -186,7 +187,9 @@ void Transform::SetSiblingIndex(int index) {
     siblings->insert(siblings->begin() + index, this);
 }
 
-void Transform::SetAsLastSibling() { SetSiblingIndex(1 << 30); }
+void Transform::SetAsLastSibling() {
+    SetSiblingIndex(1 << 30);
+}
 
 bool Transform::IsChildOf(const Transform* ancestor) const {
     for (const Transform* t = this; t; t = t->parent_)

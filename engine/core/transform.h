@@ -88,6 +88,6 @@ private:
 // Euler helpers shared with tweens and the renderer.
 glm::quat EulerToQuat(const glm::vec3& degrees);
 glm::vec3 QuatToEuler(const glm::quat& q);  // each angle in [0, 360)
-float NormalizeAngle(float degrees);         // into [0, 360)
+float NormalizeAngle(float degrees);        // into [0, 360)
 
 }  // namespace eng

@@ -27,18 +27,30 @@ void Input::BeginFrame() {
     queuedKeys_.clear();
 }
 
-void Input::EndFrame() { frame_.clear(); }
+void Input::EndFrame() {
+    frame_.clear();
+}
 
-bool InputState::GetMouseButton(int button) { return button == 0 && Engine::Get().input().pointerHeld(); }
+bool InputState::GetMouseButton(int button) {
+    return button == 0 && Engine::Get().input().pointerHeld();
+}
 bool InputState::GetMouseButtonDown(int button) {
     return button == 0 && Engine::Get().input().pointerDownThisFrame();
 }
 bool InputState::GetMouseButtonUp(int button) {
     return button == 0 && Engine::Get().input().pointerUpThisFrame();
 }
-glm::vec2 InputState::mousePosition() { return Engine::Get().input().pointerPosition(); }
-bool InputState::GetKey(Key key) { return Engine::Get().input().GetKey(key); }
-int InputState::screenWidth() { return Engine::Get().input().screenWidth(); }
-int InputState::screenHeight() { return Engine::Get().input().screenHeight(); }
+glm::vec2 InputState::mousePosition() {
+    return Engine::Get().input().pointerPosition();
+}
+bool InputState::GetKey(Key key) {
+    return Engine::Get().input().GetKey(key);
+}
+int InputState::screenWidth() {
+    return Engine::Get().input().screenWidth();
+}
+int InputState::screenHeight() {
+    return Engine::Get().input().screenHeight();
+}
 
 }  // namespace eng

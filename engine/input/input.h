@@ -22,9 +22,15 @@ public:
     Input(int screenWidth, int screenHeight) : width_(screenWidth), height_(screenHeight) {}
 
     // Device side.
-    void QueuePointerDown(glm::vec2 position) { queued_.push_back({PointerEvent::Type::Down, position}); }
-    void QueuePointerUp(glm::vec2 position) { queued_.push_back({PointerEvent::Type::Up, position}); }
-    void QueuePointerMove(glm::vec2 position) { queued_.push_back({PointerEvent::Type::Move, position}); }
+    void QueuePointerDown(glm::vec2 position) {
+        queued_.push_back({PointerEvent::Type::Down, position});
+    }
+    void QueuePointerUp(glm::vec2 position) {
+        queued_.push_back({PointerEvent::Type::Up, position});
+    }
+    void QueuePointerMove(glm::vec2 position) {
+        queued_.push_back({PointerEvent::Type::Move, position});
+    }
     void QueueKey(Key key, bool down) { queuedKeys_.push_back({key, down}); }
     void SetScreenSize(int width, int height) {
         width_ = width;

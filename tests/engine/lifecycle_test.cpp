@@ -1,0 +1,181 @@
+// Lifecycle order of components, activation, deferred destruction and handles.
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "engine/assets/assets.h"
+#include "engine/core/engine.h"
+
+namespace {
+
+constexpr float kStep = 1.0f / 120.0f;
+
+// Records every hook as "name:hook" into a shared list.
+struct Recorder : eng::Component {
+    Recorder(std::vector<std::string>* log, std::string name) : log_(log), name_(std::move(name)) {}
+    void Awake() override { Note("Awake"); }
+    void OnEnable() override { Note("OnEnable"); }
+    void Start() override { Note("Start"); }
+    void Update() override {
+        if (recordFrames) Note("Update");
+    }
+    void LateUpdate() override {
+        if (recordFrames) Note("LateUpdate");
+    }
+    void OnDisable() override { Note("OnDisable"); }
+    void OnDestroy() override { Note("OnDestroy"); }
+    void Note(const char* hook) { log_->push_back(name_ + ":" + hook); }
+    bool recordFrames = true;
+    std::vector<std::string>* log_;
+    std::string name_;
+};
+
+using Log = std::vector<std::string>;
+
+TEST(Lifecycle, HooksRunInOrderOverAWholeLife) {
+    Log log;  // outlives the engine, whose teardown still records hooks
+    eng::Engine engine;
+    auto* go = engine.CreateGameObject("a");
+    go->AddComponent<Recorder>(&log, "a");
+    EXPECT_EQ(log, (Log{"a:Awake", "a:OnEnable"}));
+    engine.Frame(kStep);
+    EXPECT_EQ(log, (Log{"a:Awake", "a:OnEnable", "a:Start", "a:Update", "a:LateUpdate"}));
+    log.clear();
+    engine.Frame(kStep);
+    EXPECT_EQ(log, (Log{"a:Update", "a:LateUpdate"}));
+    log.clear();
+    engine.Destroy(go);
+    EXPECT_TRUE(log.empty()) << "destruction waits for the end of the frame";
+    engine.Frame(kStep);
+    EXPECT_EQ(log, (Log{"a:OnDisable", "a:OnDestroy"}));
+}
+
+TEST(Lifecycle, TemplateTreeExistsBeforeAnyComponentWakes) {
+    Log log;  // outlives the engine, whose teardown still records hooks
+    eng::Engine engine;
+    int childrenSeenInAwake = -1;
+    struct Probe : eng::Component {
+        explicit Probe(int* out) : out_(out) {}
+        void Awake() override { *out_ = transform()->childCount(); }
+        int* out_;
+    };
+    engine.assets().RegisterTemplate("Ball/Test", [&](eng::GameObject& root) {
+        root.transform()->SetLocalPosition({1, 2, 3});
+        root.AddComponent<Probe>(&childrenSeenInAwake);
+        auto* child = engine.CreateGameObject("child", root.transform());
+        child->AddComponent<Recorder>(&log, "child");
+    });
+    auto* parent = engine.CreateGameObject("parent");
+    parent->transform()->SetLocalPosition({10, 0, 0});
+    auto* tpl = engine.assets().Load<eng::Template>("Ball/Test");
+    ASSERT_NE(tpl, nullptr);
+    auto* a = engine.Instantiate(*tpl, parent->transform());
+    auto* b = engine.Instantiate(*tpl, parent->transform());
+    EXPECT_NE(a, b);
+    EXPECT_EQ(a->name(), "Test");
+    EXPECT_EQ(childrenSeenInAwake, 1);
+    EXPECT_EQ(a->transform()->localPosition(), glm::vec3(1, 2, 3));
+    EXPECT_EQ(a->transform()->position(), glm::vec3(11, 2, 3));
+    EXPECT_EQ(log, (Log{"child:Awake", "child:OnEnable", "child:Awake", "child:OnEnable"}));
+    EXPECT_EQ(engine.assets().Load<eng::Template>("Ball/Missing"), nullptr);
+}
+
+TEST(Lifecycle, InactiveObjectWakesAndStartsOnFirstActivation) {
+    Log log;  // outlives the engine, whose teardown still records hooks
+    eng::Engine engine;
+    auto* go = engine.CreateGameObject("a");
+    go->SetActive(false);
+    go->AddComponent<Recorder>(&log, "a");
+    engine.Frame(kStep);
+    EXPECT_TRUE(log.empty());
+    go->SetActive(true);
+    EXPECT_EQ(log, (Log{"a:Awake", "a:OnEnable"}));
+    engine.Frame(kStep);
+    EXPECT_EQ(log, (Log{"a:Awake", "a:OnEnable", "a:Start", "a:Update", "a:LateUpdate"}));
+}
+
+TEST(Lifecycle, DeactivatingAParentStopsChildHooksAndRoutines) {
+    Log log;  // outlives the engine, whose teardown still records hooks
+    eng::Engine engine;
+    auto* parent = engine.CreateGameObject("p");
+    auto* child = engine.CreateGameObject("c", parent->transform());
+    auto* rec = child->AddComponent<Recorder>(&log, "c");
+    engine.Frame(kStep);
+    int resumed = 0;
+    auto routine = [](int* n) -> eng::Routine {
+        for (;;) {
+            co_await eng::NextFrame{};
+            ++*n;
+        }
+    };
+    eng::RoutineId id = rec->StartCoroutine(routine(&resumed));
+    log.clear();
+    parent->SetActive(false);
+    EXPECT_FALSE(child->activeInHierarchy());
+    EXPECT_TRUE(child->activeSelf());
+    EXPECT_EQ(log, (Log{"c:OnDisable"}));
+    EXPECT_FALSE(rec->IsCoroutineRunning(id));
+    log.clear();
+    engine.Frame(kStep);
+    EXPECT_TRUE(log.empty());
+    EXPECT_EQ(resumed, 0);
+    parent->SetActive(true);
+    EXPECT_EQ(log, (Log{"c:OnEnable"}));
+}
+
+TEST(Lifecycle, HandlesReadDestroyedFromTheRequestAndSurviveSlotReuse) {
+    eng::Engine engine;
+    auto* go = engine.CreateGameObject("a");
+    auto* rec = go->AddComponent<eng::Component>();
+    eng::Ref<eng::GameObject> objectRef(go);
+    eng::Ref<eng::Component> componentRef(rec);
+    engine.Destroy(go);
+    EXPECT_FALSE(objectRef);
+    EXPECT_FALSE(componentRef) << "components go with their object";
+    EXPECT_EQ(go->name(), "a") << "memory stays valid until the end of the frame";
+    engine.Frame(kStep);
+    for (int i = 0; i < 10; ++i) engine.CreateGameObject("reuse");
+    EXPECT_FALSE(objectRef) << "a recycled slot does not revive an old handle";
+    EXPECT_EQ(engine.Find("a"), nullptr);
+}
+
+TEST(Lifecycle, DestroyingOneComponentKeepsTheObject) {
+    Log log;  // outlives the engine, whose teardown still records hooks
+    eng::Engine engine;
+    auto* go = engine.CreateGameObject("a");
+    auto* first = go->AddComponent<Recorder>(&log, "first");
+    go->AddComponent<Recorder>(&log, "second");
+    engine.Frame(kStep);
+    log.clear();
+    engine.Destroy(first);
+    EXPECT_EQ(go->GetComponent<Recorder>()->name_, "second") << "lookups skip a dying component";
+    engine.Frame(kStep);
+    EXPECT_EQ(log,
+              (Log{"second:Update", "second:LateUpdate", "first:OnDisable", "first:OnDestroy"}));
+    EXPECT_EQ(go->components().size(), 1u);
+}
+
+TEST(Lifecycle, ComponentLookupsFollowHierarchyOrder) {
+    eng::Engine engine;
+    struct Marker : eng::Component {
+        explicit Marker(int v) : value(v) {}
+        int value;
+    };
+    auto* root = engine.CreateGameObject("root");
+    auto* a = engine.CreateGameObject("a", root->transform());
+    auto* b = engine.CreateGameObject("b", root->transform());
+    auto* a1 = engine.CreateGameObject("a1", a->transform());
+    a1->AddComponent<Marker>(1);
+    b->AddComponent<Marker>(2);
+    EXPECT_EQ(root->GetComponentInChildren<Marker>()->value, 1);
+    b->transform()->SetSiblingIndex(0);
+    EXPECT_EQ(root->GetComponentInChildren<Marker>()->value, 2);
+    EXPECT_EQ(a1->GetComponentInParent<Marker>()->value, 1);
+    EXPECT_EQ(a->GetComponentInParent<Marker>(), nullptr);
+    b->SetActive(false);
+    EXPECT_EQ(root->GetComponentInChildren<Marker>()->value, 1) << "inactive objects are skipped";
+    EXPECT_EQ(root->GetComponentInChildren<Marker>(true)->value, 2);
+}
+
+}  // namespace

@@ -1,0 +1,98 @@
+// The shared random source, stored settings, assets by path and whole-file writes.
+#include <gtest/gtest.h>
+
+#include <cstdio>
+#include <filesystem>
+#include <fstream>
+
+#include "engine/assets/assets.h"
+#include "engine/core/engine.h"
+#include "engine/core/files.h"
+#include "engine/core/random.h"
+
+namespace {
+
+std::string TempDir(const char* name) {
+    auto dir = std::filesystem::temp_directory_path() /
+               ("spinhole_" + std::string(name) + "_" + std::to_string(::getpid()));
+    std::filesystem::remove_all(dir);
+    std::filesystem::create_directories(dir);
+    return dir.string();
+}
+
+TEST(Random, SameSeedSameSequenceAndRangesHoldTheirEnds) {
+    eng::Random::Seed(42);
+    std::vector<float> first;
+    for (int i = 0; i < 100; ++i) first.push_back(eng::Random::Value());
+    eng::Random::Seed(42);
+    for (int i = 0; i < 100; ++i) EXPECT_EQ(eng::Random::Value(), first[static_cast<size_t>(i)]);
+    for (int i = 0; i < 10000; ++i) {
+        float f = eng::Random::Range(2.0f, 3.0f);
+        EXPECT_TRUE(f >= 2.0f && f <= 3.0f);
+        int n = eng::Random::Range(0, 3);
+        EXPECT_TRUE(n >= 0 && n < 3);
+    }
+    EXPECT_EQ(eng::Random::Range(5, 5), 5);
+}
+
+TEST(Settings, PersistAcrossEnginesInTheDataFolder) {
+    std::string dir = TempDir("settings");
+    {
+        eng::EngineOptions options;
+        options.dataDir = dir;
+        eng::Engine engine(std::move(options));
+        EXPECT_EQ(eng::PlayerPrefs::GetInt("Music", 1), 1);
+        eng::PlayerPrefs::SetInt("Music", 0);
+    }
+    eng::EngineOptions options;
+    options.dataDir = dir;
+    eng::Engine engine(std::move(options));
+    EXPECT_EQ(eng::PlayerPrefs::GetInt("Music", 1), 0);
+    EXPECT_FALSE(eng::PlayerPrefs::HasKey("Audio"));
+}
+
+TEST(Settings, CorruptFileFallsBackToDefaultsAndIsKeptAside) {
+    std::string dir = TempDir("settings_bad");
+    std::ofstream(dir + "/settings.json") << "{not json";
+    eng::EngineOptions options;
+    options.dataDir = dir;
+    eng::Engine engine(std::move(options));
+    EXPECT_EQ(eng::PlayerPrefs::GetInt("Music", 1), 1);
+    EXPECT_TRUE(eng::FileExists(dir + "/settings.json.bad"));
+}
+
+TEST(Assets, FilesByPathSyncAndAsync) {
+    std::string dir = TempDir("assets");
+    std::filesystem::create_directories(dir + "/Config");
+    std::ofstream(dir + "/Config/BallConfig.csv") << "id,name\n";
+    eng::EngineOptions options;
+    options.assetsDir = dir;
+    eng::Engine engine(std::move(options));
+    auto* text = eng::Resources::Load<eng::TextAsset>("Config/BallConfig");
+    ASSERT_NE(text, nullptr);
+    EXPECT_EQ(text->text(), "id,name\n");
+    EXPECT_EQ(eng::Resources::Load("Config/Missing"), nullptr);
+    EXPECT_EQ(eng::Resources::Load("../etc/passwd"), nullptr) << "paths stay inside the assets";
+    EXPECT_EQ(eng::Resources::Load<eng::AudioClip>("Config/BallConfig"), nullptr) << "wrong kind";
+
+    auto request = eng::Resources::LoadAsync("Config/BallConfig");
+    auto missing = eng::Resources::LoadAsync("Audio/None");
+    EXPECT_FALSE(request->isDone);
+    engine.Frame(1.0f / 120);
+    EXPECT_TRUE(request->isDone);
+    EXPECT_EQ(request->asset.get(), text);
+    EXPECT_TRUE(missing->isDone);
+    EXPECT_FALSE(missing->asset);
+}
+
+TEST(Files, AtomicWriteReplacesWholeAndLeavesNoTemporary) {
+    std::string dir = TempDir("files");
+    std::string path = dir + "/playerdata.json";
+    ASSERT_TRUE(eng::WriteTextFileAtomic(path, "first"));
+    ASSERT_TRUE(eng::WriteTextFileAtomic(path, "second"));
+    EXPECT_EQ(eng::ReadTextFile(path).value(), "second");
+    EXPECT_FALSE(eng::FileExists(path + ".tmp"));
+    EXPECT_FALSE(eng::WriteTextFileAtomic(dir + "/no/such/folder/x.json", "x"));
+}
+
+}  // namespace

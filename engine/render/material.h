@@ -6,6 +6,7 @@
 #include <map>
 #include <string>
 #include <string_view>
+#include <utility>
 
 #include <glm/glm.hpp>
 
@@ -19,23 +20,40 @@ struct Color {
     static Color Clear() { return {0, 0, 0, 0}; }
     glm::vec4 vec() const { return {r, g, b, a}; }
     static Color Lerp(const Color& a, const Color& b, float t) {
-        return {a.r + (b.r - a.r) * t, a.g + (b.g - a.g) * t, a.b + (b.b - a.b) * t, a.a + (b.a - a.a) * t};
+        return {a.r + (b.r - a.r) * t, a.g + (b.g - a.g) * t, a.b + (b.b - a.b) * t,
+                a.a + (b.a - a.a) * t};
     }
 };
+
+// How the backend combines a surface with what lies behind it.
+enum class BlendMode { Opaque, Alpha, Additive };
 
 class Material {
 public:
     Material() = default;
-    explicit Material(std::string name) : name_(std::move(name)) {}
+    explicit Material(std::string name, BlendMode blend = BlendMode::Opaque)
+        : name_(std::move(name)), blend_(blend) {}
 
+    // The look: which shader the backend draws this material with ("Unlit", "Glow", ...).
     const std::string& name() const { return name_; }
     void SetName(std::string name) { name_ = std::move(name); }
+    BlendMode blend() const { return blend_; }
+    void SetBlend(BlendMode blend) { blend_ = blend; }
+    // Picture asset path of the main texture; empty: none.
+    const std::string& texture() const { return texture_; }
+    void SetTexture(std::string picturePath) { texture_ = std::move(picturePath); }
     // The main colour ("_Color").
     Color color() const { return GetColor("_Color"); }
     void SetColor(const Color& c) { SetColor("_Color", c); }
 
     bool HasProperty(std::string_view property) const {
         return colors_.find(property) != colors_.end() || floats_.find(property) != floats_.end();
+    }
+    bool HasColor(std::string_view property) const {
+        return colors_.find(property) != colors_.end();
+    }
+    bool HasFloat(std::string_view property) const {
+        return floats_.find(property) != floats_.end();
     }
     Color GetColor(std::string_view property) const {
         auto it = colors_.find(property);
@@ -53,6 +71,8 @@ public:
 
 private:
     std::string name_;
+    BlendMode blend_ = BlendMode::Opaque;
+    std::string texture_;
     std::map<std::string, Color, std::less<>> colors_;
     std::map<std::string, float, std::less<>> floats_;
 };

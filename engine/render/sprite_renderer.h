@@ -1,0 +1,36 @@
+#pragma once
+// A flat picture in the world, in the object's local xy plane (facing local -z), centred,
+// `size` local units across. The colour (alpha included) multiplies the picture; with no
+// picture the sprite is a plain coloured rectangle. Sprites draw with alpha blending
+// unless their material says otherwise.
+
+#include <string_view>
+
+#include <glm/glm.hpp>
+
+#include "engine/render/renderer.h"
+
+namespace eng {
+
+class SpriteRenderer : public Renderer {
+public:
+    Color color = Color::White();
+    glm::vec2 size{1.0f};
+
+    // Loads the picture asset at `path`; a missing path logs a warning and clears it.
+    void SetPicture(std::string_view path);
+    void SetPicture(PictureAsset* asset) { picture_ = asset; }
+    const PictureAsset* picture() const { return picture_.get(); }
+
+    float alpha() const { return color.a; }
+    void SetAlpha(float a) { color.a = a; }
+
+protected:
+    void Register(RenderWorld& world) override;
+    void Unregister(RenderWorld& world) override;
+
+private:
+    Ref<PictureAsset> picture_;
+};
+
+}  // namespace eng

@@ -1,15 +1,139 @@
 #pragma once
-// Trigger physics (placeholder interface, filled in by the physics module).
+// Trigger physics: finds which trigger volumes touch, delivers OnTriggerEnter for contacts
+// that are new since the last pass, and answers sphere overlap queries.
+//
+// The trigger pass (Step, once per frame) works in four stages:
+//   1. gather the enabled colliders of live, active objects, with their world volumes;
+//   2. find candidate pairs (a uniform grid on the x-z plane, or every pair for checking);
+//   3. keep the pairs that may touch (one side has a Rigidbody, they do not share it, one
+//      side is a trigger, their layers collide) and do touch, as this pass's contact set;
+//   4. compare with the last pass's set and deliver each new contact, after the whole set
+//      is known: OnTriggerEnter(other) on every live component of each side's object, and
+//      of the side's Rigidbody object when that is another object. Before each call the
+//      contact is checked to still stand, as a callback may destroy or switch off things.
+// A pair that stops touching, or whose collider is switched off, leaves the set; touching
+// again later is a new contact. Buffers are kept between passes: a warm pass allocates
+// nothing.
+//
+// Game code reaches the running engine's physics through the static functions below.
 
-#include "engine/core/component.h"
+#include <array>
+#include <cstdint>
+#include <vector>
+
+#include <glm/glm.hpp>
+
+#include "engine/physics/collider.h"
+#include "engine/physics/grid_broadphase.h"
+#include "engine/physics/layers.h"
+#include "engine/physics/shapes.h"
 
 namespace eng {
 
-class Collider : public Component {};
+class GameObject;
+
+// Two touching colliders; `a` is the one with the lower contact serial.
+struct ContactPair {
+    uint64_t key = 0;
+    Collider* a = nullptr;
+    Collider* b = nullptr;
+};
+
+enum class Broadphase {
+    Grid,      // the uniform grid (the default)
+    AllPairs,  // every pair: the reference the grid is checked against
+};
 
 class Physics {
 public:
-    void Step() {}
+    static constexpr float kDefaultCellSize = 4.0f;
+
+    Physics();
+    ~Physics();
+    Physics(const Physics&) = delete;
+    Physics& operator=(const Physics&) = delete;
+
+    // The trigger pass of one frame.
+    void Step();
+
+    // Queries on the running engine, from the current transforms; only enabled colliders on
+    // active objects whose layer is in `mask`. Touching the sphere counts.
+    static std::vector<Collider*> OverlapSphere(const glm::vec3& center, float radius,
+                                                LayerMask mask = LayerMask::Everything());
+    // Writes at most `size` colliders into `results` and returns how many; allocates nothing.
+    static int OverlapSphereNonAlloc(const glm::vec3& center, float radius, Collider** results,
+                                     int size, LayerMask mask = LayerMask::Everything());
+
+    // The layer collision matrix of the running engine (every pair collides at first).
+    static void IgnoreLayerCollision(int layerA, int layerB, bool ignore = true);
+    static bool GetIgnoreLayerCollision(int layerA, int layerB);
+
+    // Settings.
+    float cellSize() const { return cellSize_; }
+    void SetCellSize(float size);  // above 0; other values are refused with a warning
+    Broadphase broadphase() const { return broadphase_; }
+    void SetBroadphase(Broadphase mode) { broadphase_ = mode; }
+
+    // The contact set of the last pass, ordered by key. Pointers are valid until the end of
+    // the frame in which a collider is destroyed.
+    const std::vector<ContactPair>& contacts() const { return contacts_; }
+    size_t colliderCount() const { return colliders_.size(); }
+    // The Rigidbody on `object` or its nearest ancestor that has one, or null.
+    Rigidbody* AttachedRigidbody(const GameObject& object) const;
+
+private:
+    friend class Collider;
+    friend class Rigidbody;
+
+    struct Body {
+        Collider* collider;
+        Rigidbody* rigidbody;
+        WorldShape shape;
+        uint32_t serial;
+        int layer;
+        bool trigger;
+    };
+    struct Entry {  // a new contact waiting for delivery
+        Collider* a;
+        Collider* b;
+        uint32_t serialA;
+        uint32_t serialB;
+    };
+
+    void Register(Collider& collider);
+    void Unregister(Collider& collider);
+    void Register(Rigidbody& rigidbody);
+    void Unregister(Rigidbody& rigidbody);
+    void RenewContactSerial(Collider& collider);
+
+    bool CollidesWith(int layerA, int layerB) const;
+    int LayerOf(Collider& collider);  // a valid index; a bad one reads as Default (warned once)
+    void Gather();
+    void ConsiderPair(uint32_t i, uint32_t j);
+    void FindNewContacts();
+    void Deliver(const Entry& entry);
+    bool ContactStands(const Entry& entry) const;
+    void DeliverToObject(GameObject& object, Collider* other, const Entry& entry);
+
+    template <class Emit>
+    void QuerySphere(const glm::vec3& center, float radius, LayerMask mask, Emit&& emit) const;
+
+    std::vector<Collider*> colliders_;
+    // Rigidbodies by owning object, ordered by the object's address for lookup.
+    std::vector<std::pair<const GameObject*, Rigidbody*>> rigidbodies_;
+    uint32_t nextSerial_ = 1;
+    std::array<uint32_t, Layers::kCount> ignoredLayers_{};  // bit j of [i]: i and j ignore
+    float cellSize_ = kDefaultCellSize;
+    Broadphase broadphase_ = Broadphase::Grid;
+
+    // Per-pass buffers, kept to avoid allocating.
+    std::vector<Body> bodies_;
+    std::vector<GridBroadphase::Extent> extents_;
+    GridBroadphase grid_;
+    std::vector<ContactPair> found_;     // this pass, then swapped into contacts_
+    std::vector<ContactPair> contacts_;  // the last pass's set
+    std::vector<Entry> entries_;
+    bool stepping_ = false;
 };
 
 }  // namespace eng

@@ -1,0 +1,84 @@
+#pragma once
+// Trigger volumes and the rigidbody marker.
+//
+// A collider registers with the engine's Physics when it is added and leaves when it is
+// finally destroyed; while its component is enabled and its object active it takes part in
+// the trigger pass and in overlap queries. Contacts only arise for a pair where at least one
+// side has a Rigidbody on its object or an ancestor: field objects without one never touch
+// each other, however they overlap.
+
+#include <cstddef>
+#include <cstdint>
+
+#include <glm/glm.hpp>
+
+#include "engine/core/component.h"
+#include "engine/physics/shapes.h"
+
+namespace eng {
+
+class Physics;
+class Rigidbody;
+
+class Collider : public Component {
+public:
+    // We only do triggers: a pair where neither side is a trigger makes no contact.
+    bool isTrigger = true;
+    // Offset of the volume in the object's local space.
+    glm::vec3 center{0.0f};
+
+    // The world volume from the current transforms.
+    virtual WorldShape worldShape() const = 0;
+    Bounds bounds() const { return worldShape().bounds; }
+    // The Rigidbody on this object or its nearest ancestor that has one, or null.
+    Rigidbody* attachedRigidbody() const;
+
+    // Switching a collider off ends its contacts; switched on again, contacts start anew.
+    void OnDisable() override;
+
+protected:
+    void EngineAttach() override;
+    void EngineDetach() override;
+
+private:
+    friend class Physics;
+
+    uint32_t contactSerial_ = 0;  // names this collider in the contact set; renewed on disable
+    size_t registryIndex_ = 0;
+    bool warnedBadLayer_ = false;
+};
+
+// A sphere of `radius` around `center`, scaled by the largest absolute component of the
+// object's world scale.
+class SphereCollider : public Collider {
+public:
+    float radius = 0.5f;
+
+    SphereCollider() = default;
+    explicit SphereCollider(float r) : radius(r) {}
+    WorldShape worldShape() const override;
+};
+
+// A box of `size` around `center`, turned with the object's world rotation and stretched
+// by its world scale.
+class BoxCollider : public Collider {
+public:
+    glm::vec3 size{1.0f};
+
+    BoxCollider() = default;
+    explicit BoxCollider(const glm::vec3& s) : size(s) {}
+    WorldShape worldShape() const override;
+};
+
+// Marks an object (and the colliders on it and below it) as moving by its own code rather
+// than being pushed by physics. Its colliders' contacts are also delivered to its object.
+class Rigidbody : public Component {
+public:
+    bool isKinematic = true;  // the only kind there is: nothing is simulated
+
+protected:
+    void EngineAttach() override;
+    void EngineDetach() override;
+};
+
+}  // namespace eng

@@ -1,0 +1,67 @@
+#include "engine/physics/layers.h"
+
+#include <array>
+
+#include "engine/core/log.h"
+
+namespace eng {
+namespace {
+
+std::array<std::string, Layers::kCount>& Names() {
+    static std::array<std::string, Layers::kCount> names = [] {
+        std::array<std::string, Layers::kCount> table;
+        size_t i = 0;
+        for (std::string_view name : kDefaultLayerNames) table[i++] = std::string(name);
+        return table;
+    }();
+    return names;
+}
+
+}  // namespace
+
+int Layers::NameToLayer(std::string_view name) {
+    if (name.empty()) return -1;
+    const auto& names = Names();
+    for (int i = 0; i < kCount; ++i)
+        if (names[static_cast<size_t>(i)] == name) return i;
+    return -1;
+}
+
+const std::string& Layers::LayerToName(int layer) {
+    static const std::string none;
+    if (!IsValid(layer)) return none;
+    return Names()[static_cast<size_t>(layer)];
+}
+
+int Layers::Define(std::string_view name) {
+    if (name.empty()) {
+        Log::Error("physics layer names cannot be empty");
+        return -1;
+    }
+    if (int existing = NameToLayer(name); existing >= 0) return existing;
+    auto& names = Names();
+    for (int i = 0; i < kCount; ++i) {
+        auto& slot = names[static_cast<size_t>(i)];
+        if (slot.empty()) {
+            slot = std::string(name);
+            return i;
+        }
+    }
+    Log::Error("no free physics layer for " + std::string(name));
+    return -1;
+}
+
+LayerMask LayerMask::GetMask(std::initializer_list<std::string_view> names) {
+    LayerMask mask;
+    for (std::string_view name : names) {
+        int layer = Layers::NameToLayer(name);
+        if (layer < 0) {
+            Log::Warning("unknown physics layer: " + std::string(name));
+            continue;
+        }
+        mask.value |= Of(layer).value;
+    }
+    return mask;
+}
+
+}  // namespace eng

@@ -1,0 +1,263 @@
+#include "engine/physics/physics.h"
+
+#include <algorithm>
+#include <cmath>
+#include <string>
+
+#include "engine/core/engine.h"
+#include "engine/core/log.h"
+
+namespace eng {
+namespace {
+
+uint64_t PairKey(uint32_t low, uint32_t high) {
+    return (uint64_t{low} << 32) | high;
+}
+
+bool Finite(const glm::vec3& v) {
+    return std::isfinite(v.x) && std::isfinite(v.y) && std::isfinite(v.z);
+}
+
+}  // namespace
+
+Physics::Physics() = default;
+Physics::~Physics() = default;
+
+// ---- registration ----------------------------------------------------------------------
+
+void Physics::Register(Collider& collider) {
+    collider.registryIndex_ = colliders_.size();
+    collider.contactSerial_ = nextSerial_++;
+    colliders_.push_back(&collider);
+}
+
+void Physics::Unregister(Collider& collider) {
+    const size_t index = collider.registryIndex_;
+    if (index >= colliders_.size() || colliders_[index] != &collider) return;
+    Collider* last = colliders_.back();
+    colliders_[index] = last;
+    last->registryIndex_ = index;
+    colliders_.pop_back();
+    // Its memory goes at the end of the frame: no contact may keep pointing at it.
+    std::erase_if(contacts_,
+                  [&](const ContactPair& p) { return p.a == &collider || p.b == &collider; });
+}
+
+void Physics::Register(Rigidbody& rigidbody) {
+    const GameObject* owner = rigidbody.gameObject();
+    auto at =
+        std::upper_bound(rigidbodies_.begin(), rigidbodies_.end(), owner,
+                         [](const GameObject* o, const auto& entry) { return o < entry.first; });
+    rigidbodies_.insert(at, {owner, &rigidbody});
+}
+
+void Physics::Unregister(Rigidbody& rigidbody) {
+    std::erase_if(rigidbodies_, [&](const auto& entry) { return entry.second == &rigidbody; });
+}
+
+void Physics::RenewContactSerial(Collider& collider) {
+    collider.contactSerial_ = nextSerial_++;
+}
+
+Rigidbody* Physics::AttachedRigidbody(const GameObject& object) const {
+    if (rigidbodies_.empty()) return nullptr;
+    for (const Transform* t = object.transform(); t; t = t->parent()) {
+        const GameObject* owner = t->gameObject();
+        auto it = std::lower_bound(
+            rigidbodies_.begin(), rigidbodies_.end(), owner,
+            [](const auto& entry, const GameObject* o) { return entry.first < o; });
+        for (; it != rigidbodies_.end() && it->first == owner; ++it)
+            if (it->second->IsAlive()) return it->second;
+    }
+    return nullptr;
+}
+
+// ---- settings and the layer matrix -------------------------------------------------------
+
+void Physics::SetCellSize(float size) {
+    if (!(size > 0.0f) || !std::isfinite(size)) {
+        Log::Warning("physics grid cell size must be above 0; keeping " +
+                     std::to_string(cellSize_));
+        return;
+    }
+    cellSize_ = size;
+}
+
+bool Physics::CollidesWith(int layerA, int layerB) const {
+    return (ignoredLayers_[static_cast<size_t>(layerA)] & (1u << static_cast<unsigned>(layerB))) ==
+           0;
+}
+
+void Physics::IgnoreLayerCollision(int layerA, int layerB, bool ignore) {
+    if (!Layers::IsValid(layerA) || !Layers::IsValid(layerB)) {
+        Log::Warning("IgnoreLayerCollision: layers must be between 0 and 31, got " +
+                     std::to_string(layerA) + " and " + std::to_string(layerB));
+        return;
+    }
+    auto& rows = Engine::Get().physics().ignoredLayers_;
+    const auto a = static_cast<size_t>(layerA);
+    const auto b = static_cast<size_t>(layerB);
+    if (ignore) {
+        rows[a] |= 1u << b;
+        rows[b] |= 1u << a;
+    } else {
+        rows[a] &= ~(1u << b);
+        rows[b] &= ~(1u << a);
+    }
+}
+
+bool Physics::GetIgnoreLayerCollision(int layerA, int layerB) {
+    if (!Layers::IsValid(layerA) || !Layers::IsValid(layerB)) return false;
+    return !Engine::Get().physics().CollidesWith(layerA, layerB);
+}
+
+int Physics::LayerOf(Collider& collider) {
+    const int layer = collider.gameObject()->layer();
+    if (Layers::IsValid(layer)) return layer;
+    if (!collider.warnedBadLayer_) {
+        collider.warnedBadLayer_ = true;
+        Log::Warning("collider on '" + collider.gameObject()->name() + "' has physics layer " +
+                     std::to_string(layer) + ", outside 0 to 31; it counts as Default");
+    }
+    return 0;
+}
+
+// ---- the trigger pass ------------------------------------------------------------------
+
+void Physics::Step() {
+    if (stepping_) {
+        Log::Warning("Physics::Step called from a trigger callback; ignored");
+        return;
+    }
+    stepping_ = true;
+    Gather();
+    found_.clear();
+    if (broadphase_ == Broadphase::Grid) {
+        extents_.resize(bodies_.size());
+        for (size_t i = 0; i < bodies_.size(); ++i) {
+            const Bounds& b = bodies_[i].shape.bounds;
+            extents_[i] = {b.min.x, b.min.z, b.max.x, b.max.z};
+        }
+        grid_.Build(extents_, cellSize_);
+        grid_.ForEachCandidatePair([this](uint32_t i, uint32_t j) { ConsiderPair(i, j); });
+    } else {
+        const auto count = static_cast<uint32_t>(bodies_.size());
+        for (uint32_t i = 0; i < count; ++i)
+            for (uint32_t j = i + 1; j < count; ++j) ConsiderPair(i, j);
+    }
+    std::sort(found_.begin(), found_.end(),
+              [](const ContactPair& x, const ContactPair& y) { return x.key < y.key; });
+    FindNewContacts();
+    std::swap(contacts_, found_);
+    // Delivery comes last, when the whole set is known; callbacks may change anything.
+    for (size_t i = 0; i < entries_.size(); ++i) Deliver(entries_[i]);
+    entries_.clear();
+    stepping_ = false;
+}
+
+void Physics::Gather() {
+    bodies_.clear();
+    for (Collider* c : colliders_) {
+        if (!c->isActiveAndEnabled()) continue;
+        Body body{c, nullptr, c->worldShape(), c->contactSerial_, LayerOf(*c), c->isTrigger};
+        if (!body.shape.IsFinite()) continue;
+        body.rigidbody = AttachedRigidbody(*c->gameObject());
+        bodies_.push_back(body);
+    }
+}
+
+void Physics::ConsiderPair(uint32_t i, uint32_t j) {
+    const Body& a = bodies_[i];
+    const Body& b = bodies_[j];
+    if (a.rigidbody == b.rigidbody) return;  // neither has one, or both share it
+    if (!a.trigger && !b.trigger) return;
+    if (!CollidesWith(a.layer, b.layer)) return;
+    if (!a.shape.bounds.Intersects(b.shape.bounds) || !Overlaps(a.shape, b.shape)) return;
+    const bool aFirst = a.serial < b.serial;
+    const Body& low = aFirst ? a : b;
+    const Body& high = aFirst ? b : a;
+    found_.push_back({PairKey(low.serial, high.serial), low.collider, high.collider});
+}
+
+void Physics::FindNewContacts() {
+    // Both sets are ordered by key: one merge walk finds the pairs that are new.
+    entries_.clear();
+    size_t k = 0;
+    for (const ContactPair& p : found_) {
+        while (k < contacts_.size() && contacts_[k].key < p.key) ++k;
+        if (k < contacts_.size() && contacts_[k].key == p.key) continue;
+        entries_.push_back({p.a, p.b, static_cast<uint32_t>(p.key >> 32),
+                            static_cast<uint32_t>(p.key & 0xffffffffu)});
+    }
+}
+
+bool Physics::ContactStands(const Entry& e) const {
+    return e.a->isActiveAndEnabled() && e.b->isActiveAndEnabled() &&
+           e.a->contactSerial_ == e.serialA && e.b->contactSerial_ == e.serialB;
+}
+
+void Physics::Deliver(const Entry& entry) {
+    const std::pair<Collider*, Collider*> sides[] = {{entry.a, entry.b}, {entry.b, entry.a}};
+    for (const auto& [self, other] : sides) {
+        if (!ContactStands(entry)) return;
+        GameObject& object = *self->gameObject();
+        DeliverToObject(object, other, entry);
+        if (!ContactStands(entry)) return;
+        Rigidbody* rigidbody = AttachedRigidbody(object);
+        if (rigidbody && rigidbody->gameObject() != &object)
+            DeliverToObject(*rigidbody->gameObject(), other, entry);
+    }
+}
+
+void Physics::DeliverToObject(GameObject& object, Collider* other, const Entry& entry) {
+    // Components added by a callback wait for the next contact; the list may also shrink if
+    // a callback loads a scene, hence the bound check on every step.
+    const auto& components = object.components();
+    const size_t count = components.size();
+    for (size_t i = 0; i < count && i < components.size(); ++i) {
+        if (!ContactStands(entry)) return;
+        Component* c = components[i].get();
+        if (c && c->IsAlive()) c->OnTriggerEnter(other);
+    }
+}
+
+// ---- overlap queries -------------------------------------------------------------------
+
+template <class Emit>
+void Physics::QuerySphere(const glm::vec3& center, float radius, LayerMask mask,
+                          Emit&& emit) const {
+    if (!(radius >= 0.0f) || !std::isfinite(radius) || !Finite(center)) return;
+    const WorldShape probe = WorldShape::Sphere(center, radius);
+    for (Collider* c : colliders_) {
+        if (!c->isActiveAndEnabled()) continue;
+        const int layer = c->gameObject()->layer();
+        if (!mask.Contains(Layers::IsValid(layer) ? layer : 0)) continue;
+        const WorldShape shape = c->worldShape();
+        if (!shape.IsFinite() || !probe.bounds.Intersects(shape.bounds) || !Overlaps(probe, shape))
+            continue;
+        if (!emit(c)) return;
+    }
+}
+
+std::vector<Collider*> Physics::OverlapSphere(const glm::vec3& center, float radius,
+                                              LayerMask mask) {
+    std::vector<Collider*> found;
+    Engine::Get().physics().QuerySphere(center, radius, mask, [&](Collider* c) {
+        found.push_back(c);
+        return true;
+    });
+    return found;
+}
+
+int Physics::OverlapSphereNonAlloc(const glm::vec3& center, float radius, Collider** results,
+                                   int size, LayerMask mask) {
+    if (!results || size <= 0) return 0;
+    int count = 0;
+    Engine::Get().physics().QuerySphere(center, radius, mask, [&](Collider* c) {
+        results[count++] = c;
+        return count < size;
+    });
+    return count;
+}
+
+}  // namespace eng

@@ -1,0 +1,50 @@
+#pragma once
+// Collision volumes in world space and the exact overlap tests between them. Boxes are
+// oriented (unit axes plus half extents); touching counts as overlapping.
+
+#include <glm/glm.hpp>
+
+namespace eng {
+
+// An axis-aligned box in world space.
+struct Bounds {
+    glm::vec3 min{0.0f};
+    glm::vec3 max{0.0f};
+
+    glm::vec3 center() const { return (min + max) * 0.5f; }
+    glm::vec3 size() const { return max - min; }
+    glm::vec3 extents() const { return (max - min) * 0.5f; }
+    bool Contains(const glm::vec3& p) const {
+        return glm::all(glm::greaterThanEqual(p, min)) && glm::all(glm::lessThanEqual(p, max));
+    }
+    bool Intersects(const Bounds& o) const {
+        return min.x <= o.max.x && o.min.x <= max.x && min.y <= o.max.y && o.min.y <= max.y &&
+               min.z <= o.max.z && o.min.z <= max.z;
+    }
+};
+
+struct WorldShape {
+    enum class Kind { Sphere, Box };
+
+    Kind kind = Kind::Sphere;
+    glm::vec3 center{0.0f};
+    float radius = 0.0f;                                    // sphere
+    glm::vec3 axes[3] = {{1, 0, 0}, {0, 1, 0}, {0, 0, 1}};  // box: unit axes
+    glm::vec3 halfExtents{0.0f};                            // box: half size along each axis
+    Bounds bounds;
+
+    static WorldShape Sphere(const glm::vec3& center, float radius);
+    static WorldShape Box(const glm::vec3& center, const glm::mat3& axes,
+                          const glm::vec3& halfExtents);
+    // False for a shape with a non-finite value (it then overlaps nothing).
+    bool IsFinite() const;
+};
+
+bool Overlaps(const WorldShape& a, const WorldShape& b);
+
+// The tests behind Overlaps, for the shape kinds named.
+bool SpheresOverlap(const glm::vec3& ca, float ra, const glm::vec3& cb, float rb);
+bool SphereOverlapsBox(const glm::vec3& center, float radius, const WorldShape& box);
+bool BoxesOverlap(const WorldShape& a, const WorldShape& b);
+
+}  // namespace eng

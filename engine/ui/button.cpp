@@ -1,0 +1,79 @@
+#include "engine/ui/button.h"
+
+#include <algorithm>
+#include <vector>
+
+#include "engine/core/game_object.h"
+#include "engine/ui/canvas_group.h"
+
+namespace eng {
+
+int ButtonClickedEvent::AddListener(Listener listener) {
+    if (!listener) return 0;
+    int id = nextId_++;
+    listeners_.emplace_back(id, std::move(listener));
+    return id;
+}
+
+void ButtonClickedEvent::RemoveListener(int id) {
+    std::erase_if(listeners_, [id](const auto& entry) { return entry.first == id; });
+}
+
+void ButtonClickedEvent::Invoke() const {
+    // A copy, so listeners may add or remove listeners (or destroy the button) safely.
+    auto listeners = listeners_;
+    for (auto& entry : listeners) entry.second();
+}
+
+bool Button::IsInteractable() const {
+    if (!interactable || !isActiveAndEnabled()) return false;
+    std::vector<CanvasGroup*> groups;
+    for (const Transform* t = transform(); t; t = t->parent()) {
+        groups.clear();
+        t->gameObject()->GetComponents(groups);
+        for (const CanvasGroup* g : groups)
+            if (g->enabled() && !g->interactable) return false;
+    }
+    return true;
+}
+
+void Button::RefreshTint() {
+    Graphic* target = targetGraphic.get();
+    if (!target) return;
+    if (!isActiveAndEnabled())
+        target->SetStateTint(colors.normal);
+    else if (!IsInteractable())
+        target->SetStateTint(colors.disabled);
+    else
+        target->SetStateTint(pressed_ ? colors.pressed : colors.normal);
+}
+
+void Button::Awake() {
+    if (!targetGraphic) targetGraphic = GetComponent<Graphic>();
+    RefreshTint();
+}
+
+void Button::Update() {
+    RefreshTint();
+}
+
+void Button::OnDisable() {
+    pressed_ = false;
+    RefreshTint();
+}
+
+void Button::OnPointerDown(const PointerEventData& /*eventData*/) {
+    pressed_ = IsInteractable();
+    RefreshTint();
+}
+
+void Button::OnPointerUp(const PointerEventData& /*eventData*/) {
+    pressed_ = false;
+    RefreshTint();
+}
+
+void Button::OnPointerClick(const PointerEventData& /*eventData*/) {
+    if (IsInteractable()) onClick.Invoke();
+}
+
+}  // namespace eng

@@ -1,0 +1,35 @@
+#pragma once
+// Base of every drawn screen element (texts and images): a colour with alpha and whether
+// the element can be hit by the pointer. A disabled Graphic is neither drawn nor hit; its
+// children are unaffected.
+
+#include "engine/core/component.h"
+#include "engine/render/material.h"
+
+namespace eng {
+
+class RectTransform;
+
+class Graphic : public Component {
+public:
+    Color color = Color::White();
+    // When false the pointer passes through to whatever lies beneath.
+    bool raycastTarget = true;
+
+    float GetAlpha() const { return color.a; }
+    void SetAlpha(float alpha) { color.a = alpha; }
+    const Color& GetColor() const { return color; }
+    void SetColor(const Color& c) { color = c; }
+
+    RectTransform* rectTransform() const;
+
+    // A tint the element's button applies while pressed or disabled; multiplies `color`
+    // when drawn. White when no button drives this graphic.
+    const Color& stateTint() const { return stateTint_; }
+    void SetStateTint(const Color& tint) { stateTint_ = tint; }
+
+private:
+    Color stateTint_ = Color::White();
+};
+
+}  // namespace eng

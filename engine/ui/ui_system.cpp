@@ -85,6 +85,8 @@ void Deliver(GameObject* target, Call call) {
 
 }  // namespace
 
+GameObject* UISystem::lastDownObject() const { return lastDownObject_.get(); }
+
 void UISystem::Register(Canvas* canvas) {
     if (std::find(canvases_.begin(), canvases_.end(), canvas) == canvases_.end())
         canvases_.push_back(canvas);

@@ -70,7 +70,7 @@ public:
     // Whether the last pointer-down landed on a screen element (a raycast target), and
     // which one; the object reads null once destroyed.
     bool lastDownOnUI() const { return lastDownOnUI_; }
-    GameObject* lastDownObject() const { return lastDownObject_.get(); }
+    GameObject* lastDownObject() const;
     // True while the pointer is held after a down that landed on a screen element.
     bool pressOnUI() const { return pressOpen_ && lastDownOnUI_; }
 

@@ -13,7 +13,6 @@ public:
     bool blocksRaycasts = true;
     bool interactable = true;
 
-    float GetAlpha() const { return alpha; }
     void SetAlpha(float value) { alpha = value; }
 };
 

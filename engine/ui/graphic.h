@@ -16,8 +16,8 @@ public:
     // When false the pointer passes through to whatever lies beneath.
     bool raycastTarget = true;
 
-    float GetAlpha() const { return color.a; }
-    void SetAlpha(float alpha) { color.a = alpha; }
+    float alpha() const { return color.a; }
+    void SetAlpha(float value) { color.a = value; }
     const Color& GetColor() const { return color; }
     void SetColor(const Color& c) { color = c; }
 

@@ -85,7 +85,9 @@ void Deliver(GameObject* target, Call call) {
 
 }  // namespace
 
-GameObject* UISystem::lastDownObject() const { return lastDownObject_.get(); }
+GameObject* UISystem::lastDownObject() const {
+    return lastDownObject_.get();
+}
 
 void UISystem::Register(Canvas* canvas) {
     if (std::find(canvases_.begin(), canvases_.end(), canvas) == canvases_.end())

@@ -1,0 +1,233 @@
+#include "apps/sim/simulator.h"
+
+#include <charconv>
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+
+#include "apps/sim/autoplay.h"
+#include "apps/sim/run_summary.h"
+#include "apps/sim/trace.h"
+#include "apps/sim/trace_hooks.h"
+#include "engine/core/engine.h"
+#include "engine/core/files.h"
+#include "engine/core/log.h"
+#include "engine/core/scene_manager.h"
+#include "engine/input/input.h"
+#include "game/content/content.h"
+
+#ifndef SPINHOLE_ASSETS_DIR
+#define SPINHOLE_ASSETS_DIR "assets"
+#endif
+
+namespace spinhole::sim {
+namespace {
+
+// Where a scripted or automatic finger touches: the middle of the screen, clear of buttons.
+constexpr float kTouchX = 540.0f;
+constexpr float kTouchY = 700.0f;
+
+template <class T>
+bool ParseNumber(const std::string& word, T& out) {
+    auto [ptr, ec] = std::from_chars(word.data(), word.data() + word.size(), out);
+    return ec == std::errc() && ptr == word.data() + word.size();
+}
+
+std::string MakeTempDataDir() {
+    std::string pattern = (std::filesystem::temp_directory_path() / "spinhole-sim-XXXXXX").string();
+    if (::mkdtemp(pattern.data()) == nullptr) return {};
+    return pattern;
+}
+
+}  // namespace
+
+bool ParseSimArguments(const std::vector<std::string>& args, SimOptions& out, std::string& error) {
+    for (size_t i = 0; i < args.size(); ++i) {
+        const std::string& a = args[i];
+        auto value = [&](std::string& v) {
+            if (i + 1 >= args.size()) {
+                error = a + " needs a value";
+                return false;
+            }
+            v = args[++i];
+            return true;
+        };
+        std::string v;
+        if (a == "--autoplay") {
+            out.autoplay = true;
+        } else if (a == "--seed") {
+            if (!value(v) || !ParseNumber(v, out.seed))
+                return error = "--seed takes a whole number", false;
+        } else if (a == "--seconds") {
+            if (!value(v) || !ParseNumber(v, out.seconds) || out.seconds < 0)
+                return error = "--seconds takes a number of seconds", false;
+        } else if (a == "--dt") {
+            if (!value(v) || !ParseNumber(v, out.dt) || !(out.dt > 0.0f) || out.dt > 1.0f)
+                return error = "--dt takes a step in seconds, above 0 and at most 1", false;
+        } else if (a == "--data-dir") {
+            if (!value(out.dataDir)) return false;
+        } else if (a == "--assets-dir") {
+            if (!value(out.assetsDir)) return false;
+        } else if (a == "--input") {
+            if (!value(out.inputFile)) return false;
+        } else if (a == "--trace") {
+            if (!value(out.traceFile)) return false;
+        } else if (a == "--scene") {
+            if (!value(out.scene)) return false;
+        } else {
+            error = "unknown option " + a;
+            return false;
+        }
+    }
+    return true;
+}
+
+struct Simulator::State {
+    SimOptions options;
+    std::string dataDir;
+    bool ownsDataDir = false;
+    std::unique_ptr<eng::Engine> engine;
+    TraceWriter trace;
+    std::unique_ptr<TraceHooks> hooks;
+    InputScript script;
+    std::vector<bool> pressed;
+    AutoplayBot bot;
+    bool touching = false;
+    uint64_t frame = 0;
+
+    explicit State(SimOptions o) : options(std::move(o)), trace(options.traceFile) {}
+};
+
+Simulator::Simulator(SimOptions options) : state_(std::make_unique<State>(std::move(options))) {}
+
+Simulator::~Simulator() {
+    if (!state_) return;
+    state_->hooks.reset();
+    state_->engine.reset();
+    if (state_->ownsDataDir) {
+        std::error_code ec;
+        std::filesystem::remove_all(state_->dataDir, ec);
+    }
+}
+
+eng::Engine& Simulator::engine() {
+    return *state_->engine;
+}
+double Simulator::now() const {
+    return static_cast<double>(state_->frame) * state_->options.dt;
+}
+bool Simulator::traceOk() const {
+    return state_->trace.ok();
+}
+
+void Simulator::Begin() {
+    State& s = *state_;
+    s.dataDir = s.options.dataDir;
+    if (s.dataDir.empty()) {
+        s.dataDir = MakeTempDataDir();
+        s.ownsDataDir = true;
+    } else {
+        eng::EnsureDirectory(s.dataDir);
+    }
+    eng::EngineOptions engineOptions;
+    engineOptions.assetsDir =
+        s.options.assetsDir.empty() ? SPINHOLE_ASSETS_DIR : s.options.assetsDir;
+    engineOptions.dataDir = s.dataDir;
+    engineOptions.seed = s.options.seed;
+    s.engine = std::make_unique<eng::Engine>(std::move(engineOptions));
+    s.hooks = std::make_unique<TraceHooks>(*s.engine, s.trace);
+
+    if (!s.options.inputFile.empty()) {
+        if (auto text = eng::ReadTextFile(s.options.inputFile)) {
+            s.script = ParseInputScript(*text);
+            for (auto& e : s.script.errors)
+                eng::Log::Error("input file " + s.options.inputFile + ", " + e);
+        } else {
+            eng::Log::Error("input file not found: " + s.options.inputFile);
+        }
+    }
+    s.pressed.assign(s.script.presses.size(), false);
+
+    RegisterContent(*s.engine);
+    s.trace.SetClock(0, 0);
+    s.engine->scenes().LoadScene(s.options.scene);
+}
+
+void Simulator::Step() {
+    State& s = *state_;
+    const double t = now();
+    bool wantTouch = false;
+    for (auto& span : s.script.touches) wantTouch = wantTouch || (t >= span.start && t < span.end);
+    if (s.options.autoplay) wantTouch = wantTouch || s.bot.WantsTouch(*s.engine);
+    if (wantTouch != s.touching) {
+        s.touching = wantTouch;
+        if (wantTouch)
+            s.engine->input().QueuePointerDown({kTouchX, kTouchY});
+        else
+            s.engine->input().QueuePointerUp({kTouchX, kTouchY});
+    }
+    for (size_t i = 0; i < s.script.presses.size(); ++i) {
+        if (s.pressed[i] || t < s.script.presses[i].at) continue;
+        s.pressed[i] = true;
+        PressScreenHandler(*s.engine, s.script.presses[i].screen, s.script.presses[i].handler);
+    }
+    if (s.options.autoplay) s.bot.PressMenus(*s.engine);
+    ++s.frame;
+    s.trace.SetClock(static_cast<double>(s.frame) * s.options.dt, s.frame);
+    s.engine->Frame(s.options.dt);
+}
+
+SimResult Simulator::Finish() {
+    State& s = *state_;
+    SimResult result;
+    ReadRunSummary(*s.engine, result);
+    result.frames = s.frame;
+    auto line = s.trace.Line("end");
+    line["score"] = result.score;
+    line["round"] = result.round;
+    line["level"] = result.level;
+    line["hasRelife"] = result.hasRelife;
+    line["maxHeight"] = TraceWriter::Round(result.maxHeight);
+    s.trace.Write(line);
+    result.traceLines = s.trace.linesWritten();
+    return result;
+}
+
+SimResult Simulator::Run() {
+    Begin();
+    const auto frames = static_cast<uint64_t>(state_->options.seconds / state_->options.dt + 0.5);
+    for (uint64_t i = 0; i < frames; ++i) Step();
+    return Finish();
+}
+
+int RunSimCommand(const std::vector<std::string>& args) {
+    SimOptions options;
+    std::string error;
+    if (!ParseSimArguments(args, options, error)) {
+        std::fprintf(stderr, "spinhole sim: %s\n", error.c_str());
+        std::fprintf(
+            stderr,
+            "usage: spinhole sim [--seed N] [--seconds S] [--dt D] [--data-dir DIR]\n"
+            "                    [--input FILE] [--autoplay] [--trace FILE] [--scene NAME]\n");
+        return 2;
+    }
+    // The trace has every line; the console shows what needs attention.
+    int console = eng::Log::AddSink(
+        [sink = eng::Log::ConsoleSink()](eng::LogLevel level, std::string_view text) {
+            if (level != eng::LogLevel::Info) sink(level, text);
+        });
+    Simulator simulator(options);
+    SimResult r = simulator.Run();
+    eng::Log::RemoveSink(console);
+    if (!simulator.traceOk()) {
+        std::fprintf(stderr, "spinhole sim: could not write the trace %s\n",
+                     options.traceFile.c_str());
+        return 1;
+    }
+    std::printf("score %d, round %d, level %d, continued %s, farthest %.1f, %llu frames\n", r.score,
+                r.round, r.level, r.hasRelife ? "yes" : "no", static_cast<double>(r.maxHeight),
+                static_cast<unsigned long long>(r.frames));
+    return 0;
+}
+
+}  // namespace spinhole::sim

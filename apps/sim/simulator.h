@@ -1,0 +1,70 @@
+#pragma once
+// The headless simulator: runs the game on the fixed clock from a seed and scripted or
+// automatic input, and writes a trace of what happened. Used by `spinhole sim`, tests and
+// benchmarks.
+
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "apps/sim/input_script.h"
+
+namespace eng {
+class Engine;
+}
+
+namespace spinhole::sim {
+
+struct SimOptions {
+    uint64_t seed = 1;
+    double seconds = 60.0;     // game time to simulate
+    float dt = 1.0f / 120.0f;  // the window build's step
+    std::string dataDir;       // save files; empty: a fresh temporary folder
+    std::string assetsDir;     // empty: the build's assets folder
+    std::string inputFile;
+    std::string traceFile;
+    std::string scene = "Game";
+    bool autoplay = false;
+};
+
+struct SimResult {
+    int score = 0;
+    int round = 0;
+    int level = 0;
+    bool hasRelife = false;
+    float maxHeight = 0;
+    uint64_t frames = 0;
+    uint64_t traceLines = 0;
+};
+
+// Parses `sim` arguments (without the word "sim"); on error fills `error`.
+bool ParseSimArguments(const std::vector<std::string>& args, SimOptions& out, std::string& error);
+
+class Simulator {
+public:
+    explicit Simulator(SimOptions options);
+    ~Simulator();
+    Simulator(const Simulator&) = delete;
+    Simulator& operator=(const Simulator&) = delete;
+
+    // Runs to the end of the simulated time; the trace ends with its "end" line.
+    SimResult Run();
+    // Step by step, for tests and benchmarks: Begin once, then Step as often as wanted.
+    void Begin();
+    void Step();
+    SimResult Finish();
+
+    eng::Engine& engine();
+    double now() const;
+    bool traceOk() const;
+
+private:
+    struct State;
+    std::unique_ptr<State> state_;
+};
+
+// `spinhole sim ...`: returns the process exit code.
+int RunSimCommand(const std::vector<std::string>& args);
+
+}  // namespace spinhole::sim

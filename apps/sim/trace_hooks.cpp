@@ -1,0 +1,31 @@
+#include "apps/sim/trace_hooks.h"
+
+#include "engine/core/engine.h"
+#include "engine/core/log.h"
+#include "engine/core/scene_manager.h"
+
+namespace spinhole::sim {
+
+TraceHooks::TraceHooks(eng::Engine& engine, TraceWriter& trace) : trace_(trace) {
+    logSink_ = eng::Log::AddSink([this](eng::LogLevel level, std::string_view text) {
+        auto line = trace_.Line("log");
+        line["level"] = eng::LogLevelName(level);
+        line["text"] = text;
+        trace_.Write(line);
+    });
+    engine.scenes().AddLoadListener([this](const std::string& name) {
+        auto line = trace_.Line("scene");
+        line["name"] = name;
+        trace_.Write(line);
+    });
+}
+
+TraceHooks::~TraceHooks() {
+    eng::Log::RemoveSink(logSink_);
+}
+
+void PressScreenHandler(eng::Engine&, const std::string& screen, const std::string& handler) {
+    eng::Log::Warning("no open screen " + screen + " with handler " + handler);
+}
+
+}  // namespace spinhole::sim

@@ -1,0 +1,58 @@
+#include "game/foundation/json_save_utils.h"
+
+#include "engine/core/engine.h"
+#include "engine/core/files.h"
+#include "engine/core/log.h"
+
+namespace spinhole {
+
+std::string JsonSaveUtils::readWritePath() {
+    std::string folder;
+    if (const eng::Engine* engine = eng::Engine::Current()) folder = engine->dataDir();
+    if (folder.empty()) folder = eng::DefaultDataDir();
+    return folder + "/";
+}
+
+std::string JsonSaveUtils::FilePath(std::string_view jsonName) {
+    return readWritePath() + std::string(jsonName);
+}
+
+bool JsonSaveUtils::WriteFile(std::string_view jsonName, const Json& json) {
+    const std::string folder = readWritePath();
+    eng::EnsureDirectory(folder);
+    // Invalid UTF-8 in a text is replaced rather than thrown on.
+    const std::string text = json.dump(-1, ' ', false, Json::error_handler_t::replace);
+    return eng::WriteTextFileAtomic(folder + std::string(jsonName), text);
+}
+
+bool JsonSaveUtils::ReadFile(std::string_view jsonName, Json& json) {
+    const std::string path = FilePath(jsonName);
+    if (!eng::FileExists(path)) return false;
+    const auto text = eng::ReadTextFile(path);
+    if (!text) {
+        SetAside(jsonName, "could not be read");
+        return false;
+    }
+    json = Json::parse(*text, nullptr, /*allow_exceptions=*/false);
+    if (json.is_discarded()) {
+        SetAside(jsonName, "is not valid JSON");
+        return false;
+    }
+    return true;
+}
+
+void JsonSaveUtils::SetAside(std::string_view jsonName, const std::string& problem) {
+    const std::string path = FilePath(jsonName);
+    // Never replace an earlier bad file: it may hold records an earlier fault put aside.
+    std::string badPath = path + ".bad";
+    for (int n = 1; eng::FileExists(badPath) && n < 1000; ++n)
+        badPath = path + ".bad" + std::to_string(n);
+    if (eng::RenameFile(path, badPath))
+        eng::Log::Warning("save file " + path + " " + problem + "; kept it as " + badPath +
+                          " and started from defaults");
+    else
+        eng::Log::Warning("save file " + path + " " + problem +
+                          " and could not be moved aside; started from defaults");
+}
+
+}  // namespace spinhole

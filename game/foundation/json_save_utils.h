@@ -1,0 +1,59 @@
+#pragma once
+// Whole-file JSON save files in the app's data folder (the running engine's dataDir(), or the
+// per-user default folder when the engine has none), one file per saved record type. The form
+// of a record is in json_record.h.
+//
+// Saving writes a temporary file beside the target, flushes it and renames it over the old
+// file, so a game killed mid-write leaves the old file intact; a failed write is logged as an
+// error and the game goes on. Loading a missing file gives the record's defaults silently; a
+// file that cannot be read or parsed is logged as a warning, moved aside as "<name>.bad" so
+// nothing is lost, and the defaults are used. Loading never creates or changes a good file.
+// Main thread only.
+
+#include <string>
+#include <string_view>
+
+#include "game/foundation/json_record.h"
+
+namespace spinhole {
+
+class JsonSaveUtils {
+public:
+    JsonSaveUtils() = delete;
+
+    // Writes `content` as the whole of the file; true when it is on disk.
+    template <DescribedRecord T>
+    static bool SaveJson(std::string_view jsonName, const T& content) {
+        return WriteFile(jsonName, json_record::RecordToJson(content));
+    }
+
+    // The record in the file, or a new T with its defaults (file missing or unreadable).
+    template <DescribedRecord T>
+    static T LoadJson(std::string_view jsonName) {
+        Json json;
+        if (!ReadFile(jsonName, json)) return T{};
+        T record{};
+        std::string problem;
+        if (!json_record::RecordFromJson(json, record, problem)) {
+            SetAside(jsonName, problem);
+            return T{};
+        }
+        return record;
+    }
+
+    // The full path of a save file: readWritePath() + jsonName.
+    static std::string FilePath(std::string_view jsonName);
+
+private:
+    // The data folder followed by "/". Taken from the running engine each time, so that an
+    // engine started with another folder (a test's) gets its own files.
+    static std::string readWritePath();
+
+    static bool WriteFile(std::string_view jsonName, const Json& json);
+    // False when there is nothing usable to read (missing file, or set aside as bad).
+    static bool ReadFile(std::string_view jsonName, Json& json);
+    // Logs the warning and moves the bad file to a free "<name>.bad" name beside it.
+    static void SetAside(std::string_view jsonName, const std::string& problem);
+};
+
+}  // namespace spinhole

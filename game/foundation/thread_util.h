@@ -1,0 +1,50 @@
+#pragma once
+// The way from any thread to the main thread. Any thread queues an action with
+// RunInMainThread; once per frame the dispatcher component takes everything queued so far and
+// runs it on the main thread, in queuing order. An action queued while a batch runs (by
+// another thread or by a running action) waits for the next frame. An action that throws is
+// logged as an error and the rest of its batch still runs.
+//
+// The queue is the one locked structure of the game: the lock is held for one append or for
+// the swap that takes a batch, never while an action runs. A frame with nothing queued costs
+// one atomic read, and the two lists are reused, so an empty drain allocates nothing.
+//
+// The queue itself lives for the whole process, so a producer thread never touches a
+// component that may be going away; actions queued before CreateIns() wait for the first
+// drain. When the dispatcher is destroyed (the engine shuts down) actions still waiting are
+// dropped with the world they were meant for.
+
+#include <functional>
+#include <vector>
+
+#include "engine/core/component.h"
+
+namespace spinhole {
+
+class ThreadUtil : public eng::Component {
+public:
+    using Action = std::function<void()>;
+
+    // The dispatcher, or null before CreateIns(). Main thread only.
+    static ThreadUtil* instance() { return _ins; }
+    // Creates the scene object "ThreadUtil" with the dispatcher and keeps it across scene
+    // loads; does nothing when the dispatcher exists. Main thread only.
+    static void CreateIns();
+    // Queues `cb` for the main thread and returns at once. Any thread. An empty action is
+    // ignored.
+    static void RunInMainThread(Action cb);
+
+    void Awake() override;
+    void Update() override { Drain(); }
+    void OnDestroy() override;
+
+    // Runs the batch queued so far (the per-frame step).
+    void Drain();
+
+private:
+    inline static ThreadUtil* _ins = nullptr;
+    std::vector<Action> curRunCbList;  // the batch being run; main thread only
+    bool draining_ = false;
+};
+
+}  // namespace spinhole

@@ -13,6 +13,7 @@
 
 #include <glm/glm.hpp>
 
+#include "engine/anim/animated_graphic.h"
 #include "engine/render/renderer.h"
 
 namespace eng {
@@ -26,12 +27,16 @@ struct MeshDesc {
     int segments = 32;
 };
 
-class MeshRenderer : public Renderer {
+class MeshRenderer : public Renderer, public AnimatedGraphic {
 public:
     MeshRenderer() = default;
     explicit MeshRenderer(MeshDesc desc) : mesh(desc) {}
 
     MeshDesc mesh;
+
+    // Animation clips' colour and alpha tracks drive the own material's "_Color".
+    void SetAnimatedAlpha(float a) override;
+    void SetAnimatedColor(const Color& c) override;
 
 protected:
     void Register(RenderWorld& world) override;

@@ -28,13 +28,13 @@ void Renderer::SetSharedMaterial(std::string_view path) {
 void Renderer::SetSharedMaterial(MaterialAsset* asset) {
     sharedAsset_ = asset;
     sharedValue_.reset();
-    instance_.reset();
+    hasInstance_ = false;
 }
 
 void Renderer::SetSharedMaterial(Material value) {
     sharedAsset_.reset();
     sharedValue_ = std::make_shared<const Material>(std::move(value));
-    instance_.reset();
+    hasInstance_ = false;
 }
 
 const Material& Renderer::sharedMaterial() const {
@@ -45,7 +45,13 @@ const Material& Renderer::sharedMaterial() const {
 }
 
 Material& Renderer::material() {
-    if (!instance_) instance_ = sharedMaterial();
+    if (!hasInstance_) {
+        if (instance_)
+            *instance_ = sharedMaterial();
+        else
+            instance_ = std::make_unique<Material>(sharedMaterial());
+        hasInstance_ = true;
+    }
     return *instance_;
 }
 

@@ -5,10 +5,11 @@
 // renderer keeps. material() makes the renderer's own copy on first access and returns it
 // from then on, so changing one ball's "_EmissionColor" leaves every other ball alone;
 // sharedMaterial() reads (never copies) the shared one. Setting a new shared material
-// drops the own copy. renderMaterial() is what the backend draws with.
+// drops the own copy (the next material() copies the new one into the same place, so a
+// pointer taken from material() stays valid for the renderer's life). renderMaterial() is
+// what the backend draws with.
 
 #include <memory>
-#include <optional>
 #include <string_view>
 
 #include "engine/assets/assets.h"
@@ -32,8 +33,8 @@ public:
 
     const Material& sharedMaterial() const;
     Material& material();
-    bool hasMaterialInstance() const { return instance_.has_value(); }
-    const Material& renderMaterial() const { return instance_ ? *instance_ : sharedMaterial(); }
+    bool hasMaterialInstance() const { return hasInstance_; }
+    const Material& renderMaterial() const { return hasInstance_ ? *instance_ : sharedMaterial(); }
 
     // Alive, enabled, on an active object and visible: the backend draws it.
     bool isDrawn() const;
@@ -50,7 +51,8 @@ private:
     RenderWorld* world_ = nullptr;
     Ref<MaterialAsset> sharedAsset_;
     std::shared_ptr<const Material> sharedValue_;
-    std::optional<Material> instance_;
+    std::unique_ptr<Material> instance_;  // allocated on first use, kept for life
+    bool hasInstance_ = false;
 };
 
 }  // namespace eng

@@ -8,11 +8,12 @@
 
 #include <glm/glm.hpp>
 
+#include "engine/anim/animated_graphic.h"
 #include "engine/render/renderer.h"
 
 namespace eng {
 
-class SpriteRenderer : public Renderer {
+class SpriteRenderer : public Renderer, public AnimatedGraphic {
 public:
     Color color = Color::White();
     glm::vec2 size{1.0f};
@@ -24,6 +25,10 @@ public:
 
     float alpha() const { return color.a; }
     void SetAlpha(float a) { color.a = a; }
+
+    // Animation clips' colour and alpha tracks.
+    void SetAnimatedAlpha(float a) override { color.a = a; }
+    void SetAnimatedColor(const Color& c) override { color = c; }
 
 protected:
     void Register(RenderWorld& world) override;

@@ -6,13 +6,14 @@
 
 #include <string>
 
+#include "engine/anim/animated_graphic.h"
 #include "engine/render/renderer.h"
 
 namespace eng {
 
 enum class TextAlignment { Left, Center, Right };
 
-class WorldText : public Renderer {
+class WorldText : public Renderer, public AnimatedGraphic {
 public:
     std::string text;
     Color color = Color::White();
@@ -21,6 +22,10 @@ public:
 
     float alpha() const { return color.a; }
     void SetAlpha(float a) { color.a = a; }
+
+    // Animation clips' colour and alpha tracks.
+    void SetAnimatedAlpha(float a) override { color.a = a; }
+    void SetAnimatedColor(const Color& c) override { color = c; }
 
 protected:
     void Register(RenderWorld& world) override;

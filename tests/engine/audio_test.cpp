@@ -3,6 +3,7 @@
 #include <memory>
 
 #include "engine/assets/assets.h"
+#include "engine/audio/audio_fade.h"
 #include "engine/audio/audio_source.h"
 #include "engine/audio/audio_system.h"
 #include "engine/audio/headless_audio_backend.h"
@@ -138,6 +139,26 @@ TEST_F(AudioSourceTest, VolumeReachesTheVoiceClampedAndTheVoiceGoesWithTheObject
     engine_.Frame(kDt);
     EXPECT_EQ(backend_->liveVoiceCount(), 0);
     EXPECT_TRUE(engine_.audio().sources().empty());
+}
+
+TEST_F(AudioSourceTest, FadeMovesTheVolumeAndEndsWithTheSource) {
+    source_->clip = clip_;
+    source_->loop = true;
+    source_->volume = 0.0f;
+    source_->Play();
+    eng::TweenHandle fade = eng::AudioFade(source_, 1.0f, 2.0f);
+    RunFor(1.0f);
+    EXPECT_GT(source_->volume, 0.0f);
+    EXPECT_LT(source_->volume, 1.0f);
+    RunFor(1.05f);
+    EXPECT_FLOAT_EQ(source_->volume, 1.0f);
+    EXPECT_FLOAT_EQ(backend_->Gain(source_->voice()), 1.0f);
+    EXPECT_FALSE(fade.IsActive());
+
+    fade = eng::AudioFade(source_, 0.0f, 2.0f);
+    engine_.Destroy(object_);
+    engine_.Frame(kDt);
+    EXPECT_FALSE(fade.IsActive());
 }
 
 TEST(AudioSystem, NullBackendMeansHeadless) {

@@ -4,14 +4,19 @@
 #include <string>
 #include <vector>
 
+#include "engine/anim/animation.h"
 #include "engine/assets/assets.h"
 #include "engine/core/engine.h"
 #include "engine/core/log.h"
 #include "engine/render/camera.h"
 #include "engine/render/mesh_renderer.h"
 #include "engine/render/particle_system.h"
+#include "engine/render/render_fades.h"
 #include "engine/render/render_world.h"
+#include "engine/render/sprite_renderer.h"
 #include "engine/render/trail_renderer.h"
+#include "engine/render/world_text.h"
+#include "engine/tween/tweens.h"
 
 namespace {
 
@@ -53,6 +58,41 @@ TEST(MeshRendererMaterial, OwnCopyLeavesTheSharedMaterialAndOtherRenderersAlone)
     b->SetSharedMaterial("BallMaterial/Missing");
     EXPECT_TRUE(log.Contains(eng::LogLevel::Warning, "material not found: BallMaterial/Missing"));
     EXPECT_EQ(b->renderMaterial().name(), "");
+}
+
+TEST(RenderFades, FadesAndAnimationTracksReachTheirRenderers) {
+    eng::Engine engine;
+    auto* sprite = engine.CreateGameObject("line")->AddComponent<eng::SpriteRenderer>();
+    auto* text = engine.CreateGameObject("score")->AddComponent<eng::WorldText>();
+    auto* shield = engine.CreateGameObject("shield")->AddComponent<eng::MeshRenderer>();
+    auto* other = engine.CreateGameObject("other")->AddComponent<eng::MeshRenderer>();
+    eng::Material glow("Glow");
+    glow.SetColor("ColorCustom", eng::Color::Black());
+    engine.assets().RegisterMaterial("Mat/Glow", glow);
+    shield->SetSharedMaterial("Mat/Glow");
+    other->SetSharedMaterial("Mat/Glow");
+
+    eng::SpriteFade(sprite, 0.0f, 0.2f);
+    eng::TextFade(text, 0.25f, 0.2f);
+    eng::MaterialFloatFade(shield, "flash", 5.0f, 0.2f);
+    eng::MaterialColorFade(shield, "ColorCustom", eng::Color{1, 0, 0, 1}, 0.2f);
+    RunFor(engine, 0.25f);
+    EXPECT_FLOAT_EQ(sprite->color.a, 0.0f);
+    EXPECT_FLOAT_EQ(sprite->color.r, 1.0f);
+    EXPECT_FLOAT_EQ(text->color.a, 0.25f);
+    EXPECT_FLOAT_EQ(shield->material().GetFloat("flash"), 5.0f);
+    EXPECT_EQ(shield->material().GetColor("ColorCustom"), (eng::Color{1, 0, 0, 1}));
+    EXPECT_FALSE(other->hasMaterialInstance());
+
+    // A clip's alpha track drives the world text on its object.
+    auto* anim = text->gameObject()->AddComponent<eng::Animation>();
+    eng::AnimationClip clip;
+    clip.name = "AddScore";
+    clip.alpha = {{0.0f, 1.0f}, {0.5f, 0.0f}};
+    anim->AddClip(clip);
+    anim->Play();
+    RunFor(engine, 0.25f);
+    EXPECT_NEAR(text->color.a, 0.5f, 0.02f);
 }
 
 TEST(RenderWorld, RegistriesFollowComponentLife) {

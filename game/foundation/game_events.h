@@ -14,6 +14,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <cstring>
+#include <functional>
 #include <memory>
 #include <string>
 #include <string_view>
@@ -152,6 +153,10 @@ public:
     // Calls the handlers of `key` in subscription order; a type without handlers is silent.
     void Emit(GameEventType key, const GameEventPayload& param = {});
 
+    // Hears every emission of every bus before its handlers run (the simulator's trace).
+    using EmitObserver = std::function<void(GameEventType, const GameEventPayload&)>;
+    static void SetEmitObserver(EmitObserver observer) { emitObserver_ = std::move(observer); }
+
 protected:
     // Drops every handler of every type and empties the map.
     void OnDestroyIns() override;
@@ -166,6 +171,7 @@ private:
     // reference to the list they walk, so changes during them go to a fresh copy.
     std::array<std::shared_ptr<HandlerList>, kGameEventTypeCount> eventDict;
     bool tornDown_ = false;
+    inline static EmitObserver emitObserver_;
 };
 
 }  // namespace spinhole

@@ -3,8 +3,27 @@
 #include "engine/core/engine.h"
 #include "engine/core/log.h"
 #include "engine/core/scene_manager.h"
+#include "game/foundation/game_events.h"
 
 namespace spinhole::sim {
+namespace {
+
+TraceWriter::Json PayloadJson(const GameEventPayload& payload) {
+    auto array = TraceWriter::Json::array();
+    for (const GameEventValue& value : payload) {
+        if (auto* i = std::get_if<int32_t>(&value)) {
+            array.push_back(*i);
+        } else if (auto* text = std::get_if<std::string>(&value)) {
+            array.push_back(*text);
+        } else if (auto* p = std::get_if<glm::vec3>(&value)) {
+            array.push_back(
+                {TraceWriter::Round(p->x), TraceWriter::Round(p->y), TraceWriter::Round(p->z)});
+        }
+    }
+    return array;
+}
+
+}  // namespace
 
 TraceHooks::TraceHooks(eng::Engine& engine, TraceWriter& trace) : trace_(trace) {
     logSink_ = eng::Log::AddSink([this](eng::LogLevel level, std::string_view text) {

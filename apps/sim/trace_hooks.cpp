@@ -37,10 +37,17 @@ TraceHooks::TraceHooks(eng::Engine& engine, TraceWriter& trace) : trace_(trace) 
         line["name"] = name;
         trace_.Write(line);
     });
+    GameEvents::SetEmitObserver([this](GameEventType type, const GameEventPayload& payload) {
+        auto line = trace_.Line("event");
+        line["type"] = GameEventTypeName(type);
+        line["payload"] = PayloadJson(payload);
+        trace_.Write(line);
+    });
 }
 
 TraceHooks::~TraceHooks() {
     eng::Log::RemoveSink(logSink_);
+    GameEvents::SetEmitObserver(nullptr);
 }
 
 void PressScreenHandler(eng::Engine&, const std::string& screen, const std::string& handler) {

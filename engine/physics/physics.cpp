@@ -38,9 +38,12 @@ void Physics::Unregister(Collider& collider) {
     colliders_[index] = last;
     last->registryIndex_ = index;
     colliders_.pop_back();
-    // Its memory goes at the end of the frame: no contact may keep pointing at it.
+    // Its memory may go before the next pass (at the latest at the end of the frame): no
+    // contact, and no entry still waiting for delivery, may keep pointing at it.
     std::erase_if(contacts_,
                   [&](const ContactPair& p) { return p.a == &collider || p.b == &collider; });
+    for (Entry& e : entries_)
+        if (e.a == &collider || e.b == &collider) e.a = e.b = nullptr;
 }
 
 void Physics::Register(Rigidbody& rigidbody) {
@@ -192,7 +195,7 @@ void Physics::FindNewContacts() {
 }
 
 bool Physics::ContactStands(const Entry& e) const {
-    return e.a->isActiveAndEnabled() && e.b->isActiveAndEnabled() &&
+    return e.a && e.b && e.a->isActiveAndEnabled() && e.b->isActiveAndEnabled() &&
            e.a->contactSerial_ == e.serialA && e.b->contactSerial_ == e.serialB;
 }
 
@@ -210,12 +213,13 @@ void Physics::Deliver(const Entry& entry) {
 }
 
 void Physics::DeliverToObject(GameObject& object, Collider* other, const Entry& entry) {
+    // The stand check comes first on every step: once it fails, `object` may be gone.
     // Components added by a callback wait for the next contact; the list may also shrink if
-    // a callback loads a scene, hence the bound check on every step.
+    // a callback loads a scene.
     const auto& components = object.components();
     const size_t count = components.size();
-    for (size_t i = 0; i < count && i < components.size(); ++i) {
-        if (!ContactStands(entry)) return;
+    for (size_t i = 0; i < count; ++i) {
+        if (!ContactStands(entry) || i >= components.size()) return;
         Component* c = components[i].get();
         if (c && c->IsAlive()) c->OnTriggerEnter(other);
     }

@@ -93,7 +93,7 @@ private:
         int layer;
         bool trigger;
     };
-    struct Entry {  // a new contact waiting for delivery
+    struct Entry {  // a new contact waiting for delivery; nulled if a side is unregistered
         Collider* a;
         Collider* b;
         uint32_t serialA;

@@ -1,0 +1,445 @@
+// Trigger physics: contact entries, who may touch whom, switching colliders off, callbacks
+// that destroy things, volume tests, overlap queries and the grid against all pairs.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <functional>
+#include <random>
+#include <set>
+#include <string>
+#include <vector>
+
+#include "engine/core/engine.h"
+#include "engine/core/log.h"
+#include "engine/core/scene_manager.h"
+#include "engine/physics/physics.h"
+
+namespace {
+
+constexpr float kStep = 1.0f / 120.0f;
+
+using eng::BoxCollider;
+using eng::Collider;
+using eng::GameObject;
+using eng::LayerMask;
+using eng::Layers;
+using eng::Physics;
+using eng::Rigidbody;
+using eng::SphereCollider;
+
+// Records every trigger entry; an optional action runs inside the callback.
+struct TriggerRecorder : eng::Component {
+    void OnTriggerEnter(Collider* other) override {
+        entered.push_back(other);
+        if (onEnter) onEnter(other);
+    }
+    std::vector<Collider*> entered;
+    std::function<void(Collider*)> onEnter;
+};
+
+class PhysicsTest : public ::testing::Test {
+protected:
+    // A ball with a sphere trigger and a recorder, optionally with a rigidbody.
+    struct Ball {
+        GameObject* object;
+        SphereCollider* collider;
+        TriggerRecorder* recorder;
+    };
+    Ball MakeBall(const std::string& name, glm::vec3 pos, bool rigidbody, float radius = 0.5f,
+                  eng::Transform* parent = nullptr) {
+        GameObject* go = engine.CreateGameObject(name, parent);
+        go->transform()->SetPosition(pos);
+        if (rigidbody) go->AddComponent<Rigidbody>();
+        auto* collider = go->AddComponent<SphereCollider>(radius);
+        auto* recorder = go->AddComponent<TriggerRecorder>();
+        return {go, collider, recorder};
+    }
+    void Frames(int n) {
+        for (int i = 0; i < n; ++i) engine.Frame(kStep);
+    }
+    Physics& physics() { return engine.physics(); }
+
+    eng::Engine engine;
+};
+
+using Colliders = std::vector<Collider*>;
+
+TEST_F(PhysicsTest, NewContactIsDeliveredOnceToBothSidesAndAgainAfterSeparating) {
+    Ball player = MakeBall("player", {0, 0, 0}, true);
+    Ball score = MakeBall("score", {0.8f, 0, 0}, false);
+    Frames(30);  // many frames of overlap, one entry
+    EXPECT_EQ(score.recorder->entered, Colliders{player.collider});
+    EXPECT_EQ(player.recorder->entered, Colliders{score.collider});
+    EXPECT_EQ(physics().contacts().size(), 1u);
+
+    player.object->transform()->SetPosition({5, 0, 0});
+    Frames(2);
+    EXPECT_TRUE(physics().contacts().empty());
+    player.object->transform()->SetPosition({0, 0, 0});
+    Frames(2);
+    EXPECT_EQ(score.recorder->entered.size(), 2u) << "touching again is a new contact";
+    EXPECT_EQ(player.recorder->entered.size(), 2u);
+}
+
+TEST_F(PhysicsTest, RigidbodyObjectAboveTheColliderHearsItsContactOnce) {
+    GameObject* player = engine.CreateGameObject("player");
+    player->AddComponent<Rigidbody>();
+    auto* playerRecorder = player->AddComponent<TriggerRecorder>();
+    Ball hitbox = MakeBall("hitbox", {0, 0, 0}, false, 0.5f, player->transform());
+    Ball score = MakeBall("score", {0.5f, 0, 0}, false);
+
+    EXPECT_EQ(hitbox.collider->attachedRigidbody(), player->GetComponent<Rigidbody>());
+    EXPECT_EQ(score.collider->attachedRigidbody(), nullptr);
+    Frames(5);
+    EXPECT_EQ(hitbox.recorder->entered, Colliders{score.collider});
+    EXPECT_EQ(playerRecorder->entered, Colliders{score.collider});
+    EXPECT_EQ(score.recorder->entered, Colliders{hitbox.collider});
+}
+
+TEST_F(PhysicsTest, OnlyPairsWithARigidbodyAndATriggerTouch) {
+    struct Case {
+        const char* name;
+        bool rigidbodyA, rigidbodyB, shareOneRigidbody, triggerA, triggerB, touches;
+    };
+    const Case cases[] = {
+        {"two static field balls", false, false, false, true, true, false},
+        {"moving ball and static ball", true, false, false, true, true, true},
+        {"two moving balls", true, true, false, true, true, true},
+        {"two volumes of one body", false, false, true, true, true, false},
+        {"solid mover and static trigger", true, false, false, false, true, true},
+        {"two solid volumes", true, false, false, false, false, false},
+    };
+    std::vector<TriggerRecorder*> recorders;
+    float x = 0;
+    for (const Case& c : cases) {
+        GameObject* body = nullptr;
+        if (c.shareOneRigidbody) {
+            body = engine.CreateGameObject(std::string(c.name) + " body");
+            body->transform()->SetPosition({x, 0, 0});
+            body->AddComponent<Rigidbody>();
+        }
+        eng::Transform* parent = body ? body->transform() : nullptr;
+        Ball a = MakeBall("a", {x, 0, 0}, c.rigidbodyA, 0.5f, parent);
+        Ball b = MakeBall("b", {x + 0.5f, 0, 0}, c.rigidbodyB, 0.5f, parent);
+        a.collider->isTrigger = c.triggerA;
+        b.collider->isTrigger = c.triggerB;
+        recorders.push_back(a.recorder);
+        x += 100;
+    }
+    Frames(2);
+    for (size_t i = 0; i < std::size(cases); ++i)
+        EXPECT_EQ(recorders[i]->entered.size(), cases[i].touches ? 1u : 0u) << cases[i].name;
+}
+
+TEST_F(PhysicsTest, LayerMatrixDecidesWhichLayersTouch) {
+    const int player = Layers::NameToLayer("Player");
+    const int scoreBall = Layers::NameToLayer("ScoreBall");
+    Ball p = MakeBall("player", {0, 0, 0}, true);
+    Ball s = MakeBall("score", {0.5f, 0, 0}, false);
+    p.object->SetLayer(player);
+    s.object->SetLayer(scoreBall);
+
+    Physics::IgnoreLayerCollision(scoreBall, player);
+    EXPECT_TRUE(Physics::GetIgnoreLayerCollision(player, scoreBall)) << "the matrix is symmetric";
+    EXPECT_FALSE(Physics::GetIgnoreLayerCollision(player, player));
+    Frames(3);
+    EXPECT_TRUE(s.recorder->entered.empty());
+
+    Physics::IgnoreLayerCollision(player, scoreBall, false);
+    Frames(3);
+    EXPECT_EQ(s.recorder->entered.size(), 1u);
+
+    eng::TestLogSink log;
+    Physics::IgnoreLayerCollision(player, 32);
+    EXPECT_EQ(log.Count(eng::LogLevel::Warning), 1);
+    s.object->SetLayer(77);  // out of range: counts as Default, with one warning
+    Frames(3);
+    EXPECT_EQ(log.Count(eng::LogLevel::Warning), 2);
+}
+
+TEST_F(PhysicsTest, SwitchedOffColliderHasNoContactAndEntersAgainWhenSwitchedOn) {
+    struct Way {
+        const char* name;
+        std::function<void(Ball&, bool)> set;
+    };
+    const Way ways[] = {
+        {"collider disabled", [](Ball& b, bool on) { b.collider->SetEnabled(on); }},
+        {"object deactivated", [](Ball& b, bool on) { b.object->SetActive(on); }},
+        {"parent deactivated",
+         [](Ball& b, bool on) { b.object->transform()->parent()->gameObject()->SetActive(on); }},
+    };
+    for (const Way& way : ways) {
+        SCOPED_TRACE(way.name);
+        GameObject* holder = engine.CreateGameObject("pool");
+        Ball player = MakeBall("player", {0, 0, 0}, true);
+        Ball ball = MakeBall("ball", {0.5f, 0, 0}, false, 0.5f, holder->transform());
+
+        way.set(ball, false);
+        Frames(3);
+        EXPECT_TRUE(player.recorder->entered.empty());
+        EXPECT_EQ(Physics::OverlapSphere({0, 0, 0}, 1).size(), 1u) << "queries skip it too";
+
+        way.set(ball, true);
+        Frames(3);
+        EXPECT_EQ(player.recorder->entered.size(), 1u);
+
+        // Back to the pool and out again within one frame, still overlapping: a new entry.
+        way.set(ball, false);
+        way.set(ball, true);
+        Frames(3);
+        EXPECT_EQ(player.recorder->entered.size(), 2u);
+
+        engine.Destroy(player.object);
+        engine.Destroy(holder);
+        Frames(1);
+    }
+}
+
+// Destroyed objects' memory goes at the end of the frame, so these tests count entries in
+// variables of their own rather than reading recorders afterwards.
+TEST_F(PhysicsTest, CallbackThatDestroysTheOtherSideStopsItsDelivery) {
+    int firstHits = 0, playerHits = 0, secondHits = 0;
+    // Contacts are delivered in creation order: first's side of (first, player) comes first.
+    Ball first = MakeBall("first", {0.5f, 0, 0}, false);
+    Ball player = MakeBall("player", {0, 0, 0}, true);
+    Ball second = MakeBall("second", {-0.5f, 0, 0}, false);
+    first.recorder->onEnter = [&](Collider*) {
+        ++firstHits;
+        engine.Destroy(second.object);
+        engine.Destroy(player.object);
+    };
+    player.recorder->onEnter = [&](Collider*) { ++playerHits; };
+    second.recorder->onEnter = [&](Collider*) { ++secondHits; };
+    Frames(1);
+    EXPECT_EQ(firstHits, 1);
+    EXPECT_EQ(playerHits, 0) << "its collider was destroyed before its turn";
+    EXPECT_EQ(secondHits, 0);
+    Frames(3);
+    EXPECT_TRUE(physics().contacts().empty());
+    EXPECT_EQ(physics().colliderCount(), 1u);
+}
+
+TEST_F(PhysicsTest, CallbackThatSwitchesOffItsObjectStopsTheRestOfIt) {
+    Ball ball = MakeBall("ball", {0.5f, 0, 0}, false);
+    auto* later = ball.object->AddComponent<TriggerRecorder>();
+    Ball player = MakeBall("player", {0, 0, 0}, true);
+    ball.recorder->onEnter = [&](Collider*) { ball.object->SetActive(false); };  // back to a pool
+    Frames(2);
+    EXPECT_EQ(ball.recorder->entered.size(), 1u);
+    EXPECT_TRUE(later->entered.empty());
+    EXPECT_TRUE(player.recorder->entered.empty()) << "the contact ended before the player's turn";
+}
+
+TEST_F(PhysicsTest, CallbackThatTearsDownTheSceneLeavesNothingDangling) {
+    // Loading a scene destroys at once; destroying everything also releases the memory.
+    engine.scenes().Register("Empty", [](eng::Engine&) {});
+    const std::function<void()> teardowns[] = {
+        [&] { engine.scenes().LoadScene("Empty"); },
+        [&] { engine.DestroyAll(); },
+    };
+    for (const auto& teardown : teardowns) {
+        int hits = 0;
+        Ball first = MakeBall("first", {0.5f, 0, 0}, false);
+        Ball player = MakeBall("player", {0, 0, 0}, true);
+        Ball second = MakeBall("second", {-0.5f, 0, 0}, false);
+        first.recorder->onEnter = [&](Collider*) {
+            ++hits;
+            teardown();
+        };
+        player.recorder->onEnter = [&](Collider*) { ++hits; };
+        second.recorder->onEnter = [&](Collider*) { ++hits; };
+        Frames(1);
+        EXPECT_EQ(hits, 1);
+        EXPECT_EQ(physics().colliderCount(), 0u);
+        EXPECT_TRUE(physics().contacts().empty());
+        Frames(2);
+    }
+}
+
+TEST_F(PhysicsTest, VolumesFollowRotationAndScale) {
+    // A 4 x 1 x 1 box turned 45 degrees about the vertical axis.
+    const glm::quat turn = eng::EulerToQuat({0, 45, 0});
+    auto alongBox = [&](float x, float y) { return turn * glm::vec3(x, y, 0); };
+    struct Case {
+        const char* name;
+        glm::vec3 boxScale;
+        glm::vec3 probe;
+        float radius;
+        bool hits;
+    };
+    const Case cases[] = {
+        {"inside, along the turned long side", {1, 1, 1}, alongBox(1.8f, 0), 0.1f, true},
+        {"same distance along world x is outside", {1, 1, 1}, {1.8f, 0, 0}, 0.5f, false},
+        {"just short of an edge", {1, 1, 1}, alongBox(2.2f, 0.7f), 0.25f, false},
+        {"reaching the edge", {1, 1, 1}, alongBox(2.2f, 0.7f), 0.3f, true},
+        {"scaled box is longer", {2, 1, 1}, alongBox(3.5f, 0), 0.1f, true},
+        {"unscaled box is not", {1, 1, 1}, alongBox(3.5f, 0), 0.1f, false},
+    };
+    GameObject* box = engine.CreateGameObject("box");
+    box->transform()->SetRotation(turn);
+    box->AddComponent<BoxCollider>(glm::vec3(4, 1, 1));
+    for (const Case& c : cases) {
+        box->transform()->SetLocalScale(c.boxScale);
+        EXPECT_EQ(Physics::OverlapSphere(c.probe, c.radius).size(), c.hits ? 1u : 0u) << c.name;
+    }
+
+    // A sphere grows with the largest absolute scale component, from its centre offset.
+    GameObject* ball = engine.CreateGameObject("ball");
+    ball->transform()->SetPosition({20, 0, 0});
+    ball->transform()->SetLocalScale({1, 3, -2});
+    ball->AddComponent<SphereCollider>(0.5f)->center = {0, 0, 1};  // world offset (0, 0, -2)
+    EXPECT_EQ(Physics::OverlapSphere({20, 0, -2 + 1.9f}, 0.5f).size(), 1u);
+    EXPECT_EQ(Physics::OverlapSphere({20, 0, -2 + 2.1f}, 0.5f).size(), 0u);
+}
+
+TEST_F(PhysicsTest, TurnedBoxesTouchOnlyWhenTheirVolumesDo) {
+    // Bounding boxes overlap in both placements; only the nearer one really touches.
+    GameObject* fixed = engine.CreateGameObject("fixed");
+    fixed->AddComponent<BoxCollider>();
+    auto* recorder = fixed->AddComponent<TriggerRecorder>();
+    GameObject* mover = engine.CreateGameObject("mover");
+    mover->AddComponent<Rigidbody>();
+    mover->AddComponent<BoxCollider>();
+    mover->transform()->SetEulerAngles({0, 45, 0});
+
+    mover->transform()->SetPosition({1.2f, 0, 1.2f});
+    Frames(2);
+    EXPECT_TRUE(recorder->entered.empty());
+    mover->transform()->SetPosition({0.8f, 0, 0.8f});
+    Frames(2);
+    EXPECT_EQ(recorder->entered.size(), 1u);
+}
+
+TEST_F(PhysicsTest, OverlapQueriesFilterByLayerAndNonAllocStopsAtItsBuffer) {
+    const int scoreBall = Layers::NameToLayer("ScoreBall");
+    const int barrier = Layers::NameToLayer("Barrier");
+    auto place = [&](int layer, float angle, float distance) {
+        GameObject* go = engine.CreateGameObject("ball");
+        go->SetLayer(layer);
+        go->transform()->SetPosition({distance * std::sin(angle), 0, distance * std::cos(angle)});
+        return go->AddComponent<SphereCollider>(0.5f);
+    };
+    for (int i = 0; i < 25; ++i) place(scoreBall, 0.25f * i, 5);
+    for (int i = 0; i < 5; ++i) place(barrier, 0.25f * i, 8);
+    place(scoreBall, 0, 10.6f);                 // just out of reach
+    place(scoreBall, 1, 3)->SetEnabled(false);  // switched off
+    place(scoreBall, 2, 3)->gameObject()->SetActive(false);
+    Collider* late = place(scoreBall, 3, 30);
+
+    const glm::vec3 origin(0.0f);
+    EXPECT_EQ(Physics::OverlapSphere(origin, 10, LayerMask::GetMask({"ScoreBall"})).size(), 25u);
+    EXPECT_EQ(
+        Physics::OverlapSphere(origin, 10, LayerMask::GetMask({"ScoreBall", "Barrier"})).size(),
+        30u);
+    EXPECT_EQ(Physics::OverlapSphere(origin, 10).size(), 30u);
+    EXPECT_TRUE(Physics::OverlapSphere(origin, 10, LayerMask::GetMask({"Prop"})).empty());
+
+    // The magnet's buffer of 20: more balls in reach are left out, nothing past the end written.
+    Collider* buffer[21] = {};
+    Collider* const sentinel = late;
+    buffer[20] = sentinel;
+    const int found =
+        Physics::OverlapSphereNonAlloc(origin, 10, buffer, 20, LayerMask::Of(scoreBall));
+    EXPECT_EQ(found, 20);
+    EXPECT_EQ(buffer[20], sentinel);
+    std::set<Collider*> distinct(buffer, buffer + 20);
+    EXPECT_EQ(distinct.size(), 20u);
+    for (Collider* c : distinct) EXPECT_EQ(c->gameObject()->layer(), scoreBall);
+    EXPECT_EQ(Physics::OverlapSphereNonAlloc(origin, 10, buffer, 0), 0);
+    EXPECT_EQ(Physics::OverlapSphereNonAlloc(origin, 10, nullptr, 20), 0);
+    EXPECT_EQ(Physics::OverlapSphereNonAlloc(origin, -1, buffer, 20), 0);
+
+    // Queries read the transforms as they are now, not as of the last pass.
+    late->transform()->SetPosition({0, 0, 1});
+    EXPECT_EQ(Physics::OverlapSphereNonAlloc(origin, 2, buffer, 20, LayerMask::Of(scoreBall)), 1);
+    EXPECT_EQ(buffer[0], late);
+}
+
+TEST_F(PhysicsTest, LayerNamesMapToIndicesAndMasks) {
+    const char* const fixed[] = {"Default",   "UI",   "Player",   "Barrier",
+                                 "ScoreBall", "Prop", "BurstItem"};
+    for (int i = 0; i < static_cast<int>(std::size(fixed)); ++i) {
+        EXPECT_EQ(Layers::NameToLayer(fixed[i]), i);
+        EXPECT_EQ(Layers::LayerToName(i), fixed[i]);
+    }
+    EXPECT_EQ(Layers::NameToLayer("NoSuchLayer"), -1);
+    EXPECT_EQ(Layers::LayerToName(32), "");
+    const int added = Layers::Define("PhysicsTestLayer");
+    EXPECT_GE(added, static_cast<int>(std::size(fixed)));
+    EXPECT_EQ(Layers::Define("PhysicsTestLayer"), added);
+    EXPECT_EQ(Layers::NameToLayer("PhysicsTestLayer"), added);
+
+    eng::TestLogSink log;
+    const LayerMask mask = LayerMask::GetMask({"Barrier", "NoSuchLayer", "ScoreBall"});
+    EXPECT_EQ(mask.value, (1u << 3) | (1u << 4));
+    EXPECT_TRUE(log.Contains(eng::LogLevel::Warning, "unknown physics layer: NoSuchLayer"));
+    EXPECT_EQ(Layers::Define(""), -1);
+}
+
+// The grid must find exactly the contacts of a pass over every pair, whatever the cell size,
+// with spheres and turned, scaled boxes, compound bodies, huge volumes, solid volumes,
+// ignored layers and switched-off objects in the mix.
+TEST_F(PhysicsTest, GridFindsTheSameContactsAsAllPairs) {
+    Physics::IgnoreLayerCollision(Layers::NameToLayer("Barrier"), Layers::NameToLayer("Player"));
+    for (unsigned seed : {1u, 2u, 3u}) {
+        std::mt19937 rng(seed);
+        auto uniform = [&](float lo, float hi) {
+            return std::uniform_real_distribution<float>(lo, hi)(rng);
+        };
+        auto chance = [&](float p) { return uniform(0, 1) < p; };
+        std::vector<GameObject*> bodies;
+        std::vector<GameObject*> created;
+        for (int i = 0; i < 300; ++i) {
+            eng::Transform* parent = nullptr;
+            if (!bodies.empty() && chance(0.15f))
+                parent = bodies[static_cast<size_t>(
+                                    uniform(0, static_cast<float>(bodies.size()) - 0.01f))]
+                             ->transform();
+            GameObject* go = engine.CreateGameObject("item", parent);
+            if (!parent) created.push_back(go);
+            const float angle = uniform(0, 6.2832f);
+            const float distance = 50 * std::sqrt(uniform(0, 1));
+            go->transform()->SetPosition(
+                {distance * std::sin(angle), uniform(-1, 1), distance * std::cos(angle)});
+            go->transform()->SetEulerAngles(
+                {chance(0.2f) ? uniform(0, 90) : 0, uniform(0, 360), 0});
+            go->transform()->SetLocalScale(
+                glm::vec3(uniform(0.5f, 2), uniform(0.5f, 2), uniform(0.5f, 2)));
+            go->SetLayer(static_cast<int>(uniform(0, 6.99f)));
+            if (!parent && chance(0.2f)) {
+                go->AddComponent<Rigidbody>();
+                bodies.push_back(go);
+            }
+            Collider* c = nullptr;
+            if (chance(0.6f)) {
+                c = go->AddComponent<SphereCollider>(chance(0.01f) ? 40.0f : uniform(0.2f, 3));
+            } else {
+                c = go->AddComponent<BoxCollider>(
+                    glm::vec3(uniform(0.2f, 6), uniform(0.2f, 2), uniform(0.2f, 6)));
+            }
+            c->center = {uniform(-1, 1), 0, uniform(-1, 1)};
+            c->isTrigger = !chance(0.1f);
+            if (chance(0.05f)) go->SetActive(false);
+        }
+        for (float cell : {0.5f, 4.0f, 25.0f}) {
+            SCOPED_TRACE("seed " + std::to_string(seed) + ", cell " + std::to_string(cell));
+            physics().SetCellSize(cell);
+            physics().SetBroadphase(eng::Broadphase::Grid);
+            physics().Step();
+            const std::vector<eng::ContactPair> grid = physics().contacts();
+            physics().SetBroadphase(eng::Broadphase::AllPairs);
+            physics().Step();
+            const std::vector<eng::ContactPair>& all = physics().contacts();
+            EXPECT_GT(all.size(), 20u);
+            ASSERT_EQ(grid.size(), all.size());
+            for (size_t i = 0; i < all.size(); ++i) {
+                EXPECT_EQ(grid[i].a, all[i].a);
+                EXPECT_EQ(grid[i].b, all[i].b);
+            }
+        }
+        for (GameObject* go : created) engine.Destroy(go);
+        Frames(1);
+    }
+}
+
+}  // namespace

@@ -1,8 +1,10 @@
 #pragma once
 // Base of every drawn screen element (texts and images): a colour with alpha and whether
 // the element can be hit by the pointer. A disabled Graphic is neither drawn nor hit; its
-// children are unaffected.
+// children are unaffected. Animation clips drive the colour and alpha through
+// AnimatedGraphic.
 
+#include "engine/anim/animated_graphic.h"
 #include "engine/core/component.h"
 #include "engine/render/material.h"
 
@@ -10,7 +12,7 @@ namespace eng {
 
 class RectTransform;
 
-class Graphic : public Component {
+class Graphic : public Component, public AnimatedGraphic {
 public:
     Color color = Color::White();
     // When false the pointer passes through to whatever lies beneath.
@@ -22,6 +24,9 @@ public:
     void SetColor(const Color& c) { color = c; }
 
     RectTransform* rectTransform() const;
+
+    void SetAnimatedAlpha(float a) override { color.a = a; }
+    void SetAnimatedColor(const Color& c) override { color = c; }
 
     // A tint the element's button applies while pressed or disabled; multiplies `color`
     // when drawn. White when no button drives this graphic.

@@ -4,6 +4,7 @@
 
 #include "engine/core/game_object.h"
 #include "engine/ui/canvas.h"
+#include "engine/ui/grid_layout_group.h"
 
 namespace eng {
 
@@ -40,24 +41,36 @@ bool RectSpace::Inverse(glm::vec2 screen, glm::vec2& local) const {
     return true;
 }
 
-ElementLayout RectTransform::ChildLayout(const ElementLayout& parent, const RectTransform* rt,
-                                         glm::vec2 localScale) {
-    // Without a RectTransform an object fills its parent.
-    glm::vec2 anchorLo = rt ? rt->anchorMin : glm::vec2(0.0f);
-    glm::vec2 anchorHi = rt ? rt->anchorMax : glm::vec2(1.0f);
-    glm::vec2 pivot = rt ? rt->pivot : glm::vec2(0.5f);
-    glm::vec2 position = rt ? rt->anchoredPosition : glm::vec2(0.0f);
-    glm::vec2 delta = rt ? rt->sizeDelta : glm::vec2(0.0f);
-
+ElementLayout RectTransform::ChildLayout(const ElementLayout& parent, const GameObject& child) {
+    const RectTransform* rt = child.GetComponent<RectTransform>();
+    const Transform* t = child.transform();
     const Rect& p = parent.rect;
-    glm::vec2 lo = p.min() + anchorLo * p.size();
-    glm::vec2 hi = p.min() + anchorHi * p.size();
-    glm::vec2 size = hi - lo + delta;
-    glm::vec2 pivotInParent = lo + (hi - lo) * pivot + position;
+    glm::vec2 pivot = rt ? rt->pivot : glm::vec2(0.5f);
+    glm::vec2 size, pivotInParent;
+
+    const GridLayoutGroup* grid = nullptr;
+    if (const Transform* up = t->parent()) {
+        grid = up->gameObject()->GetComponent<GridLayoutGroup>();
+        if (grid && !grid->enabled()) grid = nullptr;
+    }
+    Rect cell;
+    if (grid && grid->CellRect(child, p, cell)) {
+        size = cell.size();
+        pivotInParent = cell.min() + size * pivot;
+    } else {
+        // Without a RectTransform an object fills its parent.
+        glm::vec2 anchorLo = rt ? rt->anchorMin : glm::vec2(0.0f);
+        glm::vec2 anchorHi = rt ? rt->anchorMax : glm::vec2(1.0f);
+        glm::vec2 lo = p.min() + anchorLo * p.size();
+        glm::vec2 hi = p.min() + anchorHi * p.size();
+        size = hi - lo + (rt ? rt->sizeDelta : glm::vec2(0.0f));
+        pivotInParent = lo + (hi - lo) * pivot + (rt ? rt->anchoredPosition : glm::vec2(0.0f));
+    }
+    pivotInParent += glm::vec2(t->localPosition());
 
     ElementLayout layout;
     layout.rect = {-pivot.x * size.x, -pivot.y * size.y, size.x, size.y};
-    layout.toScreen.scale = parent.toScreen.scale * localScale;
+    layout.toScreen.scale = parent.toScreen.scale * glm::vec2(t->localScale());
     layout.toScreen.offset = parent.toScreen.Apply(pivotInParent);
     layout.canvas = parent.canvas;
     return layout;
@@ -75,11 +88,7 @@ ElementLayout RectTransform::LayoutOf(const GameObject& object) {
     }
     ElementLayout layout;  // outside any canvas: a zero rectangle at the screen's origin
     if (canvas) layout = CanvasRootLayout(*canvas);
-    for (auto it = chain.rbegin(); it != chain.rend(); ++it) {
-        const GameObject* go = *it;
-        layout = ChildLayout(layout, go->GetComponent<RectTransform>(),
-                             glm::vec2(go->transform()->localScale()));
-    }
+    for (auto it = chain.rbegin(); it != chain.rend(); ++it) layout = ChildLayout(layout, **it);
     return layout;
 }
 

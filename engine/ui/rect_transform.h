@@ -5,9 +5,12 @@
 // When both anchors coincide the element has a fixed size (sizeDelta); when they differ
 // the element stretches with its parent and sizeDelta is added to the anchored span.
 // anchoredPosition moves the pivot away from the anchors' reference point (the anchor
-// span interpolated by the pivot). The object's Transform local scale (x, y) scales the
-// element and its children about the pivot; the Transform's local position is not used.
-// An object under a canvas without a RectTransform fills its parent.
+// span interpolated by the pivot). The object's Transform adds to that: its local position
+// (x, y) moves the element further, in canvas units (so transform tweens and animation
+// clips can move screen elements), and its local scale (x, y) scales the element and its
+// children about the pivot. Rotation and z are not used. An object under a canvas without
+// a RectTransform fills its parent. A GridLayoutGroup on the parent places the element in
+// a cell instead of by its anchors.
 
 #include <array>
 
@@ -78,9 +81,8 @@ public:
     // The layout of any object: its RectTransform's, or the parent's rectangle for objects
     // without one. `object` may be a canvas, whose rectangle is the screen.
     static ElementLayout LayoutOf(const GameObject& object);
-    // One step down: the layout of a child from its parent's (rt may be null).
-    static ElementLayout ChildLayout(const ElementLayout& parent, const RectTransform* rt,
-                                     glm::vec2 localScale);
+    // One step down: the layout of `child` from its parent's.
+    static ElementLayout ChildLayout(const ElementLayout& parent, const GameObject& child);
 };
 
 }  // namespace eng

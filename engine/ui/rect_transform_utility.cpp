@@ -37,7 +37,9 @@ bool RectTransformUtility::PlaceAtScreenPoint(RectTransform& element, glm::vec2 
     const Rect& p = parentLayout.rect;
     glm::vec2 lo = p.min() + element.anchorMin * p.size();
     glm::vec2 hi = p.min() + element.anchorMax * p.size();
-    element.anchoredPosition = pivotInParent - (lo + (hi - lo) * element.pivot);
+    // The transform's local position is part of the placement; anchoredPosition takes the rest.
+    element.anchoredPosition = pivotInParent - (lo + (hi - lo) * element.pivot) -
+                               glm::vec2(element.transform()->localPosition());
     return true;
 }
 

@@ -46,10 +46,7 @@ void VisitTree(const GameObject& object, const ElementLayout& layout, Inherited 
     for (const Transform* child : object.transform()->children()) {
         const GameObject* go = child->gameObject();
         if (!go->IsAlive() || !go->activeInHierarchy()) continue;
-        VisitTree(*go,
-                  RectTransform::ChildLayout(layout, go->GetComponent<RectTransform>(),
-                                             glm::vec2(child->localScale())),
-                  inherited, visit);
+        VisitTree(*go, RectTransform::ChildLayout(layout, *go), inherited, visit);
     }
 }
 

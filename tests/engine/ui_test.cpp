@@ -4,17 +4,21 @@
 #include <string>
 #include <vector>
 
+#include "engine/anim/animation.h"
 #include "engine/core/engine.h"
 #include "engine/input/input.h"
+#include "engine/tween/tweens.h"
 #include "engine/ui/button.h"
 #include "engine/ui/canvas.h"
 #include "engine/ui/canvas_group.h"
 #include "engine/ui/color_utility.h"
+#include "engine/ui/grid_layout_group.h"
 #include "engine/ui/image.h"
 #include "engine/ui/rect_transform.h"
 #include "engine/ui/rect_transform_utility.h"
 #include "engine/ui/ui_builder.h"
 #include "engine/ui/ui_system.h"
+#include "engine/ui/ui_tweens.h"
 
 namespace {
 
@@ -301,6 +305,13 @@ TEST(UIRectTransform, RectFromAnchorsPivotAndOffsets) {
     child->GetWorldCorners(corners);
     EXPECT_EQ(corners[0], glm::vec3(540 + 100, 960 + 100, 0)) << "bottom left";
     EXPECT_EQ(corners[2], glm::vec3(540 + 200, 960 + 200, 0)) << "top right";
+
+    // The transform's local position moves an element on top of its anchored position
+    // (how transform tweens and animation clips move screen elements).
+    auto* moved = eng::ui::MakeRect(*canvas->gameObject(), "moved",
+                                    eng::ui::Fixed(eng::ui::kCenter, {10, 0}, {100, 100}));
+    moved->transform()->SetLocalPosition({0, 300, 5});
+    ExpectRectNear(moved->screenRect(), {500, 1210, 100, 100}, "moved");
 }
 
 TEST(UICanvas, ScaleFactorKeepsThePortraitLayoutVisible) {
@@ -394,6 +405,72 @@ TEST(UIColorUtility, ParsesHtmlHexForms) {
         EXPECT_EQ(out, sentinel) << "'" << text << "'";
     }
     EXPECT_EQ(eng::ColorUtility::ToHtmlStringRGBA({1, 0, 0.5f, 1}), "FF0080FF");
+}
+
+TEST(UIGridLayout, ChildrenFillCellsInSiblingOrder) {
+    eng::Engine engine;
+    auto* canvas = eng::ui::MakeCanvas(engine, "Canvas");
+    // 700 wide with 50 padding each side: room for three 180-unit cells 20 apart.
+    auto* content = eng::ui::MakeRect(
+        *canvas->gameObject(), "Content",
+        eng::ui::Fixed(eng::ui::kTopLeft, {0, 0}, {700, 1000}, eng::ui::kTopLeft));
+    auto* grid = content->gameObject()->AddComponent<eng::GridLayoutGroup>();
+    grid->cellSize = {180, 180};
+    grid->spacing = {20, 20};
+    grid->padding = {50, 50, 10, 10};
+    std::vector<eng::RectTransform*> cells;
+    for (int i = 0; i < 5; ++i)
+        cells.push_back(eng::ui::MakeRect(*content->gameObject(), "Cell" + std::to_string(i),
+                                          eng::ui::Fixed(eng::ui::kCenter, {999, 999}, {1, 1})));
+
+    const float top = 1920 - 10;
+    ExpectRectNear(cells[0]->screenRect(), {50, top - 180, 180, 180}, "first cell");
+    ExpectRectNear(cells[2]->screenRect(), {450, top - 180, 180, 180}, "third column");
+    ExpectRectNear(cells[3]->screenRect(), {50, top - 380, 180, 180}, "second row");
+    EXPECT_EQ(grid->RequiredSize(5, content->rect()), glm::vec2(680, 400));
+
+    // Reordering and switching off children rearranges at once.
+    cells[4]->transform()->SetSiblingIndex(0);
+    cells[1]->gameObject()->SetActive(false);
+    ExpectRectNear(cells[4]->screenRect(), {50, top - 180, 180, 180}, "moved first");
+    ExpectRectNear(cells[2]->screenRect(), {450, top - 180, 180, 180}, "skips the inactive cell");
+    ExpectRectNear(cells[3]->screenRect(), {50, top - 380, 180, 180}, "unchanged");
+}
+
+TEST(UITweens, FadesAndClipsDriveTheAlpha) {
+    eng::Engine engine;
+    auto* canvas = eng::ui::MakeCanvas(engine, "Canvas");
+    auto* text = eng::ui::MakeText(*canvas->gameObject(), "Score", "120", 60, eng::ui::Stretch());
+    auto* group = eng::ui::AddCanvasGroup(*canvas->gameObject());
+
+    eng::UITweens::Fade(text, 0.0f, 0.2f);
+    eng::UITweens::Fade(group, 0.5f, 0.2f);
+    engine.Frame(0.1f);
+    EXPECT_GT(text->alpha(), 0.0f);
+    EXPECT_LT(text->alpha(), 1.0f);
+    engine.Frame(0.1f);
+    EXPECT_FLOAT_EQ(text->alpha(), 0.0f);
+    EXPECT_FLOAT_EQ(group->alpha, 0.5f);
+
+    // Killing the element's tweens stops a fade where it is, then a new fade takes over.
+    eng::UITweens::Fade(text, 1.0f, 0.2f);
+    engine.Frame(0.1f);
+    eng::Tweens::Kill(text);
+    float stopped = text->alpha();
+    engine.Frame(0.2f);
+    EXPECT_FLOAT_EQ(text->alpha(), stopped);
+    EXPECT_FLOAT_EQ(text->color.r, 1.0f) << "a fade leaves the colour alone";
+
+    // Animation clips reach texts and images through their alpha track.
+    auto* image = eng::ui::MakeImage(*canvas->gameObject(), "Flash", eng::ui::Stretch());
+    eng::AnimationClip clip;
+    clip.name = "flash";
+    clip.alpha = {{0.0f, 1.0f}, {0.5f, 0.0f}};
+    auto* animation = image->gameObject()->AddComponent<eng::Animation>();
+    animation->AddClip(clip);
+    animation->Play();
+    engine.Frame(0.25f);
+    EXPECT_NEAR(image->alpha(), 0.5f, 1e-4f);
 }
 
 TEST(UIDrawList, BackToFrontWithGroupAlphaAndTints) {

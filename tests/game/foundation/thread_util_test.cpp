@@ -1,0 +1,134 @@
+#include "game/foundation/thread_util.h"
+
+#include <atomic>
+#include <stdexcept>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include <gtest/gtest.h>
+
+#include "engine/core/engine.h"
+#include "engine/core/log.h"
+#include "engine/core/scene_manager.h"
+
+namespace spinhole {
+namespace {
+
+class ThreadUtilTest : public ::testing::Test {
+protected:
+    void SetUp() override { ThreadUtil::CreateIns(); }
+    void Step() { engine.Frame(1.0f / 120); }
+    int CountDispatcherObjects() const {
+        int n = 0;
+        for (const eng::GameObject* root : engine.roots())
+            if (root->IsAlive() && root->name() == "ThreadUtil") ++n;
+        return n;
+    }
+
+    eng::Engine engine;
+    std::vector<std::string> ran;  // main thread only
+};
+
+TEST_F(ThreadUtilTest, QueuedActionsRunAtTheNextFrameInQueuingOrder) {
+    // Three actions from two threads, one after the other, between two frames.
+    std::thread([&] { ThreadUtil::RunInMainThread([&] { ran.push_back("a"); }); }).join();
+    std::thread([&] { ThreadUtil::RunInMainThread([&] { ran.push_back("b"); }); }).join();
+    std::thread([&] { ThreadUtil::RunInMainThread([&] { ran.push_back("c"); }); }).join();
+    EXPECT_TRUE(ran.empty());
+    Step();
+    EXPECT_EQ(ran, (std::vector<std::string>{"a", "b", "c"}));
+    Step();
+    EXPECT_EQ(ran.size(), 3u);  // each runs once
+}
+
+TEST_F(ThreadUtilTest, ActionQueuedByAnActionWaitsForTheNextFrame) {
+    ThreadUtil::RunInMainThread([&] {
+        ran.push_back("first");
+        ThreadUtil::RunInMainThread([&] { ran.push_back("second"); });
+    });
+    Step();
+    EXPECT_EQ(ran, std::vector<std::string>{"first"});
+    Step();
+    EXPECT_EQ(ran, (std::vector<std::string>{"first", "second"}));
+}
+
+TEST_F(ThreadUtilTest, ThrowingActionIsLoggedAndTheBatchGoesOn) {
+    eng::TestLogSink log;
+    ThreadUtil::RunInMainThread([&] { ran.push_back("before"); });
+    ThreadUtil::RunInMainThread([] { throw std::runtime_error("ad SDK answer malformed"); });
+    ThreadUtil::RunInMainThread([&] { ran.push_back("after"); });
+    ThreadUtil::RunInMainThread({});  // an empty action is not queued
+    Step();
+    EXPECT_EQ(ran, (std::vector<std::string>{"before", "after"}));
+    EXPECT_EQ(log.lines(),
+              (std::vector<eng::TestLogSink::Line>{
+                  {eng::LogLevel::Error,
+                   "ThreadUtil: a main-thread action failed: ad SDK answer malformed"}}));
+}
+
+TEST_F(ThreadUtilTest, ProducersOnManyThreadsLoseNothingAndKeepTheirOrder) {
+    constexpr int kProducers = 4;
+    constexpr int kPerProducer = 2000;
+    std::vector<std::vector<int>> received(kProducers);  // written by actions: main thread
+    std::atomic<int> finished{0};
+    std::vector<std::thread> producers;
+    for (int p = 0; p < kProducers; ++p) {
+        producers.emplace_back([&, p] {
+            for (int i = 0; i < kPerProducer; ++i)
+                ThreadUtil::RunInMainThread([&received, p, i] { received[p].push_back(i); });
+            finished.fetch_add(1);
+        });
+    }
+    // Frames run while the producers are still queuing.
+    while (finished.load() < kProducers) Step();
+    for (auto& t : producers) t.join();
+    Step();
+
+    for (int p = 0; p < kProducers; ++p) {
+        SCOPED_TRACE(p);
+        ASSERT_EQ(received[p].size(), static_cast<size_t>(kPerProducer));
+        for (int i = 0; i < kPerProducer; ++i) ASSERT_EQ(received[p][i], i);
+    }
+}
+
+TEST_F(ThreadUtilTest, OneDispatcherThatSurvivesSceneLoads) {
+    ThreadUtil* first = ThreadUtil::instance();
+    ThreadUtil::CreateIns();
+    EXPECT_EQ(ThreadUtil::instance(), first);
+    EXPECT_EQ(CountDispatcherObjects(), 1);
+
+    // A scene that brings its own dispatcher: the newcomer removes itself.
+    engine.scenes().Register("Start", [](eng::Engine& e) {
+        e.CreateGameObject("ThreadUtil")->AddComponent<ThreadUtil>();
+    });
+    int queuedDuringLoad = 0;
+    engine.scenes().Register(
+        "Game2", [&](eng::Engine&) { ThreadUtil::RunInMainThread([&] { ++queuedDuringLoad; }); });
+    engine.scenes().LoadScene("Start");
+    Step();
+    EXPECT_EQ(ThreadUtil::instance(), first);
+    EXPECT_EQ(CountDispatcherObjects(), 1);
+
+    engine.scenes().LoadScene("Game");
+    Step();
+    EXPECT_EQ(queuedDuringLoad, 1);
+    EXPECT_EQ(ThreadUtil::instance(), first);
+}
+
+TEST(ThreadUtilShutdownTest, ActionsLeftAtShutdownAreDroppedWithTheirWorld) {
+    int ran = 0;
+    {
+        eng::Engine engine;
+        ThreadUtil::CreateIns();
+        ThreadUtil::RunInMainThread([&] { ++ran; });
+    }
+    EXPECT_EQ(ThreadUtil::instance(), nullptr);
+    eng::Engine engine;
+    ThreadUtil::CreateIns();
+    engine.Frame(1.0f / 120);
+    EXPECT_EQ(ran, 0);
+}
+
+}  // namespace
+}  // namespace spinhole

@@ -104,7 +104,7 @@ TEST_F(ThreadUtilTest, OneDispatcherThatSurvivesSceneLoads) {
     });
     int queuedDuringLoad = 0;
     engine.scenes().Register(
-        "Game2", [&](eng::Engine&) { ThreadUtil::RunInMainThread([&] { ++queuedDuringLoad; }); });
+        "Game", [&](eng::Engine&) { ThreadUtil::RunInMainThread([&] { ++queuedDuringLoad; }); });
     engine.scenes().LoadScene("Start");
     Step();
     EXPECT_EQ(ThreadUtil::instance(), first);

@@ -1,6 +1,7 @@
 #include "engine/ui/rect_transform_utility.h"
 
 #include "engine/core/game_object.h"
+#include "engine/render/camera.h"
 #include "engine/ui/canvas.h"
 #include "engine/ui/rect_transform.h"
 
@@ -41,6 +42,13 @@ bool RectTransformUtility::PlaceAtScreenPoint(RectTransform& element, glm::vec2 
     element.anchoredPosition = pivotInParent - (lo + (hi - lo) * element.pivot) -
                                glm::vec2(element.transform()->localPosition());
     return true;
+}
+
+bool RectTransformUtility::PlaceAtWorldPoint(RectTransform& element, const Camera& camera,
+                                             const glm::vec3& world) {
+    glm::vec3 screen = camera.WorldToScreenPoint(world);
+    if (screen.z <= 0.0f) return false;
+    return PlaceAtScreenPoint(element, glm::vec2(screen));
 }
 
 }  // namespace eng

@@ -24,6 +24,10 @@ public:
     // screen point, e.g. over a world object projected by the camera. False when the
     // parent's space has no inverse; then nothing changes.
     static bool PlaceAtScreenPoint(RectTransform& element, glm::vec2 screenPoint);
+    // The same for a world point seen by `camera`. A point behind the camera has no place
+    // on the screen: false, nothing changes.
+    static bool PlaceAtWorldPoint(RectTransform& element, const Camera& camera,
+                                  const glm::vec3& world);
 };
 
 }  // namespace eng

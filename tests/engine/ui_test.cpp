@@ -7,6 +7,7 @@
 #include "engine/anim/animation.h"
 #include "engine/core/engine.h"
 #include "engine/input/input.h"
+#include "engine/render/camera.h"
 #include "engine/tween/tweens.h"
 #include "engine/ui/button.h"
 #include "engine/ui/canvas.h"
@@ -363,6 +364,13 @@ TEST(UIRectTransformUtility, ScreenPointToLocalPointOnAScaledCanvas) {
                                      eng::ui::Fixed(eng::ui::kTopLeft, {0, 0}, {80, 40}));
     ASSERT_TRUE(eng::RectTransformUtility::PlaceAtScreenPoint(*bubble, {100, 700}));
     EXPECT_EQ(bubble->screenRect().center(), glm::vec2(100, 700));
+    // A camera at the origin looking along +z sees (0, 0, 10) at the screen centre; a
+    // point behind it leaves the element where it was.
+    auto* camera = engine.CreateGameObject("Camera")->AddComponent<eng::Camera>();
+    ASSERT_TRUE(eng::RectTransformUtility::PlaceAtWorldPoint(*bubble, *camera, {0, 0, 10}));
+    EXPECT_EQ(bubble->screenRect().center(), glm::vec2(270, 480));
+    EXPECT_FALSE(eng::RectTransformUtility::PlaceAtWorldPoint(*bubble, *camera, {0, 0, -10}));
+    EXPECT_EQ(bubble->screenRect().center(), glm::vec2(270, 480));
 
     // No rect, or a flattened one: false, the point untouched.
     local = {7, 7};

@@ -48,7 +48,8 @@ public:
     // Shakes the local position: `vibrato` random offsets over the duration, each at most
     // `strength` away, every one turned from the opposite of the previous by up to
     // `randomness` degrees; `snapping` rounds to whole units; `fadeOut` shrinks the
-    // offsets towards the end. Ends exactly at the position it started from.
+    // offsets towards the end. Ends exactly at the position it started from. The turning
+    // points are drawn from the shared Random when the shake starts; easing does not apply.
     static TweenHandle ShakePosition(Transform* transform, float duration, float strength = 1.0f,
                                      int vibrato = 10, float randomness = 90.0f,
                                      bool snapping = false, bool fadeOut = true);

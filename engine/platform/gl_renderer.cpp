@@ -1,0 +1,105 @@
+#include "engine/platform/gl_renderer.h"
+
+#include <algorithm>
+
+#include <glm/gtc/matrix_transform.hpp>
+
+#include "engine/core/engine.h"
+#include "engine/core/log.h"
+#include "engine/render/camera.h"
+#include "engine/render/render_world.h"
+
+namespace eng::platform {
+
+bool GlRenderer::Init(std::string_view shaderVersionLine, const std::string& assetsDir) {
+    if (!meshes_.Init(shaderVersionLine) || !quads_.Init(shaderVersionLine)) return false;
+    textures_.Init();
+    fonts_.AddDefaultFonts(assetsDir);
+    // Printable ASCII up front, so that the first frames do not stall on the digits.
+    for (uint32_t c = 32; c < 127; ++c) fonts_.Get(c);
+    opaqueMeshes_.reserve(1024);
+    opaqueShapes_.reserve(1024);
+    opaqueOrder_.reserve(1024);
+    instances_.reserve(1024);
+    seeThrough_.reserve(512);
+    cameras_.reserve(8);
+    glyphs_.reserve(1024);
+    overlay_.reserve(256);
+    pathPictures_.reserve(32);
+    return true;
+}
+
+void GlRenderer::Render(Engine& engine, glm::ivec2 framebufferSize, PixelRect viewport) {
+    stats_.Reset();
+    ++frame_;
+    // Textures of unloaded pictures go now and then (a scan of a short list).
+    if (frame_ % 120 == 0) textures_.ReleaseUnloaded();
+    quads_.SetFontTexture(textures_.Font(fonts_));
+
+    // The bars around the reference area stay black.
+    glDisable(GL_SCISSOR_TEST);
+    glViewport(0, 0, framebufferSize.x, framebufferSize.y);
+    glClearColor(0.0f, 0.0f, 0.0f, 1.0f);
+    glClearDepthf(1.0f);
+    glDepthMask(GL_TRUE);
+    glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+    glViewport(viewport.x, viewport.y, viewport.width, viewport.height);
+    glScissor(viewport.x, viewport.y, viewport.width, viewport.height);
+    glEnable(GL_SCISSOR_TEST);
+
+    cameras_.clear();
+    for (const Camera* camera : engine.render().cameras())
+        if (camera->IsAlive() && camera->isActiveAndEnabled()) cameras_.push_back(camera);
+    std::sort(cameras_.begin(), cameras_.end(),
+              [](const Camera* a, const Camera* b) { return a->depth < b->depth; });
+    for (size_t i = 0; i < cameras_.size(); ++i) DrawCamera(engine, *cameras_[i], i == 0);
+
+    DrawOverlay(engine);
+    glDisable(GL_SCISSOR_TEST);
+    glDepthMask(GL_TRUE);
+}
+
+void GlRenderer::DrawCamera(Engine& engine, const Camera& camera, bool first) {
+    ViewState view;
+    view.view = camera.viewMatrix();
+    view.projection = camera.projectionMatrix();
+    view.viewProjection = view.projection * view.view;
+    view.position = camera.transform()->position();
+    // The rows of the view matrix are the camera's axes in the world (the z mirror only
+    // touches the third row).
+    view.right = glm::vec3(view.view[0][0], view.view[1][0], view.view[2][0]);
+    view.up = glm::vec3(view.view[0][1], view.view[1][1], view.view[2][1]);
+
+    if (first) {
+        const Color& bg = camera.backgroundColor;
+        glClearColor(bg.r, bg.g, bg.b, 1.0f);
+        glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+    } else {
+        glClear(GL_DEPTH_BUFFER_BIT);
+    }
+    // The view matrix mirrors z (left-handed world to GL's right-handed view), which
+    // turns the meshes' counter-clockwise fronts clockwise on screen.
+    glFrontFace(GL_CW);
+    glCullFace(GL_BACK);
+    glEnable(GL_DEPTH_TEST);
+    glDepthFunc(GL_LEQUAL);
+
+    CollectWorld(engine, view);
+    DrawOpaque(view);
+    DrawGlows(view);
+    DrawSeeThrough(view);
+    glDisable(GL_CULL_FACE);
+}
+
+GLuint GlRenderer::PictureForPath(const std::string& path) {
+    if (path.empty()) return textures_.white();
+    for (const PathPicture& p : pathPictures_)
+        if (p.path == path) return textures_.Get(p.picture.get());
+    PictureAsset* asset = Engine::Get().assets().Load<PictureAsset>(path);
+    if (!asset) Log::Warning("render: material texture not found: " + path);
+    // Misses are remembered too, so a missing picture is looked up (and reported) once.
+    pathPictures_.push_back({path, asset});
+    return textures_.Get(asset);
+}
+
+}  // namespace eng::platform

@@ -1,0 +1,87 @@
+#include "engine/platform/render_target.h"
+
+#include <stb_image_write.h>
+
+#include <algorithm>
+#include <cstring>
+
+#include "engine/core/log.h"
+
+namespace eng::platform {
+
+RenderTarget::~RenderTarget() {
+    Release();
+}
+
+void RenderTarget::Release() {
+    if (framebuffer_) glDeleteFramebuffers(1, &framebuffer_);
+    if (color_) glDeleteRenderbuffers(1, &color_);
+    if (depth_) glDeleteRenderbuffers(1, &depth_);
+    framebuffer_ = color_ = depth_ = 0;
+    size_ = {0, 0};
+}
+
+bool RenderTarget::Resize(glm::ivec2 size) {
+    if (size == size_ && framebuffer_) return true;
+    Release();
+    size = glm::max(size, glm::ivec2(1));
+    glGenFramebuffers(1, &framebuffer_);
+    glGenRenderbuffers(1, &color_);
+    glGenRenderbuffers(1, &depth_);
+    glBindRenderbuffer(GL_RENDERBUFFER, color_);
+    glRenderbufferStorage(GL_RENDERBUFFER, GL_RGBA8, size.x, size.y);
+    glBindRenderbuffer(GL_RENDERBUFFER, depth_);
+    glRenderbufferStorage(GL_RENDERBUFFER, GL_DEPTH_COMPONENT24, size.x, size.y);
+    glBindFramebuffer(GL_FRAMEBUFFER, framebuffer_);
+    glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_RENDERBUFFER, color_);
+    glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_DEPTH_ATTACHMENT, GL_RENDERBUFFER, depth_);
+    const bool complete = glCheckFramebufferStatus(GL_FRAMEBUFFER) == GL_FRAMEBUFFER_COMPLETE;
+    glBindFramebuffer(GL_FRAMEBUFFER, 0);
+    if (!complete) {
+        Log::Error("render: the offscreen framebuffer is incomplete");
+        Release();
+        return false;
+    }
+    size_ = size;
+    return true;
+}
+
+void RenderTarget::Bind() const {
+    glBindFramebuffer(GL_FRAMEBUFFER, framebuffer_);
+}
+
+void RenderTarget::BindWindow() {
+    glBindFramebuffer(GL_FRAMEBUFFER, 0);
+}
+
+void RenderTarget::ReadPixels(std::vector<uint8_t>& rgba) const {
+    const size_t row = static_cast<size_t>(size_.x) * 4;
+    rgba.resize(row * static_cast<size_t>(size_.y));
+    glBindFramebuffer(GL_FRAMEBUFFER, framebuffer_);
+    glPixelStorei(GL_PACK_ALIGNMENT, 1);
+    glReadPixels(0, 0, size_.x, size_.y, GL_RGBA, GL_UNSIGNED_BYTE, rgba.data());
+    // GL rows run bottom to top.
+    std::vector<uint8_t> swap(row);
+    for (int y = 0; y < size_.y / 2; ++y) {
+        uint8_t* a = rgba.data() + static_cast<size_t>(y) * row;
+        uint8_t* b = rgba.data() + static_cast<size_t>(size_.y - 1 - y) * row;
+        std::memcpy(swap.data(), a, row);
+        std::memcpy(a, b, row);
+        std::memcpy(b, swap.data(), row);
+    }
+    for (size_t i = 3; i < rgba.size(); i += 4) rgba[i] = 255;
+}
+
+bool WritePng(const std::string& path, int width, int height, const std::vector<uint8_t>& rgba) {
+    if (width <= 0 || height <= 0 || rgba.size() < static_cast<size_t>(width) * height * 4) {
+        Log::Error("screenshot: no pixels to write to " + path);
+        return false;
+    }
+    if (!stbi_write_png(path.c_str(), width, height, 4, rgba.data(), width * 4)) {
+        Log::Error("screenshot: cannot write " + path);
+        return false;
+    }
+    return true;
+}
+
+}  // namespace eng::platform

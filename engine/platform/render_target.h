@@ -1,0 +1,38 @@
+#pragma once
+// An offscreen framebuffer (colour and depth) for screenshots and benchmarks.
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include <glm/glm.hpp>
+
+#include "engine/platform/gl.h"
+
+namespace eng::platform {
+
+class RenderTarget {
+public:
+    RenderTarget() = default;
+    ~RenderTarget();
+    RenderTarget(const RenderTarget&) = delete;
+    RenderTarget& operator=(const RenderTarget&) = delete;
+
+    // (Re)makes the buffers at `size`; false when the driver refuses the framebuffer.
+    bool Resize(glm::ivec2 size);
+    void Bind() const;
+    static void BindWindow();
+    glm::ivec2 size() const { return size_; }
+    // RGBA rows top to bottom, alpha forced opaque (a screenshot is a picture of the screen).
+    void ReadPixels(std::vector<uint8_t>& rgba) const;
+
+private:
+    void Release();
+    GLuint framebuffer_ = 0, color_ = 0, depth_ = 0;
+    glm::ivec2 size_{0};
+};
+
+// Writes RGBA rows (top to bottom) as a PNG file; false (logged) when it cannot.
+bool WritePng(const std::string& path, int width, int height, const std::vector<uint8_t>& rgba);
+
+}  // namespace eng::platform

@@ -1,0 +1,81 @@
+#include "engine/platform/texture_cache.h"
+
+namespace eng::platform {
+namespace {
+
+GLuint MakeTexture(int width, int height, GLenum internalFormat, GLenum format, const void* pixels,
+                   bool linear) {
+    GLuint texture = 0;
+    glGenTextures(1, &texture);
+    glBindTexture(GL_TEXTURE_2D, texture);
+    glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
+    glTexImage2D(GL_TEXTURE_2D, 0, static_cast<GLint>(internalFormat), width, height, 0, format,
+                 GL_UNSIGNED_BYTE, pixels);
+    const GLint filter = linear ? GL_LINEAR : GL_NEAREST;
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, filter);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, filter);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
+    return texture;
+}
+
+}  // namespace
+
+TextureCache::~TextureCache() {
+    for (Entry& e : entries_) glDeleteTextures(1, &e.texture);
+    if (white_) glDeleteTextures(1, &white_);
+    if (font_) glDeleteTextures(1, &font_);
+}
+
+void TextureCache::Init() {
+    const uint8_t white[4] = {255, 255, 255, 255};
+    white_ = MakeTexture(1, 1, GL_RGBA8, GL_RGBA, white, false);
+    entries_.reserve(64);
+}
+
+GLuint TextureCache::Get(const PictureAsset* asset) {
+    if (!IsLive(asset)) return white_;
+    for (const Entry& e : entries_)
+        if (e.asset == asset->id()) return e.texture;
+    const Picture& p = asset->picture();
+    if (p.width <= 0 || p.height <= 0 ||
+        p.rgba.size() < static_cast<size_t>(p.width) * p.height * 4)
+        return white_;
+    const GLuint texture = MakeTexture(p.width, p.height, GL_RGBA8, GL_RGBA, p.rgba.data(), true);
+    entries_.push_back({asset->id(), texture});
+    return texture;
+}
+
+GLuint TextureCache::Font(FontAtlas& atlas) {
+    if (!font_) {
+        font_ = MakeTexture(FontAtlas::kAtlasSize, FontAtlas::kAtlasSize, GL_R8, GL_RED,
+                            atlas.pixels().data(), true);
+        atlas.ClearDirty();
+        return font_;
+    }
+    if (atlas.dirty()) {
+        const PixelRect d = atlas.dirtyRect();
+        glBindTexture(GL_TEXTURE_2D, font_);
+        glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
+        // Whole rows of the dirty band: ES 3.0 has GL_UNPACK_ROW_LENGTH, but rows keep it simple.
+        glTexSubImage2D(GL_TEXTURE_2D, 0, 0, d.y, FontAtlas::kAtlasSize, d.height, GL_RED,
+                        GL_UNSIGNED_BYTE,
+                        atlas.pixels().data() + static_cast<size_t>(d.y) * FontAtlas::kAtlasSize);
+        atlas.ClearDirty();
+    }
+    return font_;
+}
+
+void TextureCache::ReleaseUnloaded() {
+    for (size_t i = 0; i < entries_.size();) {
+        if (ObjectTable::Lookup(entries_[i].asset)) {
+            ++i;
+            continue;
+        }
+        glDeleteTextures(1, &entries_[i].texture);
+        entries_[i] = entries_.back();
+        entries_.pop_back();
+    }
+}
+
+}  // namespace eng::platform

@@ -1,0 +1,41 @@
+#pragma once
+// GL textures of picture assets, made on first use and kept while the asset lives; the
+// font atlas texture, updated where new glyphs landed; and a white texel for "no picture".
+
+#include <vector>
+
+#include "engine/assets/assets.h"
+#include "engine/core/object.h"
+#include "engine/platform/font_atlas.h"
+#include "engine/platform/gl.h"
+
+namespace eng::platform {
+
+class TextureCache {
+public:
+    TextureCache() = default;
+    ~TextureCache();
+    TextureCache(const TextureCache&) = delete;
+    TextureCache& operator=(const TextureCache&) = delete;
+
+    void Init();
+    GLuint white() const { return white_; }
+    // The texture of a live picture asset; white() for none or an empty picture.
+    GLuint Get(const PictureAsset* asset);
+    // The atlas texture, with glyphs added since the last call uploaded.
+    GLuint Font(FontAtlas& atlas);
+    // Frees the textures of assets that are gone.
+    void ReleaseUnloaded();
+    int size() const { return static_cast<int>(entries_.size()); }
+
+private:
+    struct Entry {
+        ObjectId asset;
+        GLuint texture = 0;
+    };
+    std::vector<Entry> entries_;
+    GLuint white_ = 0;
+    GLuint font_ = 0;
+};
+
+}  // namespace eng::platform

@@ -1,0 +1,125 @@
+// The screen overlay part of GlRenderer: the UI system's draw list, back to front, in the
+// reference area's pixels.
+
+#include <algorithm>
+#include <cmath>
+
+#include <glm/gtc/matrix_transform.hpp>
+
+#include "engine/core/engine.h"
+#include "engine/input/input.h"
+#include "engine/platform/gl_renderer.h"
+#include "engine/ui/image.h"
+#include "engine/ui/text.h"
+
+namespace eng::platform {
+namespace {
+
+void AddRect(QuadBatch& quads, const Rect& r, glm::vec2 uvMin, glm::vec2 uvMax, const Color& color,
+             QuadStyle style) {
+    const glm::vec3 corners[4] = {{r.x, r.y, 0},
+                                  {r.x + r.width, r.y, 0},
+                                  {r.x + r.width, r.y + r.height, 0},
+                                  {r.x, r.y + r.height, 0}};
+    // uvMin is the picture's top left; screen y grows upwards.
+    const glm::vec2 uv[4] = {
+        {uvMin.x, uvMax.y}, {uvMax.x, uvMax.y}, {uvMax.x, uvMin.y}, {uvMin.x, uvMin.y}};
+    quads.Add(corners, uv, color, style);
+}
+
+}  // namespace
+
+void GlRenderer::DrawOverlay(Engine& engine) {
+    overlay_.clear();
+    engine.ui().CollectDrawList(overlay_);
+    if (overlay_.empty()) return;
+    const float w = static_cast<float>(engine.input().screenWidth());
+    const float h = static_cast<float>(engine.input().screenHeight());
+    glDisable(GL_DEPTH_TEST);
+    glDisable(GL_CULL_FACE);
+    glDepthMask(GL_FALSE);
+    quads_.Begin(glm::ortho(0.0f, w, 0.0f, h, -1.0f, 1.0f), stats_, false);
+    for (const UIDrawItem& item : overlay_) {
+        if (item.image) AddImage(item);
+        if (item.text) AddText(item);
+    }
+    quads_.Flush();
+    glDepthMask(GL_TRUE);
+}
+
+void GlRenderer::AddImage(const UIDrawItem& item) {
+    const Image& image = *item.image;
+    const PictureAsset* asset = image.sprite.get();
+    const GLuint picture = asset ? textures_.Get(asset) : textures_.white();
+    const bool textured = picture != textures_.white();
+    quads_.SetState(BlendMode::Alpha, picture);
+    Rect r = image.DrawRect(item.screenRect);
+    glm::vec2 uvMin{0.0f}, uvMax{1.0f};
+    if (image.type == ImageType::Filled) {
+        const float fill = std::clamp(image.fillAmount, 0.0f, 1.0f);
+        if (fill <= 0.0f) return;
+        switch (image.fillMethod) {
+            case FillMethod::Horizontal:
+                if (image.fillOrigin == 1) {
+                    r.x += r.width * (1.0f - fill);
+                    uvMin.x = 1.0f - fill;
+                } else {
+                    uvMax.x = fill;
+                }
+                r.width *= fill;
+                break;
+            case FillMethod::Vertical:
+                // v runs down the picture: the bottom of the picture is v = 1.
+                if (image.fillOrigin == 1) {
+                    r.y += r.height * (1.0f - fill);
+                    uvMax.y = fill;
+                } else {
+                    uvMin.y = 1.0f - fill;
+                }
+                r.height *= fill;
+                break;
+            case FillMethod::Radial360:
+                AddRect(quads_, r, uvMin, uvMax, item.color,
+                        {QuadMode::RadialFill, fill, textured});
+                return;
+        }
+    }
+    AddRect(quads_, r, uvMin, uvMax, item.color, {textured ? QuadMode::Picture : QuadMode::Solid});
+}
+
+void GlRenderer::AddText(const UIDrawItem& item) {
+    const Text& text = *item.text;
+    if (text.text.empty() || !fonts_.hasFonts()) return;
+    quads_.SetState(BlendMode::Alpha, textures_.white());
+    const float pixelsPerUnit = item.scale.y;
+    TextLayoutParams params;
+    params.scale = static_cast<float>(text.fontSize) * pixelsPerUnit / FontAtlas::kEmPixels;
+    params.lineSpacing = text.lineSpacing;
+    params.align = AlignmentFraction(text.alignment);
+    params.box = item.screenRect;
+    glyphs_.clear();
+    LayoutText(fonts_, text.text, params, glyphs_);
+    // Glyphs met for the first time reach the texture before the quads using them are drawn.
+    if (fonts_.dirty()) textures_.Font(fonts_);
+    const auto addGlyphs = [&](glm::vec2 shift, const Color& color, float grow) {
+        for (const PlacedGlyph& g : glyphs_) {
+            const Rect r{g.min.x + shift.x, g.min.y + shift.y, g.max.x - g.min.x,
+                         g.max.y - g.min.y};
+            AddRect(quads_, r, g.uvMin, g.uvMax, color, {QuadMode::Text, grow});
+        }
+    };
+    if (text.outline) {
+        // The outline is the glyph grown by the outline distance, under the glyph, shifted
+        // by half the distance so that it leans the way the distance points.
+        const glm::vec2 d = text.outline->distance * pixelsPerUnit;
+        const float growPixels =
+            std::max(std::abs(d.x), std::abs(d.y)) / std::max(params.scale, 1e-4f);
+        const float grow = std::clamp(growPixels * FontAtlas::kDistancePerPixel * 2.0f, 0.0f, 0.9f);
+        Color oc = text.outline->color;
+        oc.a *= item.color.a;
+        addGlyphs(d * 0.5f, oc, grow);
+    }
+    addGlyphs({0.0f, 0.0f}, item.color, 0.0f);
+}
+
+}  // namespace eng::platform

@@ -1,0 +1,160 @@
+#include "engine/platform/window_app.h"
+
+#include <SDL.h>
+
+#include <algorithm>
+
+#include "engine/core/engine.h"
+#include "engine/core/log.h"
+#include "engine/input/input.h"
+#include "engine/platform/gl_renderer.h"
+#include "engine/platform/render_target.h"
+#include "engine/platform/sdl_input.h"
+
+namespace eng::platform {
+
+WindowApp::WindowApp(Engine& engine, WindowAppOptions options)
+    : engine_(engine),
+      options_(std::move(options)),
+      clock_(options_.fixedStep, options_.maxStepsPerFrame) {
+    reference_ = {engine_.input().screenWidth(), engine_.input().screenHeight()};
+    window_ = Window::Create(options_.window);
+    if (!window_) return;
+    renderer_ = std::make_unique<GlRenderer>();
+    if (!renderer_->Init(window_->shaderVersionLine(), options_.assetsDir)) return;
+    target_ = std::make_unique<RenderTarget>();
+    input_ = std::make_unique<SdlInput>();
+    engine_.time().refreshRate = window_->refreshRate();
+    UpdateLetterbox();
+    ok_ = true;
+}
+
+WindowApp::~WindowApp() {
+    // GL objects go while their context still exists.
+    target_.reset();
+    renderer_.reset();
+    window_.reset();
+}
+
+const RenderStats& WindowApp::stats() const {
+    static const RenderStats kNone;
+    return renderer_ ? renderer_->stats() : kNone;
+}
+
+void WindowApp::UpdateLetterbox() {
+    letterbox_ = ComputeLetterbox(window_->windowSize(), window_->drawableSize(), reference_);
+}
+
+void WindowApp::StepOnce() {
+    if (beforeStep) beforeStep(engine_);
+    engine_.Frame(static_cast<float>(clock_.step()));
+}
+
+void WindowApp::Step(double seconds) {
+    const auto steps = static_cast<long long>(std::llround(std::max(0.0, seconds) / clock_.step()));
+    for (long long i = 0; i < steps; ++i) StepOnce();
+}
+
+void WindowApp::PumpEvents() {
+    SDL_Event event;
+    while (SDL_PollEvent(&event)) {
+        if (event.type == SDL_QUIT) {
+            quit_ = true;
+        } else if (event.type == SDL_WINDOWEVENT) {
+            switch (event.window.event) {
+                case SDL_WINDOWEVENT_SIZE_CHANGED:
+                    UpdateLetterbox();
+                    break;
+                case SDL_WINDOWEVENT_FOCUS_LOST:
+                    input_->ReleaseAll(engine_.input());
+                    break;
+                case SDL_WINDOWEVENT_MINIMIZED:
+                    minimised_ = true;
+                    input_->ReleaseAll(engine_.input());
+                    break;
+                case SDL_WINDOWEVENT_RESTORED:
+                case SDL_WINDOWEVENT_SHOWN:
+                    minimised_ = false;
+                    break;
+                case SDL_WINDOWEVENT_MOVED:
+                case SDL_WINDOWEVENT_DISPLAY_CHANGED:
+                    engine_.time().refreshRate = window_->refreshRate();
+                    break;
+                default:
+                    break;
+            }
+        } else if (event.type == SDL_RENDER_DEVICE_RESET || event.type == SDL_DISPLAYEVENT) {
+            engine_.time().refreshRate = window_->refreshRate();
+        } else {
+            input_->Handle(event, letterbox_, engine_.input());
+        }
+    }
+    input_->Flush(engine_.input());
+}
+
+void WindowApp::Run() {
+    if (!ok_) return;
+    quit_ = false;
+    const double frequency = static_cast<double>(SDL_GetPerformanceFrequency());
+    uint64_t last = SDL_GetPerformanceCounter();
+    while (!quit_) {
+        const uint64_t frameStart = SDL_GetPerformanceCounter();
+        PumpEvents();
+        if (minimised_) {
+            // Nothing is shown: the game waits instead of spinning.
+            SDL_WaitEventTimeout(nullptr, 100);
+            last = SDL_GetPerformanceCounter();
+            continue;
+        }
+        const uint64_t now = SDL_GetPerformanceCounter();
+        const int steps = clock_.Advance(static_cast<double>(now - last) / frequency);
+        last = now;
+        for (int i = 0; i < steps && !quit_; ++i) StepOnce();
+        DrawFrame();
+        Pace(frameStart);
+    }
+}
+
+// Vsync paces the loop at the display's rate. A lower target frame rate set by the game,
+// or a window without vsync, is met by sleeping out the rest of the frame.
+void WindowApp::Pace(uint64_t frameStart) {
+    int fps = engine_.time().targetFrameRate;
+    const int refresh = engine_.time().refreshRate > 0 ? engine_.time().refreshRate : 60;
+    if (fps <= 0 || fps > refresh) fps = refresh;
+    if (window_->vsync() && fps >= refresh) return;
+    const double frequency = static_cast<double>(SDL_GetPerformanceFrequency());
+    const double elapsed =
+        static_cast<double>(SDL_GetPerformanceCounter() - frameStart) / frequency;
+    const double remaining = 1.0 / fps - elapsed;
+    if (remaining > 0.001) SDL_Delay(static_cast<Uint32>(remaining * 1000.0));
+}
+
+void WindowApp::DrawFrame() {
+    if (!ok_) return;
+    RenderTarget::BindWindow();
+    renderer_->Render(engine_, letterbox_.drawable, letterbox_.viewport);
+    window_->Swap();
+}
+
+bool WindowApp::RenderToPixels(std::vector<uint8_t>& rgba, glm::ivec2 size) {
+    if (!ok_) return false;
+    if (size.x <= 0 || size.y <= 0) size = reference_;
+    if (!target_->Resize(size)) return false;
+    target_->Bind();
+    renderer_->Render(engine_, size, {0, 0, size.x, size.y});
+    target_->ReadPixels(rgba);
+    RenderTarget::BindWindow();
+    return true;
+}
+
+bool WindowApp::RenderToPng(const std::string& path, glm::ivec2 size) {
+    std::vector<uint8_t> rgba;
+    if (!RenderToPixels(rgba, size)) {
+        Log::Error("screenshot: cannot render " + path);
+        return false;
+    }
+    const glm::ivec2 s = target_->size();
+    return WritePng(path, s.x, s.y, rgba);
+}
+
+}  // namespace eng::platform

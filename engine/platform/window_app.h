@@ -1,0 +1,106 @@
+#pragma once
+// The window build's main loop: a window, the game in fixed steps, drawing, input and
+// screenshots. The engine (made by the app, with CreateAudioBackend() as its audio
+// backend for sound) is driven from here:
+//
+//   eng::platform::WindowApp app(engine, options);
+//   if (!app.ok()) return 1;
+//   app.Run();                       // until the window closes
+//
+// or, for a screenshot of a moment of a run without any display:
+//
+//   options.window.offscreen = true;
+//   eng::platform::WindowApp app(engine, options);
+//   app.Step(seconds);               // fixed steps, no real time involved
+//   app.RenderToPng("shot.png");
+//
+// Every step is Engine::Frame(fixedStep): the game sees the same frame times in the window
+// as in headless runs, so the same seed and inputs give the same run. beforeStep runs
+// before each step (scripted input, autoplay).
+
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include <glm/glm.hpp>
+
+#include "engine/platform/fixed_step_clock.h"
+#include "engine/platform/letterbox.h"
+#include "engine/platform/render_stats.h"
+#include "engine/platform/window.h"
+
+namespace eng {
+class Engine;
+}
+
+namespace eng::platform {
+
+class GlRenderer;
+class RenderTarget;
+class SdlInput;
+
+struct WindowAppOptions {
+    WindowConfig window;
+    std::string assetsDir;  // fonts under Fonts/ are looked for here first
+    double fixedStep = FixedStepClock::kDefaultStep;
+    int maxStepsPerFrame = FixedStepClock::kDefaultMaxStepsPerFrame;
+};
+
+class WindowApp {
+public:
+    WindowApp(Engine& engine, WindowAppOptions options);
+    ~WindowApp();
+    WindowApp(const WindowApp&) = delete;
+    WindowApp& operator=(const WindowApp&) = delete;
+
+    // False when the window, the context or the renderer could not be made (logged).
+    bool ok() const { return ok_; }
+
+    // Plays until the window is closed or Quit() is called.
+    void Run();
+    void Quit() { quit_ = true; }
+
+    // One fixed step (beforeStep, then Engine::Frame).
+    void StepOnce();
+    // Fixed steps covering `seconds` of game time (rounded to whole steps).
+    void Step(double seconds);
+
+    // Draws the current moment into the window and shows it.
+    void DrawFrame();
+    // Draws the current moment offscreen at `size` (the reference size by default) and
+    // writes it as a PNG. False (logged) on failure.
+    bool RenderToPng(const std::string& path, glm::ivec2 size = {0, 0});
+    // The same, into RGBA rows top to bottom.
+    bool RenderToPixels(std::vector<uint8_t>& rgba, glm::ivec2 size = {0, 0});
+
+    std::function<void(Engine&)> beforeStep;
+
+    const RenderStats& stats() const;
+    const Letterbox& letterbox() const { return letterbox_; }
+    const Window* window() const { return window_.get(); }
+    GlRenderer* renderer() { return renderer_.get(); }
+    const FixedStepClock& clock() const { return clock_; }
+    glm::ivec2 reference() const { return reference_; }
+
+private:
+    void PumpEvents();
+    void UpdateLetterbox();
+    void Pace(uint64_t frameStart);
+
+    Engine& engine_;
+    WindowAppOptions options_;
+    std::unique_ptr<Window> window_;
+    std::unique_ptr<GlRenderer> renderer_;
+    std::unique_ptr<RenderTarget> target_;
+    std::unique_ptr<SdlInput> input_;
+    FixedStepClock clock_;
+    Letterbox letterbox_;
+    glm::ivec2 reference_{1080, 1920};
+    bool ok_ = false;
+    bool quit_ = false;
+    bool minimised_ = false;
+};
+
+}  // namespace eng::platform

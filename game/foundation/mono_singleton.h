@@ -31,13 +31,14 @@ public:
             return;
         }
         instance_ = static_cast<T*>(this);
+        ownedSlot_ = true;
         OnInit();
     }
 
     void OnDestroy() final {
-        if (instance_ != static_cast<T*>(this)) return;
+        if (!ownedSlot_) return;
         OnDestroyIns();
-        instance_ = nullptr;
+        if (instance_ == static_cast<T*>(this)) instance_ = nullptr;
     }
 
 protected:
@@ -48,6 +49,7 @@ protected:
 
 private:
     inline static T* instance_ = nullptr;
+    bool ownedSlot_ = false;  // this component took the slot at its creation
 };
 
 }  // namespace spinhole

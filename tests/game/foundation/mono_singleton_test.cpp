@@ -70,6 +70,20 @@ TEST_F(MonoSingletonTest, DestroyingTheLiveInstanceEmptiesTheSlot) {
     EXPECT_EQ(CountingManager::inits, 2);
 }
 
+TEST_F(MonoSingletonTest, InstanceReplacedWhileDyingStillTearsDown) {
+    eng::GameObject* old = engine.CreateGameObject("Old");
+    old->AddComponent<CountingManager>();
+    engine.Destroy(old);
+    // Created within the same frame: the dying one no longer counts as live.
+    auto* next = engine.CreateGameObject("Next")->AddComponent<CountingManager>();
+    EXPECT_EQ(CountingManager::instance(), next);
+
+    engine.Frame(1.0f / 120);
+    EXPECT_EQ(CountingManager::destroys, 1);  // the old one's end hook ran
+    EXPECT_EQ(CountingManager::instance(), next);
+    EXPECT_EQ(CountingManager::inits, 2);
+}
+
 TEST_F(MonoSingletonTest, EngineShutdownRunsTheEndHook) {
     {
         eng::Engine::ConstructionScope scope(engine);

@@ -26,18 +26,38 @@ void Collider::EngineDetach() {
     gameObject()->engine().physics().Unregister(*this);
 }
 
+namespace {
+
+// The world position of a local point, the world rotation and the world scale, in one walk
+// up the hierarchy (the same composition as the transform's matrices, without building them).
+struct Placement {
+    glm::vec3 point;
+    glm::quat rotation{1.0f, 0.0f, 0.0f, 0.0f};
+    glm::vec3 scale{1.0f};
+};
+
+Placement Place(const Transform* t, glm::vec3 point) {
+    Placement p;
+    for (; t; t = t->parent()) {
+        point = t->localPosition() + t->localRotation() * (t->localScale() * point);
+        p.rotation = t->localRotation() * p.rotation;
+        p.scale *= t->localScale();
+    }
+    p.point = point;
+    return p;
+}
+
+}  // namespace
+
 WorldShape SphereCollider::worldShape() const {
-    const Transform* t = transform();
-    const glm::vec3 scale = glm::abs(t->lossyScale());
-    const float largest = std::max({scale.x, scale.y, scale.z});
-    return WorldShape::Sphere(t->TransformPoint(center), std::abs(radius) * largest);
+    const Placement p = Place(transform(), center);
+    const glm::vec3 scale = glm::abs(p.scale);
+    return WorldShape::Sphere(p.point, std::abs(radius) * std::max({scale.x, scale.y, scale.z}));
 }
 
 WorldShape BoxCollider::worldShape() const {
-    const Transform* t = transform();
-    const glm::mat3 axes = glm::mat3_cast(t->rotation());
-    const glm::vec3 half = glm::abs(size * t->lossyScale()) * 0.5f;
-    return WorldShape::Box(t->TransformPoint(center), axes, half);
+    const Placement p = Place(transform(), center);
+    return WorldShape::Box(p.point, glm::mat3_cast(p.rotation), glm::abs(size * p.scale) * 0.5f);
 }
 
 void Rigidbody::EngineAttach() {

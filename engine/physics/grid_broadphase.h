@@ -1,8 +1,10 @@
 #pragma once
-// Candidate pairs from a uniform grid on the x-z plane (the field is a flat disc). Each body
-// goes in every cell its extent covers; a pair sharing several cells is reported once, from
-// the first cell both cover. Bodies too large for the grid (or at absurd coordinates) are
-// paired with every other body instead. Buffers are kept between builds, so a warm grid
+// Candidate pairs from a uniform grid on the x-z plane (the field is a flat disc). Every
+// body goes in each cell its extent covers; each active body then looks through its own
+// cells, so a pair of two passive bodies is never looked at (the physics only lets pairs
+// with a rigidbody touch, and few bodies have one). A pair sharing several cells is
+// reported once, from the first cell both cover. Bodies too large for the grid (or at absurd
+// coordinates) are paired directly instead. Buffers are kept between builds, so a warm grid
 // allocates nothing.
 
 #include <cstddef>
@@ -13,17 +15,19 @@ namespace eng {
 
 class GridBroadphase {
 public:
-    // A body's extent on the x-z plane.
+    // A body's extent on the x-z plane, and whether it seeks contacts (has a rigidbody).
     struct Extent {
         float minX, minZ, maxX, maxZ;
+        bool active;
     };
 
-    // A body covering more cells than this is paired with everything instead.
+    // A body covering more cells than this is paired directly instead.
     static constexpr int64_t kMaxCellsPerBody = 256;
 
     void Build(const std::vector<Extent>& extents, float cellSize);
 
-    // Calls fn(i, j) once for every pair of bodies (i < j) that share a cell.
+    // Calls fn(i, j) with i < j once for every pair of bodies that share a cell and of which
+    // at least one is active.
     template <class Fn>
     void ForEachCandidatePair(Fn&& fn) const;
 
@@ -31,53 +35,61 @@ private:
     struct CellRange {
         int32_t x0, z0, x1, z1;
         bool oversize;
+        bool active;
     };
     struct Entry {
         uint32_t body;
         int32_t cx, cz;
     };
 
-    static uint32_t Hash(int32_t cx, int32_t cz);
+    static uint32_t Hash(int32_t cx, int32_t cz) {
+        return (static_cast<uint32_t>(cx) * 73856093u) ^ (static_cast<uint32_t>(cz) * 19349663u);
+    }
+    template <class Fn>
+    static void Report(uint32_t i, uint32_t j, Fn& fn) {
+        if (i < j)
+            fn(i, j);
+        else
+            fn(j, i);
+    }
 
     std::vector<CellRange> ranges_;
-    std::vector<uint32_t> oversize_;
+    std::vector<uint32_t> active_;    // active bodies in the grid
+    std::vector<uint32_t> oversize_;  // bodies kept out of the grid
     std::vector<Entry> unsorted_;
     std::vector<Entry> entries_;         // grouped by bucket
     std::vector<uint32_t> bucketStart_;  // bucket b holds entries_[start[b], start[b + 1])
-    uint32_t bucketCount_ = 0;
+    uint32_t bucketMask_ = 0;
 };
 
 template <class Fn>
 void GridBroadphase::ForEachCandidatePair(Fn&& fn) const {
-    for (uint32_t b = 0; b < bucketCount_; ++b) {
-        const uint32_t begin = bucketStart_[b];
-        const uint32_t end = bucketStart_[b + 1];
-        for (uint32_t i = begin; i < end; ++i) {
-            const Entry& e = entries_[i];
-            for (uint32_t k = i + 1; k < end; ++k) {
-                const Entry& f = entries_[k];
-                // Different cells can share a bucket; only the same cell counts.
-                if (f.cx != e.cx || f.cz != e.cz || f.body == e.body) continue;
-                const CellRange& ra = ranges_[e.body];
-                const CellRange& rb = ranges_[f.body];
-                const int32_t firstX = ra.x0 > rb.x0 ? ra.x0 : rb.x0;
-                const int32_t firstZ = ra.z0 > rb.z0 ? ra.z0 : rb.z0;
-                if (e.cx != firstX || e.cz != firstZ) continue;
-                if (e.body < f.body)
-                    fn(e.body, f.body);
-                else
-                    fn(f.body, e.body);
+    for (uint32_t q : active_) {
+        const CellRange& rq = ranges_[q];
+        for (int32_t x = rq.x0; x <= rq.x1; ++x) {
+            for (int32_t z = rq.z0; z <= rq.z1; ++z) {
+                const uint32_t bucket = Hash(x, z) & bucketMask_;
+                for (uint32_t k = bucketStart_[bucket]; k < bucketStart_[bucket + 1]; ++k) {
+                    const Entry& e = entries_[k];
+                    // Different cells can share a bucket; only this cell counts.
+                    if (e.cx != x || e.cz != z || e.body == q) continue;
+                    const CellRange& ro = ranges_[e.body];
+                    if (ro.active && e.body < q) continue;  // the lower active body reports
+                    const int32_t firstX = rq.x0 > ro.x0 ? rq.x0 : ro.x0;
+                    const int32_t firstZ = rq.z0 > ro.z0 ? rq.z0 : ro.z0;
+                    if (x != firstX || z != firstZ) continue;
+                    Report(q, e.body, fn);
+                }
             }
         }
     }
-    const uint32_t count = static_cast<uint32_t>(ranges_.size());
+    const auto count = static_cast<uint32_t>(ranges_.size());
     for (uint32_t o : oversize_) {
+        const bool oActive = ranges_[o].active;
         for (uint32_t k = 0; k < count; ++k) {
-            if (k == o || (ranges_[k].oversize && k < o)) continue;  // oversize pairs once
-            if (o < k)
-                fn(o, k);
-            else
-                fn(k, o);
+            const CellRange& rk = ranges_[k];
+            if (k == o || (rk.oversize && k < o) || (!oActive && !rk.active)) continue;
+            Report(o, k, fn);
         }
     }
 }

@@ -139,7 +139,7 @@ void Physics::Step() {
         extents_.resize(bodies_.size());
         for (size_t i = 0; i < bodies_.size(); ++i) {
             const Bounds& b = bodies_[i].shape.bounds;
-            extents_[i] = {b.min.x, b.min.z, b.max.x, b.max.z};
+            extents_[i] = {b.min.x, b.min.z, b.max.x, b.max.z, bodies_[i].rigidbody != nullptr};
         }
         grid_.Build(extents_, cellSize_);
         grid_.ForEachCandidatePair([this](uint32_t i, uint32_t j) { ConsiderPair(i, j); });

@@ -37,8 +37,8 @@ WorldShape WorldShape::Box(const glm::vec3& center, const glm::mat3& axes,
 }
 
 bool WorldShape::IsFinite() const {
-    return Finite(center) && std::isfinite(radius) && Finite(halfExtents) && Finite(axes[0]) &&
-           Finite(axes[1]) && Finite(axes[2]);
+    // Every value feeds the bounds, and a NaN or an infinity anywhere reaches them.
+    return Finite(bounds.min) && Finite(bounds.max);
 }
 
 bool SpheresOverlap(const glm::vec3& ca, float ra, const glm::vec3& cb, float rb) {

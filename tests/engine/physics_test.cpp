@@ -290,6 +290,20 @@ TEST_F(PhysicsTest, VolumesFollowRotationAndScale) {
     ball->AddComponent<SphereCollider>(0.5f)->center = {0, 0, 1};  // world offset (0, 0, -2)
     EXPECT_EQ(Physics::OverlapSphere({20, 0, -2 + 1.9f}, 0.5f).size(), 1u);
     EXPECT_EQ(Physics::OverlapSphere({20, 0, -2 + 2.1f}, 0.5f).size(), 0u);
+
+    // Deep in a turned, stretched hierarchy the volume sits where the transform says.
+    GameObject* root = engine.CreateGameObject("root");
+    root->transform()->SetPosition({-30, 1, 4});
+    root->transform()->SetEulerAngles({10, 70, 0});
+    root->transform()->SetLocalScale({2, 1, 0.5f});
+    GameObject* child = engine.CreateGameObject("child", root->transform());
+    child->transform()->SetLocalPosition({1, 2, 3});
+    child->transform()->SetLocalEulerAngles({0, -30, 20});
+    auto* nested = child->AddComponent<BoxCollider>(glm::vec3(1, 2, 3));
+    nested->center = {0.5f, -1, 2};
+    const glm::vec3 expected = child->transform()->TransformPoint(nested->center);
+    const glm::vec3 got = nested->bounds().center();
+    EXPECT_NEAR(glm::distance(got, expected), 0.0f, 1e-4f);
 }
 
 TEST_F(PhysicsTest, TurnedBoxesTouchOnlyWhenTheirVolumesDo) {

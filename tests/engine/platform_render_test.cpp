@@ -1,0 +1,228 @@
+// The renderer, offscreen: screenshots of small scenes checked pixel by pixel.
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <set>
+
+#include "engine/assets/assets.h"
+#include "engine/core/engine.h"
+#include "engine/platform/gl_renderer.h"
+#include "engine/platform/sample_field.h"
+#include "engine/platform/window_app.h"
+#include "engine/render/camera.h"
+#include "engine/render/mesh_renderer.h"
+#include "engine/ui/canvas.h"
+#include "engine/ui/canvas_group.h"
+#include "engine/ui/image.h"
+#include "engine/ui/rect_transform.h"
+#include "engine/ui/ui_builder.h"
+
+namespace eng::platform {
+namespace {
+
+struct Pixels {
+    int width = 0, height = 0;
+    std::vector<uint8_t> rgba;
+    glm::ivec3 At(int x, int y) const {  // x from the left, y from the top
+        const size_t i = (static_cast<size_t>(y) * width + x) * 4;
+        return {rgba[i], rgba[i + 1], rgba[i + 2]};
+    }
+    // The pixel under a reference-screen point (1080 x 1920, origin bottom left).
+    glm::ivec3 AtScreen(glm::vec2 p) const {
+        const int x = std::clamp(static_cast<int>(p.x / 1080.0f * width), 0, width - 1);
+        const int y =
+            std::clamp(height - 1 - static_cast<int>(p.y / 1920.0f * height), 0, height - 1);
+        return At(x, y);
+    }
+};
+
+WindowAppOptions Offscreen(bool es) {
+    WindowAppOptions options;
+    options.window.offscreen = true;
+    options.window.preferEs = es;
+    options.assetsDir = SPINHOLE_ASSETS_DIR;
+    return options;
+}
+
+Pixels Render(WindowApp& app, glm::ivec2 size) {
+    Pixels p{size.x, size.y, {}};
+    EXPECT_TRUE(app.RenderToPixels(p.rgba, size));
+    return p;
+}
+
+class PlatformRenderFlavours : public testing::TestWithParam<bool> {};
+
+TEST_P(PlatformRenderFlavours, ScreenshotShowsTheField) {
+    Engine engine;
+    const SampleField field = BuildSampleField(engine);
+    WindowApp app(engine, Offscreen(GetParam()));
+    ASSERT_TRUE(app.ok());
+    EXPECT_EQ(app.window()->flavour(), GetParam() ? GlFlavour::Es : GlFlavour::DesktopCore);
+    app.Step(0.25);
+
+    const std::string path = testing::TempDir() + "/platform_render_field.png";
+    ASSERT_TRUE(app.RenderToPng(path, {540, 960}));
+    Picture png;
+    ASSERT_TRUE(DecodePictureFile(path, png));
+    ASSERT_EQ(png.width, 540);
+    ASSERT_EQ(png.height, 960);
+    const Pixels shot{png.width, png.height, png.rgba};
+
+    // Not a blank frame: balls in several glow colours, texts, a trail, particles.
+    std::set<int> colours;
+    for (size_t i = 0; i < shot.rgba.size(); i += 4)
+        colours.insert((shot.rgba[i] >> 4) << 8 | (shot.rgba[i + 1] >> 4) << 4 |
+                       (shot.rgba[i + 2] >> 4));
+    EXPECT_GT(colours.size(), 100u);
+
+    // The player ball's colour around its projected position.
+    const auto* camera = field.camera->GetComponent<Camera>();
+    const glm::vec3 player = camera->WorldToScreenPoint(field.player->transform()->position());
+    int red = 0;
+    for (int dy = -4; dy <= 4; ++dy)
+        for (int dx = -4; dx <= 4; ++dx) {
+            const glm::ivec3 c = shot.AtScreen(glm::vec2(player) + glm::vec2(dx, dy) * 4.0f);
+            red += c.r > 200 && c.g < 140 && c.b < 140;
+        }
+    EXPECT_GT(red, 60) << "of 81 pixels round the player ball";
+
+    // The black hole at the centre.
+    const glm::vec3 hole = camera->WorldToScreenPoint(field.hole->transform()->position());
+    EXPECT_NEAR(hole.x, 540.0f, 1.0f);
+    EXPECT_NEAR(hole.y, 960.0f, 1.0f);
+    const glm::ivec3 centre = shot.AtScreen(hole);
+    EXPECT_LT(centre.r + centre.g + centre.b, 30);
+}
+
+INSTANTIATE_TEST_SUITE_P(DesktopAndEs, PlatformRenderFlavours, testing::Values(false, true),
+                         [](const testing::TestParamInfo<bool>& param) {
+                             return param.param ? "GlEs30" : "GlCore33";
+                         });
+
+TEST(PlatformRender, FieldDrawCallsDoNotGrowWithTheBallCount) {
+    int calls[2] = {};
+    const int counts[2] = {10, 400};
+    for (int k = 0; k < 2; ++k) {
+        Engine engine;
+        BuildSampleField(engine, {counts[k], true, false});
+        WindowApp app(engine, Offscreen(false));
+        ASSERT_TRUE(app.ok());
+        app.Step(0.1);
+        Render(app, {108, 192});
+        calls[k] = app.stats().fieldDrawCalls;
+        EXPECT_GE(app.stats().meshInstances, counts[k]);
+    }
+    EXPECT_EQ(calls[0], calls[1]);
+    EXPECT_LE(calls[1], 10);
+}
+
+// One ball in the middle of the screen over a background disc.
+struct BallScene {
+    Engine engine;
+    MeshRenderer* ball = nullptr;
+    MeshRenderer* background = nullptr;
+
+    BallScene() {
+        GameObject* cam = engine.CreateGameObject("Main Camera");
+        cam->transform()->SetPosition({0, 20, 0});
+        cam->transform()->SetEulerAngles({90, 0, 0});
+        cam->AddComponent<Camera>();
+        GameObject* bg = engine.CreateGameObject("Background");
+        bg->transform()->SetPosition({0, -1, 0});
+        background = bg->AddComponent<MeshRenderer>(MeshDesc{MeshKind::Disc, glm::vec3(200)});
+        Material unlit("Unlit");
+        unlit.SetColor("ColorCustom", {0.2f, 0.2f, 0.2f, 1});
+        background->SetSharedMaterial(unlit);
+        ball = engine.CreateGameObject("Ball")->AddComponent<MeshRenderer>(
+            MeshDesc{MeshKind::Sphere, glm::vec3(6)});
+        Material look("Ball");
+        look.SetColor({0.2f, 0.2f, 0.6f, 1});
+        look.SetColor("_EmissionColor", Color::Black());
+        ball->SetSharedMaterial(look);
+    }
+};
+
+TEST(PlatformRender, MaterialPropertiesChangeTheLook) {
+    struct Case {
+        const char* name;
+        void (*change)(BallScene&);
+        glm::vec2 where;  // reference-screen point to compare
+        glm::ivec3 (*measure)(glm::ivec3 before, glm::ivec3 after);  // a positive change
+    };
+    const Case cases[] = {
+        {"flash turns the ball white",
+         [](BallScene& s) { s.ball->material().SetFloat("flash", 1.0f); },
+         {540, 960},
+         [](glm::ivec3 b, glm::ivec3 a) { return glm::ivec3(a.r - b.r, a.g - b.g, 255 - a.b); }},
+        {"_EmissionColor makes the ball glow green",
+         [](BallScene& s) {
+             s.ball->material().SetColor("_EmissionColor", {0, 1, 0, 1});
+         },
+         {540, 960},
+         [](glm::ivec3 b, glm::ivec3 a) { return glm::ivec3(a.g - b.g - 60); }},
+        {"the glow spills round the ball",
+         [](BallScene& s) {
+             s.ball->material().SetColor("_EmissionColor", {0, 1, 0, 1});
+         },
+         {540 + 330, 960},
+         [](glm::ivec3 b, glm::ivec3 a) { return glm::ivec3(a.g - b.g - 20); }},
+        {"ColorCustom tints the background",
+         [](BallScene& s) {
+             s.background->material().SetColor("ColorCustom", {1, 0, 0, 1});
+         },
+         {100, 100},
+         [](glm::ivec3 b, glm::ivec3 a) {
+             return glm::ivec3(a.r - b.r - 100, b.g - a.g, b.b - a.b);
+         }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        BallScene scene;
+        WindowApp app(scene.engine, Offscreen(false));
+        ASSERT_TRUE(app.ok());
+        app.Step(1.0 / 120);
+        const glm::ivec3 before = Render(app, {270, 480}).AtScreen(c.where);
+        c.change(scene);
+        const glm::ivec3 after = Render(app, {270, 480}).AtScreen(c.where);
+        const glm::ivec3 change = c.measure(before, after);
+        EXPECT_TRUE(change.x >= 0 && change.y >= 0 && change.z >= 0)
+            << "before " << before.r << "," << before.g << "," << before.b << " after " << after.r
+            << "," << after.g << "," << after.b;
+    }
+}
+
+TEST(PlatformRender, OverlayImagesBlendWithTheirGroupAlpha) {
+    Engine engine;
+    GameObject* cam = engine.CreateGameObject("Main Camera");
+    cam->AddComponent<Camera>()->backgroundColor = Color::Black();
+    Canvas* canvas = ui::MakeCanvas(engine, "UIMain");
+    GameObject* panel = ui::MakeRect(*canvas->gameObject(), "Panel", ui::Stretch())->gameObject();
+    CanvasGroup* group = ui::AddCanvasGroup(*panel, 1.0f);
+    ui::MakeImage(*panel, "Fill", ui::Stretch(), {1, 1, 1, 1});
+    WindowApp app(engine, Offscreen(false));
+    ASSERT_TRUE(app.ok());
+
+    struct Case {
+        float alpha;
+        int expected;
+    };
+    for (const Case& c : {Case{1.0f, 255}, Case{0.5f, 128}, Case{0.0f, 0}}) {
+        SCOPED_TRACE(c.alpha);
+        group->alpha = c.alpha;
+        app.Step(1.0 / 120);
+        EXPECT_NEAR(Render(app, {108, 192}).At(54, 96).g, c.expected, 3);
+    }
+}
+
+TEST(PlatformRender, NothingToDrawIsABlackFrame) {
+    Engine engine;
+    WindowApp app(engine, Offscreen(false));
+    ASSERT_TRUE(app.ok());
+    const Pixels p = Render(app, {64, 64});
+    EXPECT_EQ(p.At(32, 32), glm::ivec3(0));
+    EXPECT_EQ(app.stats().drawCalls, 0);
+}
+
+}  // namespace
+}  // namespace eng::platform

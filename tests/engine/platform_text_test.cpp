@@ -1,0 +1,121 @@
+// Glyphs from the fallback chain, UTF-8 decoding and text layout.
+
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "engine/core/log.h"
+#include "engine/platform/font_atlas.h"
+#include "engine/platform/text_layout.h"
+#include "engine/platform/utf8.h"
+
+namespace eng::platform {
+namespace {
+
+std::vector<uint32_t> Decode(std::string_view text) {
+    std::vector<uint32_t> out;
+    for (size_t i = 0; i < text.size();) out.push_back(NextCodepoint(text, i));
+    return out;
+}
+
+TEST(PlatformText, DecodesUtf8AndReplacesMalformedBytes) {
+    struct Case {
+        const char* name;
+        std::string text;
+        std::vector<uint32_t> codepoints;
+    };
+    const Case cases[] = {
+        {"ascii and Chinese", "+30 二连击", {'+', '3', '0', ' ', 0x4E8C, 0x8FDE, 0x51FB}},
+        {"four-byte form", "\xF0\x9F\x8E\xB5", {0x1F3B5}},
+        {"stray continuation byte",
+         "a\x80"
+         "b",
+         {'a', kReplacementCharacter, 'b'}},
+        {"cut short at the end", "a\xE4\xBA", {'a', kReplacementCharacter}},
+        {"overlong slash", "\xC0\xAF", {kReplacementCharacter}},
+        {"surrogate", "\xED\xA0\x80", {kReplacementCharacter}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        EXPECT_EQ(Decode(c.text), c.codepoints);
+    }
+}
+
+class PlatformFonts : public testing::Test {
+protected:
+    void SetUp() override {
+        atlas_.AddDefaultFonts(SPINHOLE_ASSETS_DIR);
+        if (!atlas_.hasFonts())
+            GTEST_SKIP() << "fonts-dejavu-core / fonts-droid-fallback not installed";
+    }
+    FontAtlas atlas_;
+};
+
+TEST_F(PlatformFonts, EveryCharacterOfTheGameHasAGlyph) {
+    // Latin letters, digits and "+" come from the first font, Chinese from the fallback,
+    // which has no Latin letters of its own.
+    for (std::string_view text :
+         {"+30", "Score 0123456789", "二连击", "三连击", "超击击", "得分", "继续"}) {
+        for (size_t i = 0; i < text.size();) {
+            const uint32_t cp = NextCodepoint(text, i);
+            if (cp == ' ') continue;
+            const Glyph& g = atlas_.Get(cp);
+            EXPECT_TRUE(g.visible) << "U+" << std::hex << cp;
+            EXPECT_GT(g.advance, 0.0f);
+        }
+    }
+    EXPECT_TRUE(atlas_.dirty());  // the new glyphs wait for the texture upload
+}
+
+TEST_F(PlatformFonts, GlyphsAreRasterisedOnce) {
+    atlas_.Get(0x4E8C);
+    const int count = atlas_.glyphCount();
+    atlas_.ClearDirty();
+    atlas_.Get(0x4E8C);
+    EXPECT_EQ(atlas_.glyphCount(), count);
+    EXPECT_FALSE(atlas_.dirty());
+}
+
+TEST_F(PlatformFonts, LinesAreAlignedInsideTheBox) {
+    const Rect box{0, 0, 1000, 400};
+    struct Case {
+        const char* name;
+        glm::vec2 align;
+    };
+    const Case cases[] = {
+        {"left top", {0.0f, 1.0f}}, {"centre", {0.5f, 0.5f}}, {"right bottom", {1.0f, 0.0f}}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        std::vector<PlacedGlyph> glyphs;
+        LayoutText(atlas_, "+30\n二连击", {2.0f, 1.0f, c.align, box}, glyphs);
+        ASSERT_EQ(glyphs.size(), 6u);
+        float minX = 1e9f, maxX = -1e9f, minY = 1e9f, maxY = -1e9f;
+        for (const PlacedGlyph& g : glyphs) {
+            minX = std::min(minX, g.min.x);
+            maxX = std::max(maxX, g.max.x);
+            minY = std::min(minY, g.min.y);
+            maxY = std::max(maxY, g.max.y);
+        }
+        const float width = maxX - minX, height = maxY - minY;
+        // Each glyph's distance-field margin reaches a little past the lines' ink.
+        const float margin = FontAtlas::kPadding * 2.0f + 4.0f;
+        EXPECT_NEAR(minX, (box.width - width) * c.align.x, margin);
+        EXPECT_NEAR(minY, (box.height - height) * c.align.y, margin + atlas_.lineHeight() * 0.5f);
+        // The second line lies below the first.
+        EXPECT_LT(glyphs[3].max.y, glyphs[0].max.y);
+    }
+}
+
+TEST(PlatformTextNoFonts, MissingFontsFailSoftWithOneWarning) {
+    TestLogSink log;
+    FontAtlas atlas;
+    EXPECT_FALSE(atlas.AddFont("/nonexistent/font.ttf"));
+    EXPECT_EQ(log.Count(LogLevel::Warning), 1);
+    std::vector<PlacedGlyph> glyphs;
+    LayoutText(atlas, "+30", {}, glyphs);
+    EXPECT_TRUE(glyphs.empty());
+    EXPECT_FALSE(atlas.Get('A').visible);
+}
+
+}  // namespace
+}  // namespace eng::platform

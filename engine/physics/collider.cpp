@@ -36,11 +36,12 @@ struct Placement {
     glm::vec3 scale{1.0f};
 };
 
+template <bool kWithRotation>
 Placement Place(const Transform* t, glm::vec3 point) {
     Placement p;
     for (; t; t = t->parent()) {
         point = t->localPosition() + t->localRotation() * (t->localScale() * point);
-        p.rotation = t->localRotation() * p.rotation;
+        if constexpr (kWithRotation) p.rotation = t->localRotation() * p.rotation;
         p.scale *= t->localScale();
     }
     p.point = point;
@@ -50,13 +51,13 @@ Placement Place(const Transform* t, glm::vec3 point) {
 }  // namespace
 
 WorldShape SphereCollider::worldShape() const {
-    const Placement p = Place(transform(), center);
+    const Placement p = Place<false>(transform(), center);
     const glm::vec3 scale = glm::abs(p.scale);
     return WorldShape::Sphere(p.point, std::abs(radius) * std::max({scale.x, scale.y, scale.z}));
 }
 
 WorldShape BoxCollider::worldShape() const {
-    const Placement p = Place(transform(), center);
+    const Placement p = Place<true>(transform(), center);
     return WorldShape::Box(p.point, glm::mat3_cast(p.rotation), glm::abs(size * p.scale) * 0.5f);
 }
 

@@ -44,19 +44,17 @@ void GridBroadphase::Build(const std::vector<Extent>& extents, float cellSize) {
             for (int32_t z = r.z0; z <= r.z1; ++z) unsorted_.push_back({body, x, z});
     }
 
-    // Counting sort of the entries into a power-of-two number of buckets (about two per
-    // entry, so that most buckets hold one cell).
+    // Counting sort of the entries into a power-of-two number of buckets, about one per
+    // entry: counts, running totals (each bucket's end), then a scatter that walks every
+    // bucket's cursor back to its start.
     uint32_t buckets = 64;
-    while (buckets < unsorted_.size() * 2) buckets *= 2;
+    while (buckets < unsorted_.size()) buckets *= 2;
     bucketMask_ = buckets - 1;
     bucketStart_.assign(buckets + 1, 0);
-    for (const Entry& e : unsorted_) ++bucketStart_[(Hash(e.cx, e.cz) & bucketMask_) + 1];
-    for (uint32_t b = 0; b < buckets; ++b) bucketStart_[b + 1] += bucketStart_[b];
+    for (const Entry& e : unsorted_) ++bucketStart_[Hash(e.cx, e.cz) & bucketMask_];
+    for (uint32_t b = 1; b <= buckets; ++b) bucketStart_[b] += bucketStart_[b - 1];
     entries_.resize(unsorted_.size());
-    // Scatter using the start offsets as cursors, then shift them back.
-    for (const Entry& e : unsorted_) entries_[bucketStart_[Hash(e.cx, e.cz) & bucketMask_]++] = e;
-    for (uint32_t b = buckets; b > 0; --b) bucketStart_[b] = bucketStart_[b - 1];
-    bucketStart_[0] = 0;
+    for (const Entry& e : unsorted_) entries_[--bucketStart_[Hash(e.cx, e.cz) & bucketMask_]] = e;
 }
 
 }  // namespace eng

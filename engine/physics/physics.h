@@ -11,6 +11,8 @@
 //      is known: OnTriggerEnter(other) on every live component of each side's object, and
 //      of the side's Rigidbody object when that is another object. Before each call the
 //      contact is checked to still stand, as a callback may destroy or switch off things.
+// New contacts of one pass are delivered in the order their colliders were added (a
+// collider switched on again counts as newest), the earlier collider's side first.
 // A pair that stops touching, or whose collider is switched off, leaves the set; touching
 // again later is a new contact. Buffers are kept between passes: a warm pass allocates
 // nothing.

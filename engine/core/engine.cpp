@@ -204,17 +204,18 @@ void Engine::RemoveRoot(GameObject* object) {
 }
 
 void Engine::FlushDestroys() {
-    // Destroy requests made by OnDestroy hooks join the same flush.
+    // Destroy requests made by OnDestroy hooks join the same flush. The batches swap with
+    // reused scratch lists so that a frame that destroys something allocates nothing.
     while (!pendingDestroy_.empty() || !pendingComponentDestroy_.empty()) {
-        std::vector<GameObject*> objects;
-        objects.swap(pendingDestroy_);
-        for (GameObject* object : objects)
+        destroyBatch_.clear();
+        destroyBatch_.swap(pendingDestroy_);
+        for (GameObject* object : destroyBatch_)
             if (object->storeIndex_ < objects_.size() &&
                 objects_[object->storeIndex_].get() == object)
                 DestroyNow(object);
-        std::vector<Component*> components;
-        components.swap(pendingComponentDestroy_);
-        for (Component* c : components) {
+        componentBatch_.clear();
+        componentBatch_.swap(pendingComponentDestroy_);
+        for (Component* c : componentBatch_) {
             GameObject* owner = c->owner_;
             if (owner->storeIndex_ >= objects_.size() ||
                 objects_[owner->storeIndex_].get() != owner)

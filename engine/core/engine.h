@@ -165,6 +165,8 @@ private:
     int constructionDepth_ = 0;
     std::vector<GameObject*> pendingDestroy_;
     std::vector<Component*> pendingComponentDestroy_;
+    std::vector<GameObject*> destroyBatch_;
+    std::vector<Component*> componentBatch_;
     std::vector<std::unique_ptr<GameObject>> graveyard_;
     std::vector<std::unique_ptr<Component>> componentGraveyard_;
     int sceneSerial_ = 1;

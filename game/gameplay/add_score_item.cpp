@@ -32,14 +32,24 @@ void AddScoreItem::SetPos(const glm::vec3& pos, float height) {
 void AddScoreItem::PlayAnim() {
     if (eng::IsLive(scoreText)) scoreText->transform()->SetLocalPosition(glm::vec3(0.0f));
     if (eng::IsLive(anim)) anim->Play();
-    StopAllCoroutines();
-    StartCoroutine(CheckAnimPlayEnd());
+    watchingAnim_ = true;
+    CheckAnimPlayEnd();
 }
 
-eng::Routine AddScoreItem::CheckAnimPlayEnd() {
+void AddScoreItem::Update() {
+    if (watchingAnim_) CheckAnimPlayEnd();
+}
+
+void AddScoreItem::OnDisable() {
+    watchingAnim_ = false;
+}
+
+bool AddScoreItem::CheckAnimPlayEnd() {
     // A template without its animation ends at once rather than staying on screen for ever.
-    while (eng::IsLive(anim) && anim->IsPlaying(kClipName)) co_await eng::NextFrame{};
+    if (eng::IsLive(anim) && anim->IsPlaying(kClipName)) return false;
+    watchingAnim_ = false;
     OnAnimEnd();
+    return true;
 }
 
 void AddScoreItem::OnAnimEnd() {

@@ -2,7 +2,8 @@
 // The floating text over the field: "+{0}" where points were earned (at height 6) or the
 // combo text where the player ball bounced again (at height 5). Taken from the pool
 // "AddScoreItem", it plays its clip "AddScore" once and goes back to the pool when the clip
-// has stopped.
+// has stopped. The end is watched from the item's own update, checked at once and then once
+// per frame, rather than by a routine, so that showing a text allocates nothing.
 
 #include <cstdint>
 #include <string_view>
@@ -11,7 +12,6 @@
 
 #include "engine/anim/animation.h"
 #include "engine/core/component.h"
-#include "engine/core/coroutine.h"
 #include "engine/render/world_text.h"
 
 namespace spinhole {
@@ -34,9 +34,16 @@ public:
     void SetPos(const glm::vec3& pos, float height);
     void PlayAnim();
 
+protected:
+    void Update() override;
+    void OnDisable() override;
+
 private:
-    eng::Routine CheckAnimPlayEnd();
+    // True once the clip has stopped (and the item has gone back to its pool).
+    bool CheckAnimPlayEnd();
     void OnAnimEnd();
+
+    bool watchingAnim_ = false;
 };
 
 }  // namespace spinhole

@@ -21,6 +21,7 @@
 
 #include "engine/core/component.h"
 #include "engine/core/coroutine.h"
+#include "game/foundation/game_events.h"
 #include "game/foundation/mono_singleton.h"
 #include "game/gameplay/game_data.h"
 #include "game/gameplay/game_state.h"
@@ -116,6 +117,11 @@ protected:
     PlayerBall* playerBall_ = nullptr;
     bool changeToFightMusic = false;
     BgmEnum curBgmEnum_ = BgmEnum{0};
+
+    // Payloads of the frequent events, refilled in place so that emitting allocates nothing.
+    GameEventPayload scorePayload_;
+    GameEventPayload roundPayload_;
+    GameEventPayload levelPayload_;
 };
 
 }  // namespace spinhole

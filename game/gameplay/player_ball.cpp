@@ -59,7 +59,7 @@ void PlayerBall::Awake() {
 void PlayerBall::Start() {
     GameControl* control = Control();
     if (!control) {
-        eng::Log::Info("GameControl not instance");
+        eng::Log::Error("GameControl not instance");
         inert_ = true;
         return;
     }

@@ -250,7 +250,7 @@ TEST(PlayerBallAlone, WithoutARunControllerItStaysInert) {
     ball->height = 30;
     engine.Frame(testing::kStep);
     engine.Frame(testing::kStep);
-    EXPECT_TRUE(log.Contains(eng::LogLevel::Info, "GameControl not instance"));
+    EXPECT_TRUE(log.Contains(eng::LogLevel::Error, "GameControl not instance"));
     EXPECT_EQ(ball->height, 30.0f);
 }
 

@@ -17,7 +17,11 @@ bool HasDisplay() {
 // the window build uses; sound goes through OpenAL.
 bool StartVideo(const char* driver) {
     if (SDL_WasInit(SDL_INIT_VIDEO)) SDL_QuitSubSystem(SDL_INIT_VIDEO);
-    if (driver) SDL_SetHint(SDL_HINT_VIDEODRIVER, driver);
+    // A driver forced for an earlier (offscreen) window must not stick to this one.
+    if (driver)
+        SDL_SetHint(SDL_HINT_VIDEODRIVER, driver);
+    else
+        SDL_ResetHint(SDL_HINT_VIDEODRIVER);
     return SDL_InitSubSystem(SDL_INIT_VIDEO | SDL_INIT_EVENTS) == 0;
 }
 

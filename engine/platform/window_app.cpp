@@ -95,6 +95,9 @@ void WindowApp::PumpEvents() {
 void WindowApp::Run() {
     if (!ok_) return;
     quit_ = false;
+    // The first frame compiles the driver's shaders: draw it before the clock starts, so
+    // that the game does not begin with a stall.
+    DrawFrame();
     const double frequency = static_cast<double>(SDL_GetPerformanceFrequency());
     uint64_t last = SDL_GetPerformanceCounter();
     while (!quit_) {

@@ -3,7 +3,10 @@
 #include "engine/core/engine.h"
 #include "engine/core/log.h"
 #include "engine/core/scene_manager.h"
+#include "game/audio/audio_manager.h"
 #include "game/foundation/game_events.h"
+#include "game/foundation/json_save_utils.h"
+#include "game/gameplay/ball_manager.h"
 
 namespace spinhole::sim {
 namespace {
@@ -43,11 +46,35 @@ TraceHooks::TraceHooks(eng::Engine& engine, TraceWriter& trace) : trace_(trace) 
         line["payload"] = PayloadJson(payload);
         trace_.Write(line);
     });
+    BallManager::SetSpawnObserver([this](const std::string& templatePath, const std::string& id,
+                                         float rotation, float height, float playerRotation) {
+        auto line = trace_.Line("spawn");
+        line["template"] = templatePath;
+        line["id"] = id;
+        line["rotation"] = TraceWriter::Round(rotation);
+        line["height"] = TraceWriter::Round(height);
+        line["player_rotation"] = TraceWriter::Round(playerRotation);
+        trace_.Write(line);
+    });
+    AudioManager::SetSoundObserver([this](std::string_view kind, std::string_view path) {
+        auto line = trace_.Line("sound");
+        line["op"] = kind;
+        line["path"] = path;
+        trace_.Write(line);
+    });
+    JsonSaveUtils::SetSaveObserver([this](std::string_view file) {
+        auto line = trace_.Line("save");
+        line["file"] = file;
+        trace_.Write(line);
+    });
 }
 
 TraceHooks::~TraceHooks() {
     eng::Log::RemoveSink(logSink_);
     GameEvents::SetEmitObserver(nullptr);
+    BallManager::SetSpawnObserver(nullptr);
+    AudioManager::SetSoundObserver(nullptr);
+    JsonSaveUtils::SetSaveObserver(nullptr);
 }
 
 void PressScreenHandler(eng::Engine&, const std::string& screen, const std::string& handler) {

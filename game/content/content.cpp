@@ -2,12 +2,32 @@
 
 #include "engine/core/engine.h"
 #include "engine/core/scene_manager.h"
+#include "engine/physics/layers.h"
+#include "engine/physics/physics.h"
+#include "game/content/ball_templates.h"
+#include "game/content/effect_templates.h"
+#include "game/content/game_scene.h"
 
 namespace spinhole {
 
+namespace {
+
+// Only the player ball's contacts mean anything to score balls and power-up balls (they
+// treat every contact as the player's), so burst fragments reach barriers alone.
+void ConfigureLayerCollisions() {
+    const int burst = eng::Layers::NameToLayer("BurstItem");
+    for (const char* other : {"ScoreBall", "Prop", "BurstItem", "Player"})
+        eng::Physics::IgnoreLayerCollision(burst, eng::Layers::NameToLayer(other));
+}
+
+}  // namespace
+
 void RegisterContent(eng::Engine& engine) {
+    ConfigureLayerCollisions();
+    RegisterBallTemplates(engine);
+    RegisterEffectTemplates(engine);
     engine.scenes().Register("Start", [](eng::Engine&) {});
-    engine.scenes().Register("Game", [](eng::Engine&) {});
+    engine.scenes().Register("Game", BuildGameScene);
 }
 
 }  // namespace spinhole

@@ -1,0 +1,171 @@
+#include "game/content/game_scene.h"
+
+#include "engine/anim/animation.h"
+#include "engine/core/engine.h"
+#include "engine/physics/collider.h"
+#include "engine/physics/layers.h"
+#include "engine/render/camera.h"
+#include "engine/render/mesh_renderer.h"
+#include "engine/render/sprite_renderer.h"
+#include "engine/render/trail_renderer.h"
+#include "engine/render/world_text.h"
+#include "game/foundation/game_events.h"
+#include "game/foundation/game_object_pool_mgr.h"
+#include "game/gameplay/background.h"
+#include "game/gameplay/ball_manager.h"
+#include "game/gameplay/black_hole.h"
+#include "game/gameplay/camera_control.h"
+#include "game/gameplay/effect_manager.h"
+#include "game/gameplay/game_control.h"
+#include "game/gameplay/player_ball.h"
+#include "game/gameplay/player_ball_anim_control.h"
+#include "game/gameplay/player_input.h"
+#include "game/gameplay/rope.h"
+#include "game/gameplay/round_line.h"
+#include "game/progress/ball_skin.h"
+
+namespace spinhole {
+namespace {
+
+using eng::Color;
+using eng::GameObject;
+
+eng::Material Lit(const Color& color, const Color& emission) {
+    eng::Material m("Lit");
+    m.SetColor("_Color", color);
+    m.SetColor("_EmissionColor", emission);
+    return m;
+}
+
+// The background disc far below the field; its "ColorCustom" fades at every level.
+void BuildBackground(eng::Engine& e) {
+    GameObject* go = e.CreateGameObject("Background");
+    go->transform()->SetPosition({0, -6, 0});
+    auto* mesh =
+        go->AddComponent<eng::MeshRenderer>(eng::MeshDesc{eng::MeshKind::Disc, glm::vec3(600.0f)});
+    eng::Material m("Background");
+    m.SetColor("ColorCustom", {0.06f, 0.05f, 0.16f, 1});
+    mesh->SetSharedMaterial(m);
+    auto* background = go->AddComponent<Background>();
+    background->colorList = {
+        {0.06f, 0.05f, 0.16f, 1}, {0.12f, 0.03f, 0.14f, 1}, {0.02f, 0.09f, 0.14f, 1},
+        {0.10f, 0.07f, 0.02f, 1}, {0.03f, 0.11f, 0.07f, 1},
+    };
+}
+
+GameObject* BuildBlackHole(eng::Engine& e) {
+    GameObject* hole = e.CreateGameObject("BlackHole");
+    auto* core = hole->AddComponent<eng::MeshRenderer>(
+        eng::MeshDesc{eng::MeshKind::Sphere, glm::vec3(4.0f)});
+    core->SetSharedMaterial(Lit(Color::Black(), {0.35f, 0.1f, 0.6f, 1}));
+    GameObject* ring = e.CreateGameObject("Horizon", hole->transform());
+    auto* ringMesh = ring->AddComponent<eng::MeshRenderer>(
+        eng::MeshDesc{eng::MeshKind::Ring, glm::vec3(7.0f), 0.6f, 48});
+    ringMesh->SetSharedMaterial(Lit({0.4f, 0.2f, 0.9f, 1}, {0.6f, 0.3f, 1, 1}));
+    GameObject* label = e.CreateGameObject("RoundText", hole->transform());
+    label->transform()->SetLocalPosition({0, 2.5f, 0});
+    label->transform()->SetLocalEulerAngles({90, 0, 0});  // faces the camera above
+    auto* text = label->AddComponent<eng::WorldText>();
+    text->text = "x1";
+    text->size = 2.0f;
+    auto* blackHole = hole->AddComponent<BlackHole>();
+    blackHole->round = text;
+    return hole;
+}
+
+GameObject* BuildPlayerBall(eng::Engine& e) {
+    GameObject* ball = e.CreateGameObject("PlayerBall");
+    ball->SetTag("Player");
+    ball->SetLayer(eng::Layers::NameToLayer("Player"));
+    ball->AddComponent<eng::SphereCollider>()->radius = 0.7f;
+    ball->AddComponent<eng::Rigidbody>();
+    ball->AddComponent<PlayerInput>();
+    auto* trail = ball->AddComponent<eng::TrailRenderer>();
+    trail->time = 0.35f;
+    trail->startWidth = 1.0f;
+    trail->endWidth = 0.0f;
+
+    GameObject* model = e.CreateGameObject("Model", ball->transform());
+    auto* mesh = model->AddComponent<eng::MeshRenderer>(
+        eng::MeshDesc{eng::MeshKind::Sphere, glm::vec3(1.4f)});
+    mesh->SetSharedMaterial(Lit({1, 1, 1, 1}, {0.9f, 0.9f, 1, 1}));
+    auto* anim = model->AddComponent<eng::Animation>();
+    eng::AnimationClip change;  // a squash and stretch as the ball is thrown outwards
+    change.name = "change";
+    change.localScale = {
+        {0, glm::vec3(1.0f)}, {0.08f, {1.35f, 0.8f, 1.35f}}, {0.25f, glm::vec3(1.1f)}};
+    eng::AnimationClip down;  // settles back as it falls in
+    down.name = "down";
+    down.localScale = {{0, glm::vec3(1.1f)}, {0.3f, glm::vec3(1.0f)}};
+    anim->AddClip(change);
+    anim->AddClip(down);
+    auto* animControl = model->AddComponent<PlayerBallAnimControl>();
+    animControl->ballAnimator = anim;
+
+    auto* skin = ball->AddComponent<BallSkin>();
+    auto* player = ball->AddComponent<PlayerBall>();
+    player->ballAnimControl = animControl;
+    player->ballSkin = skin;
+    return ball;
+}
+
+void BuildArena(eng::Engine& e, GameObject* hole, GameObject* ball) {
+    GameObject* ropeObject = e.CreateGameObject("Rope");
+    ropeObject->transform()->SetPosition({0, -0.2f, 0});
+    ropeObject->transform()->SetEulerAngles({90, 0, 0});  // the cylinder's axis lies on the field
+    auto* ropeMesh = ropeObject->AddComponent<eng::MeshRenderer>(
+        eng::MeshDesc{eng::MeshKind::Cylinder, {0.25f, 2.0f, 0.25f}, 0.8f, 12});
+    ropeMesh->SetSharedMaterial(Lit({0.5f, 0.5f, 0.8f, 1}, {0.3f, 0.3f, 0.7f, 1}));
+    auto* rope = ropeObject->AddComponent<Rope>();
+    rope->target1 = hole->transform();
+    rope->target2 = ball->transform();
+
+    // The line along rotation 0 that the ball crosses at each completed turn, flat on the field.
+    GameObject* line = e.CreateGameObject("RoundLine");
+    line->transform()->SetPosition({0, -0.5f, 32.0f});
+    line->transform()->SetEulerAngles({90, 0, 0});
+    auto* sprite = line->AddComponent<eng::SpriteRenderer>();
+    sprite->size = {0.6f, 60.0f};
+    sprite->color = {1, 1, 1, 0};
+    line->AddComponent<RoundLine>();
+}
+
+void BuildCamera(eng::Engine& e, GameObject* hole, GameObject* ball) {
+    GameObject* rig = e.CreateGameObject("CameraRig");
+    GameObject* cam = e.CreateGameObject("Main Camera", rig->transform());
+    cam->SetTag("MainCamera");
+    GameObject* lens = e.CreateGameObject("Lens", cam->transform());
+    lens->transform()->SetLocalEulerAngles({90, 0, 0});  // straight down, screen up along +z
+    auto* camera = lens->AddComponent<eng::Camera>();
+    camera->fieldOfView = 60.0f;
+    camera->farClipPlane = 1000.0f;
+    auto* control = rig->AddComponent<CameraControl>();
+    control->playerBall = ball->transform();
+    control->blackHole = hole->transform();
+    control->cameraTransform = cam->transform();
+}
+
+}  // namespace
+
+void BuildGameScene(eng::Engine& e) {
+    GameObject* managers = e.CreateGameObject("GameManagers");
+    managers->AddComponent<GameEvents>();
+    managers->AddComponent<GameObjectPoolMgr>();
+    managers->AddComponent<EffectManager>();
+    managers->AddComponent<GameControl>();
+
+    GameObject* spawner = e.CreateGameObject("BallManager");
+    auto* balls = spawner->AddComponent<BallManager>();
+    balls->scoreBallContent = e.CreateGameObject("ScoreBalls", spawner->transform())->transform();
+    balls->barrierContent = e.CreateGameObject("Barriers", spawner->transform())->transform();
+    balls->propContent = e.CreateGameObject("Props", spawner->transform())->transform();
+    balls->ballEmissionColor = {0.6f, 0.8f, 1.0f, 1};
+
+    BuildBackground(e);
+    GameObject* hole = BuildBlackHole(e);
+    GameObject* ball = BuildPlayerBall(e);
+    BuildArena(e, hole, ball);
+    BuildCamera(e, hole, ball);
+}
+
+}  // namespace spinhole

@@ -1,0 +1,12 @@
+#pragma once
+// The scene "Game": one run of play.
+
+namespace eng {
+class Engine;
+}
+
+namespace spinhole {
+
+void BuildGameScene(eng::Engine& engine);
+
+}  // namespace spinhole

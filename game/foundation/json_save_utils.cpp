@@ -22,7 +22,9 @@ bool JsonSaveUtils::WriteFile(std::string_view jsonName, const Json& json) {
     eng::EnsureDirectory(folder);
     // Invalid UTF-8 in a text is replaced rather than thrown on.
     const std::string text = json.dump(-1, ' ', false, Json::error_handler_t::replace);
-    return eng::WriteTextFileAtomic(folder + std::string(jsonName), text);
+    if (!eng::WriteTextFileAtomic(folder + std::string(jsonName), text)) return false;
+    if (saveObserver_) saveObserver_(jsonName);
+    return true;
 }
 
 bool JsonSaveUtils::ReadFile(std::string_view jsonName, Json& json) {

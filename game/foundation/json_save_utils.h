@@ -10,8 +10,10 @@
 // nothing is lost, and the defaults are used. Loading never creates or changes a good file.
 // Main thread only.
 
+#include <functional>
 #include <string>
 #include <string_view>
+#include <utility>
 
 #include "game/foundation/json_record.h"
 
@@ -44,6 +46,10 @@ public:
     // The full path of a save file: readWritePath() + jsonName.
     static std::string FilePath(std::string_view jsonName);
 
+    // Hears the file name of every successful save (the simulator's trace); null: nobody.
+    using SaveObserver = std::function<void(std::string_view jsonName)>;
+    static void SetSaveObserver(SaveObserver observer) { saveObserver_ = std::move(observer); }
+
 private:
     // The data folder followed by "/". Taken from the running engine each time, so that an
     // engine started with another folder (a test's) gets its own files.
@@ -54,6 +60,8 @@ private:
     static bool ReadFile(std::string_view jsonName, Json& json);
     // Logs the warning and moves the bad file to a free "<name>.bad" name beside it.
     static void SetAside(std::string_view jsonName, const std::string& problem);
+
+    inline static SaveObserver saveObserver_;
 };
 
 }  // namespace spinhole

@@ -1,8 +1,30 @@
 #include "game/progress/player_manager.h"
 
+#include "game/foundation/json_save_utils.h"
+
 namespace spinhole {
 
-void PlayerManager::RecordHighScore(int32_t /*score*/, int32_t /*round*/, int32_t /*level*/,
-                                    float /*height*/) {}
+void PlayerManager::LoadPlayerData() {
+    playerData_ = JsonSaveUtils::LoadJson<PlayerData>(dataSavePath);
+}
+
+void PlayerManager::SavePlayerData() {
+    JsonSaveUtils::SaveJson(dataSavePath, playerData_);
+}
+
+void PlayerManager::RecordHighScore(int32_t score, int32_t round, int32_t level, float height) {
+    playerData_.AddDiedTime();
+    playerData_.RecordHighScore(score, round, level, height);
+    SavePlayerData();
+}
+
+void PlayerManager::SelectBallSkin(std::string_view id) {
+    if (playerData_.SelectSkin(id)) SavePlayerData();
+}
+
+void PlayerManager::ClearDiedTime() {
+    playerData_.deadTime = 0;
+    SavePlayerData();
+}
 
 }  // namespace spinhole

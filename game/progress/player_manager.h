@@ -1,9 +1,10 @@
 #pragma once
-// Owner of the player's record. For now only what game code reads and calls, with empty
-// bodies; loading and saving come with the progress subsystem. Virtual so that tests can
-// watch the calls.
+// Owner of the player's record: loads "playerdata.json" when it is created, keeps the one live
+// copy, and saves it whole after every change. The run controller reports each ended run; the
+// skin screen reports the chosen skin. Virtual where tests of the callers watch the calls.
 
 #include <cstdint>
+#include <string_view>
 
 #include "game/foundation/mono_singleton.h"
 #include "game/progress/player_data.h"
@@ -12,12 +13,22 @@ namespace spinhole {
 
 class PlayerManager : public MonoSingleton<PlayerManager> {
 public:
+    static constexpr std::string_view dataSavePath = "playerdata.json";
+
+    // The live record. Readers keep the reference; changes go through the operations below.
     const PlayerData& playerData() const { return playerData_; }
 
-    // Reports one ended run: counts it and raises the records it beats, then saves.
+    void LoadPlayerData();
+    void SavePlayerData();
+    // One ended run: counts it, raises the records it beats, then saves either way.
     virtual void RecordHighScore(int32_t score, int32_t round, int32_t level, float height);
+    // Saves only when the selection changed.
+    void SelectBallSkin(std::string_view id);
+    void ClearDiedTime();
 
 protected:
+    void OnInit() override { LoadPlayerData(); }
+
     PlayerData playerData_;
 };
 

@@ -1,0 +1,42 @@
+#include "game/progress/player_data.h"
+
+#include <cmath>
+
+namespace spinhole {
+
+bool PlayerData::SelectSkin(std::string_view skinId) {
+    if (skinId == ballId) return false;
+    ballId.assign(skinId.begin(), skinId.end());
+    return true;
+}
+
+bool PlayerData::RecordHighScore(int32_t score, int32_t round, int32_t level, float height) {
+    bool rose = false;
+    if (score > highScore) {
+        highScore = score;
+        rose = true;
+    }
+    if (round > maxRound) {
+        maxRound = round;
+        rose = true;
+    }
+    if (level > maxLevel) {
+        maxLevel = level;
+        rose = true;
+    }
+    // A NaN or infinite distance would poison the file (JSON has no such numbers).
+    const float floored = std::floor(height);
+    if (std::isfinite(floored) && floored > maxHeight) {
+        maxHeight = floored;
+        rose = true;
+    }
+    return rose;
+}
+
+void PlayerData::Reset() {
+    ballId = "1";
+    highScore = 0;
+    maxHeight = 0.0f;
+}
+
+}  // namespace spinhole

@@ -1,0 +1,48 @@
+#include "game/progress/shop_manager.h"
+
+#include <string>
+
+#include "game/foundation/game_events.h"
+#include "game/foundation/json_save_utils.h"
+
+namespace spinhole {
+namespace {
+
+void EmitSkinEvent(GameEventType type, std::string_view id) {
+    if (GameEvents::HasInstance()) GameEvents::instance()->Emit(type, {std::string(id)});
+}
+
+}  // namespace
+
+void ShopManager::LoadData() {
+    shopBallSaveData =
+        ShopBallSaveData(JsonSaveUtils::LoadJson<ShopBallSaveFile>(shopBallListStoreKey));
+    shopBallSaveData.InitShop();
+    SaveData();
+}
+
+void ShopManager::SaveData() {
+    JsonSaveUtils::SaveJson(shopBallListStoreKey, shopBallSaveData.ToFile());
+}
+
+ShopBallData& ShopManager::GetShopBallData(std::string_view id) {
+    return shopBallSaveData.GetBallData(id);
+}
+
+bool ShopManager::HasSkinUnlock() {
+    return shopBallSaveData.HasSkinUnlock();
+}
+
+void ShopManager::SetBallUnlock(std::string_view id, bool unlock) {
+    if (!GetShopBallData(id).SetUnlock(unlock)) return;
+    SaveData();
+    EmitSkinEvent(GameEventType::UnlockSkin, id);
+}
+
+void ShopManager::AddWatchAdTimes(std::string_view id) {
+    GetShopBallData(id).AddWatchAdTimes();
+    SaveData();
+    EmitSkinEvent(GameEventType::UnlockSkinWatchAd, id);
+}
+
+}  // namespace spinhole

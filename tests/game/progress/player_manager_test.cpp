@@ -1,0 +1,98 @@
+#include "game/progress/player_manager.h"
+
+#include <cmath>
+#include <limits>
+
+#include "engine/core/log.h"
+#include "tests/game/progress/progress_fixture.h"
+
+namespace spinhole {
+namespace {
+
+using PlayerManagerTest = testing::ProgressTest;
+
+TEST_F(PlayerManagerTest, FirstRunEverIsSavedAsTheRecords) {
+    PlayerManager* manager = AddManager<PlayerManager>("PlayerManager");
+    EXPECT_EQ(manager->playerData().ballId, "1");
+    EXPECT_EQ(manager->playerData().maxLevel, 1);
+    EXPECT_FALSE(Exists("playerdata.json"));  // loading writes nothing
+
+    manager->RecordHighScore(120, 3, 2, 37.9f);
+    EXPECT_EQ(saves, std::vector<std::string>{"playerdata.json"});
+    EXPECT_EQ(ReadRaw("playerdata.json"),
+              R"({"ballId":"1","maxHeight":37.0,"maxRound":3,"maxLevel":2,"highScore":120,)"
+              R"("deadTime":1})");
+}
+
+TEST_F(PlayerManagerTest, WorseRunStillCountsAndTheNextSceneLoadsTheSameRecord) {
+    PlayerManager* manager = AddManager<PlayerManager>("PlayerManager");
+    manager->RecordHighScore(120, 3, 2, 37.9f);
+    manager->RecordHighScore(40, 1, 1, 12.0f);
+    EXPECT_EQ(saves.size(), 2u);  // rewritten although nothing rose
+    DestroyManager(manager);
+
+    const PlayerData& loaded = AddManager<PlayerManager>("PlayerManager")->playerData();
+    EXPECT_EQ(loaded.highScore, 120);
+    EXPECT_EQ(loaded.maxRound, 3);
+    EXPECT_EQ(loaded.maxLevel, 2);
+    EXPECT_EQ(loaded.maxHeight, 37.0f);
+    EXPECT_EQ(loaded.deadTime, 2);
+}
+
+TEST(PlayerDataTest, RecordRuleIsStrictAndFloorsTheDistance) {
+    struct Case {
+        const char* what;
+        int32_t score, round, level;
+        float height;
+        bool rose;
+        float maxHeight;
+    };
+    // Each case starts from highScore 100, maxRound 4, maxLevel 3, maxHeight 37.
+    const Case cases[] = {
+        {"equal values change nothing", 100, 4, 3, 37.0f, false, 37.0f},
+        {"37.9 floors to the stored 37", 0, 0, 0, 37.9f, false, 37.0f},
+        {"38.0 raises it", 0, 0, 0, 38.0f, true, 38.0f},
+        {"a higher score alone", 101, 0, 0, 0.0f, true, 37.0f},
+        {"a higher level alone", 0, 0, 4, 0.0f, true, 37.0f},
+        {"no number is no record", 0, 0, 0, std::numeric_limits<float>::quiet_NaN(), false, 37.0f},
+        {"nor is infinity", 0, 0, 0, std::numeric_limits<float>::infinity(), false, 37.0f},
+    };
+    for (const Case& c : cases) {
+        PlayerData data;
+        data.highScore = 100;
+        data.maxRound = 4;
+        data.maxLevel = 3;
+        data.maxHeight = 37.0f;
+        EXPECT_EQ(data.RecordHighScore(c.score, c.round, c.level, c.height), c.rose) << c.what;
+        EXPECT_EQ(data.maxHeight, c.maxHeight) << c.what;
+        EXPECT_EQ(data.highScore, std::max(100, c.score)) << c.what;
+        EXPECT_EQ(data.maxLevel, std::max(3, c.level)) << c.what;
+    }
+}
+
+TEST_F(PlayerManagerTest, SelectingTheSelectedSkinWritesNothing) {
+    PlayerManager* manager = AddManager<PlayerManager>("PlayerManager");
+    manager->SelectBallSkin("1");
+    EXPECT_TRUE(saves.empty());
+    EXPECT_FALSE(Exists("playerdata.json"));
+
+    manager->SelectBallSkin("4");
+    manager->SelectBallSkin("4");
+    EXPECT_EQ(saves.size(), 1u);
+    EXPECT_EQ(ReadJson("playerdata.json")["ballId"], "4");
+}
+
+TEST_F(PlayerManagerTest, BadFileIsKeptAsideAndTheNextRunWritesAGoodOne) {
+    WriteRaw("playerdata.json", R"({"ballId":"2","highScore":)");  // cut off mid-write
+    eng::TestLogSink log;
+    PlayerManager* manager = AddManager<PlayerManager>("PlayerManager");
+    EXPECT_EQ(manager->playerData().highScore, 0);
+    EXPECT_EQ(log.Count(eng::LogLevel::Warning), 1);
+    EXPECT_EQ(ReadRaw("playerdata.json.bad"), R"({"ballId":"2","highScore":)");
+
+    manager->RecordHighScore(10, 1, 1, 5.0f);
+    EXPECT_EQ(ReadJson("playerdata.json")["highScore"], 10);
+}
+
+}  // namespace
+}  // namespace spinhole

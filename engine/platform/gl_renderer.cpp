@@ -40,7 +40,6 @@ void GlRenderer::Render(Engine& engine, glm::ivec2 framebufferSize, PixelRect vi
     glDisable(GL_SCISSOR_TEST);
     glViewport(0, 0, framebufferSize.x, framebufferSize.y);
     glClearColor(0.0f, 0.0f, 0.0f, 1.0f);
-    glClearDepthf(1.0f);
     glDepthMask(GL_TRUE);
     glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
     glViewport(viewport.x, viewport.y, viewport.width, viewport.height);

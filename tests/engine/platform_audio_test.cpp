@@ -27,7 +27,6 @@ AudioClipData Tone(float seconds, int channels = 1) {
 class PlatformAudio : public testing::Test {
 protected:
     void SetUp() override {
-        setenv("ALSOFT_DRIVERS", "null", 0);  // ctest sets it; a direct run needs it too
         backend_ = OpenALAudioBackend::Open();
         if (!backend_) GTEST_SKIP() << "OpenAL has no device, not even the null one";
     }

@@ -189,6 +189,7 @@ SimResult Simulator::Finish() {
     line["hasRelife"] = result.hasRelife;
     line["maxHeight"] = TraceWriter::Round(result.maxHeight);
     s.trace.Write(line);
+    s.trace.Flush();
     result.traceLines = s.trace.linesWritten();
     return result;
 }

@@ -27,6 +27,9 @@ public:
     // Starts a line with t, frame and kind; the caller adds fields and calls Write.
     Json Line(std::string_view kind) const;
     void Write(const Json& line);
+    void Flush() {
+        if (out_.is_open()) out_.flush();
+    }
     uint64_t linesWritten() const { return lines_; }
 
     static double Round(double v);

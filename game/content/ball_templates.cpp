@@ -124,8 +124,16 @@ void BuildBarrier(GameObject& root, const BarrierTemplate& t) {
     const int layer = Layer("Barrier");
     root.SetLayer(layer);
     eng::Ref<BarrierBase> barrier = AddBarrierComponent(root, t.kind);
+    // Life boxes first: a ball that enters both boxes in one pass (a barrier still growing
+    // in has them on top of each other) meets the life box first and breaks the barrier.
+    std::vector<const BarrierPart*> parts;
+    for (const BarrierPart& part : t.parts)
+        if (!part.deadly) parts.push_back(&part);
+    for (const BarrierPart& part : t.parts)
+        if (part.deadly) parts.push_back(&part);
     int index = 0;
-    for (const BarrierPart& part : t.parts) {
+    for (const BarrierPart* p : parts) {
+        const BarrierPart& part = *p;
         GameObject* child = root.engine().CreateGameObject(
             std::string(part.deadly ? "DeadBox" : "LifeBox") + std::to_string(index++),
             root.transform());

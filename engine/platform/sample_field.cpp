@@ -11,6 +11,7 @@
 #include "engine/render/world_text.h"
 #include "engine/ui/button.h"
 #include "engine/ui/canvas.h"
+#include "engine/ui/text.h"
 #include "engine/ui/ui_builder.h"
 
 namespace eng::platform {
@@ -120,7 +121,9 @@ SampleField BuildSampleField(Engine& engine, const SampleFieldOptions& options) 
     if (options.overlay) {
         Canvas* canvas = ui::MakeCanvas(engine, "UIGameView");
         GameObject& root = *canvas->gameObject();
-        ui::MakeText(root, "Score", "得分 1234", 90, ui::Fixed(ui::kTop, {0, -160}, {900, 140}));
+        Text* score = ui::MakeText(root, "Score", "得分 1234", 90,
+                                   ui::Fixed(ui::kTop, {0, -160}, {900, 140}));
+        score->outline = TextOutline{{0.1f, 0.1f, 0.4f, 1}, {4, -4}};
         Button* button =
             ui::MakeButton(root, "BtnPause", ui::Fixed(ui::kBottom, {0, 200}, {420, 150}),
                            {0.2f, 0.7f, 1.0f, 0.9f});

@@ -16,13 +16,21 @@ namespace {
 // The bot looks along the arc the ball would sweep while turning: if a barrier sits there
 // it lets go (the ball stops turning and drops onto what lies below); otherwise it holds,
 // turning through score balls to keep bouncing out. Near the centre it always holds.
-constexpr float kLookAheadDegrees[] = {3.0f, 7.0f, 11.0f, 15.0f, 19.0f};
-constexpr float kProbeRadius = 1.6f;
+constexpr float kLookFromDegrees = 3.0f;
+constexpr float kLookToDegrees = 19.0f;
+constexpr float kClearance = 1.6f;  // how close (in field units) a barrier may pass
 constexpr float kAlwaysHoldBelow = 7.0f;
+constexpr int kMaxHits = 32;
 
 glm::vec3 FieldPoint(float rotationDegrees, float height) {
     const float r = glm::radians(rotationDegrees);
     return {height * std::sin(r), 0.0f, height * std::cos(r)};
+}
+
+// Degrees from `from` forward to `to`, in [0, 360).
+float DegreesAhead(float from, float to) {
+    float d = std::fmod(to - from, 360.0f);
+    return d < 0 ? d + 360.0f : d;
 }
 
 }  // namespace
@@ -32,13 +40,21 @@ bool AutoplayBot::WantsTouch(eng::Engine&) {
     GameControl* control = GameControl::instance();
     PlayerBall* ball = control->playerBall();
     if (!control->IsInGame() || !ball) return false;
-    if (ball->height < kAlwaysHoldBelow) return true;
+    const float h = ball->height;
+    if (h < kAlwaysHoldBelow) return true;
+    // One query over the whole arc ahead, then a precise look at what it found.
+    const float mid = (kLookFromDegrees + kLookToDegrees) * 0.5f;
+    const float halfChord = h * std::sin(glm::radians((kLookToDegrees - kLookFromDegrees) * 0.5f));
     static const eng::LayerMask barriers = eng::LayerMask::GetMask({"Barrier"});
-    eng::Collider* hits[4];
-    for (float ahead : kLookAheadDegrees) {
-        const glm::vec3 probe = FieldPoint(ball->rotation + ahead, ball->height);
-        if (eng::Physics::OverlapSphereNonAlloc(probe, kProbeRadius, hits, 4, barriers) > 0)
-            return false;
+    eng::Collider* hits[kMaxHits];
+    const int n = eng::Physics::OverlapSphereNonAlloc(
+        FieldPoint(ball->rotation + mid, h), halfChord + kClearance, hits, kMaxHits, barriers);
+    for (int i = 0; i < n; ++i) {
+        const glm::vec3 p = hits[i]->transform()->position();
+        const float distance = std::sqrt(p.x * p.x + p.z * p.z);
+        const float angle = glm::degrees(std::atan2(p.x, p.z));
+        const float ahead = DegreesAhead(ball->rotation, angle);
+        if (ahead <= kLookToDegrees && std::abs(distance - h) < kClearance + 1.5f) return false;
     }
     return true;
 }

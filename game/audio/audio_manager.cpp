@@ -1,10 +1,198 @@
 #include "game/audio/audio_manager.h"
 
-namespace spinhole {
+#include <algorithm>
+#include <utility>
 
-void AudioManager::PlayMusic(std::string_view /*path*/, bool /*fadeIn*/, bool /*force*/) {}
-int AudioManager::PlayEffect(std::string_view /*path*/, bool /*loop*/) {
-    return -1;
+#include "engine/audio/audio_fade.h"
+#include "engine/core/engine.h"
+#include "engine/core/game_object.h"
+#include "engine/core/settings.h"
+#include "engine/tween/tweens.h"
+
+namespace spinhole {
+namespace {
+
+bool ReadSwitch(std::string_view key) {
+    return eng::PlayerPrefs::GetInt(std::string(key), 1) == 1;
+}
+
+void WriteSwitch(std::string_view key, bool on) {
+    eng::PlayerPrefs::SetInt(std::string(key), on ? 1 : 0);
+}
+
+}  // namespace
+
+void AudioManager::OnInit() {
+    eng::Engine::Get().DontDestroyOnLoad(gameObject());
+    LoadAudioSetting();
+    if (canPlayMusic || canPlayEffect) InitAudioSourcePool();
+}
+
+void AudioManager::LoadAudioSetting() {
+    canPlayMusic = ReadSwitch(MusicSettingKey);
+    canPlayEffect = ReadSwitch(AudioSettingKey);
+}
+
+void AudioManager::InitAudioSourcePool() {
+    for (int i = 0; i < kPrimedSources; ++i) RecycleAudioSource(CreateAudioSource());
+}
+
+void AudioManager::SetCanPlayMusic(bool b) {
+    if (b == canPlayMusic) return;
+    canPlayMusic = b;
+    WriteSwitch(MusicSettingKey, b);
+    if (!b) StopMusic();
+}
+
+void AudioManager::SetCanPlayEffect(bool b) {
+    if (b == canPlayEffect) return;
+    canPlayEffect = b;
+    WriteSwitch(AudioSettingKey, b);
+}
+
+bool AudioManager::IsInPlayMusic() const {
+    const eng::AudioSource* source = curMusic.get();
+    return source && source->isPlaying();
+}
+
+// ---- Clip loading ----
+
+eng::Routine AudioManager::LoadAudioClipSync(std::string path, ClipCallback cb) {
+    if (path.empty()) co_return;
+    auto request = eng::Resources::LoadAsync(std::string(kAudioRoot) + path);
+    while (!request->isDone) co_await eng::NextFrame{};
+    cb(dynamic_cast<eng::AudioClip*>(request->asset.get()));
+}
+
+void AudioManager::Notify(std::string_view kind, std::string_view path,
+                          const eng::AudioClip* clip) {
+    if (clip && soundObserver_) soundObserver_(kind, path);
+}
+
+// ---- Music ----
+
+void AudioManager::PlayMusic(std::string_view path, bool fadeIn, bool force) {
+    if (!canPlayMusic) return;
+    if (path == curMusicPath && !force) return;
+    curMusicPath = std::string(path);
+    StartCoroutine(LoadAudioClipSync(
+        curMusicPath,
+        [this, p = curMusicPath, fadeIn](eng::AudioClip* clip) { OnMusicClip(p, fadeIn, clip); }));
+}
+
+void AudioManager::OnMusicClip(std::string path, bool fadeIn, eng::AudioClip* clip) {
+    if (!canPlayMusic) return;
+    if (eng::AudioSource* outgoing = curMusic.get()) {
+        if (fadeIn) {
+            eng::Tweens::Kill(outgoing);
+            curMusic.reset();
+            // Returned when the fade ends, or at once should anything cut the fade short.
+            eng::Ref<eng::AudioSource> ref(outgoing);
+            eng::AudioFade(outgoing, 0.0f, kMusicFadeSeconds).OnKill([this, ref] {
+                if (eng::AudioSource* s = ref.get()) RecycleAudioSource(s);
+            });
+        } else {
+            StopMusic();
+        }
+    }
+    eng::AudioSource* source = GetAudioSource();
+    curMusic = source;
+    source->clip = clip;
+    source->volume = fadeIn ? 0.0f : 1.0f;
+    source->loop = true;
+    source->Play();
+    if (fadeIn) eng::AudioFade(source, 1.0f, kMusicFadeSeconds);
+    Notify("music", path, clip);
+}
+
+void AudioManager::StopMusic() {
+    eng::AudioSource* source = curMusic.get();
+    if (!source) return;
+    eng::Tweens::Kill(source);
+    source->Stop();
+    curMusic.reset();
+    RecycleAudioSource(source);
+}
+
+// ---- Effects ----
+
+int AudioManager::PlayEffect(std::string_view path, bool loop) {
+    if (!canPlayEffect) return -1;
+    const int idx = effectIdx++;
+    effectDict[idx] = nullptr;
+    StartCoroutine(LoadAudioClipSync(
+        std::string(path), [this, idx, p = std::string(path), loop](eng::AudioClip* clip) {
+            OnEffectClip(idx, p, loop, clip);
+        }));
+    return idx;
+}
+
+void AudioManager::OnEffectClip(int idx, std::string path, bool loop, eng::AudioClip* clip) {
+    if (!canPlayEffect) return;
+    auto it = effectDict.find(idx);
+    if (it == effectDict.end()) return;  // stopped while loading
+    eng::AudioSource* source = GetAudioSource();
+    it->second = source;
+    source->clip = clip;
+    source->volume = 1.0f;
+    source->loop = loop;
+    source->Play();
+    Notify("effect", path, clip);
+    if (!loop) StartCoroutine(CheckSourcePlayEnd(idx, source));
+}
+
+eng::Routine AudioManager::CheckSourcePlayEnd(int idx, eng::Ref<eng::AudioSource> source) {
+    for (;;) {
+        // Stopped by its caller meanwhile: the source may already serve another sound.
+        auto it = effectDict.find(idx);
+        if (it == effectDict.end() || !(it->second == source)) co_return;
+        eng::AudioSource* s = source.get();
+        if (!s || !s->isPlaying()) break;
+        co_await eng::NextFrame{};
+    }
+    StopEffect(idx);
+}
+
+void AudioManager::StopEffect(int idx) {
+    auto it = effectDict.find(idx);
+    if (it == effectDict.end()) return;
+    eng::Ref<eng::AudioSource> source = it->second;
+    effectDict.erase(it);
+    if (eng::AudioSource* s = source.get()) {
+        s->Stop();
+        RecycleAudioSource(s);
+    }
+}
+
+// ---- Source pool ----
+
+eng::AudioSource* AudioManager::GetAudioSource() {
+    while (!audioSourcePool.empty()) {
+        eng::AudioSource* source = audioSourcePool.front().get();
+        audioSourcePool.pop_front();
+        if (!source) continue;  // destroyed from outside
+        source->gameObject()->SetActive(true);
+        return source;
+    }
+    return CreateAudioSource();
+}
+
+void AudioManager::RecycleAudioSource(eng::AudioSource* source) {
+    if (!eng::IsLive(source)) return;
+    // Recycling twice would hand one source to two sounds.
+    if (std::find(audioSourcePool.begin(), audioSourcePool.end(), source) != audioSourcePool.end())
+        return;
+    if (static_cast<int>(audioSourcePool.size()) >= sourcePoolCount) {
+        eng::Engine::Get().Destroy(source->gameObject());
+        return;
+    }
+    source->gameObject()->SetActive(false);
+    audioSourcePool.emplace_back(source);
+}
+
+eng::AudioSource* AudioManager::CreateAudioSource() {
+    eng::GameObject* go = eng::Engine::Get().CreateGameObject("AudioSource", transform());
+    return go->AddComponent<eng::AudioSource>();
 }
 
 }  // namespace spinhole

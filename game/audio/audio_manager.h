@@ -1,19 +1,94 @@
 #pragma once
-// Music and sound effects. For now only the entry points that game code calls, with empty
-// bodies; the audio subsystem fills them in. Virtual so that tests can watch the calls.
+// Music and sound effects. Callers name a sound by its path under "Audio/"; the clip loads
+// asynchronously through the asset loader and plays on a pooled audio source, a child
+// object "AudioSource" of the manager. One music track plays at a time and may cross-fade
+// to the next over two seconds; any number of effects play at once, each known by an
+// integer handle. The two player switches (music, effects) persist in the stored settings
+// "Music" and "Audio" (1 on, anything else off; missing reads as on).
+//
+// The manager's object survives scene loads, so music started in the start scene goes on
+// into the game scene. Virtual where tests of the callers watch the calls.
 
+#include <deque>
+#include <functional>
+#include <map>
+#include <string>
 #include <string_view>
 
+#include "engine/assets/assets.h"
+#include "engine/audio/audio_source.h"
+#include "engine/core/coroutine.h"
 #include "game/foundation/mono_singleton.h"
 
 namespace spinhole {
 
 class AudioManager : public MonoSingleton<AudioManager> {
 public:
-    // Plays the music at `path` (under "Audio/"); `force` restarts music that already plays.
+    static constexpr std::string_view AudioSettingKey = "Audio";
+    static constexpr std::string_view MusicSettingKey = "Music";
+    static constexpr std::string_view kAudioRoot = "Audio/";
+    static constexpr float kMusicFadeSeconds = 2.0f;
+    static constexpr int kPrimedSources = 5;
+
+    int sourcePoolCount = 5;  // most idle sources kept for reuse
+
+    bool IsCanPlayMusic() const { return canPlayMusic; }
+    bool IsCanPlayEffect() const { return canPlayEffect; }
+    // Stores the switch; turning music off stops it, turning it on starts nothing.
+    void SetCanPlayMusic(bool b);
+    // Stores the switch; effects already playing go on.
+    void SetCanPlayEffect(bool b);
+
+    bool IsInPlayMusic() const;
+    const std::string& GetCurMusicPath() const { return curMusicPath; }
+    // Plays the music at `path`. The path already requested is not restarted unless `force`;
+    // with `fadeIn` the old track fades out and the new one in over two seconds.
     virtual void PlayMusic(std::string_view path, bool fadeIn, bool force);
-    // Plays an effect; its handle, or -1 when effects are off.
+    void StopMusic();
+
+    // Starts an effect; its handle (0, 1, 2, ... for the manager's life), or -1 when effects
+    // are off.
     virtual int PlayEffect(std::string_view path, bool loop = false);
+    // Stops the effect of `idx`; unknown or finished handles are ignored.
+    void StopEffect(int idx);
+
+    // Hears every music track ("music") and effect ("effect") that starts playing a clip,
+    // with the caller's path (the simulator's trace); null: nobody.
+    using SoundObserver = std::function<void(std::string_view kind, std::string_view path)>;
+    static void SetSoundObserver(SoundObserver observer) { soundObserver_ = std::move(observer); }
+
+    // For tests and tools.
+    size_t idleSourceCount() const { return audioSourcePool.size(); }
+    size_t activeEffectCount() const { return effectDict.size(); }
+    eng::AudioSource* currentMusicSource() const { return curMusic.get(); }
+
+protected:
+    void OnInit() override;
+
+private:
+    using ClipCallback = std::function<void(eng::AudioClip*)>;
+
+    void LoadAudioSetting();
+    void InitAudioSourcePool();
+    eng::Routine LoadAudioClipSync(std::string path, ClipCallback cb);
+    eng::Routine CheckSourcePlayEnd(int idx, eng::Ref<eng::AudioSource> source);
+    void OnMusicClip(std::string path, bool fadeIn, eng::AudioClip* clip);
+    void OnEffectClip(int idx, std::string path, bool loop, eng::AudioClip* clip);
+    eng::AudioSource* GetAudioSource();
+    void RecycleAudioSource(eng::AudioSource* source);
+    eng::AudioSource* CreateAudioSource();
+    static void Notify(std::string_view kind, std::string_view path, const eng::AudioClip* clip);
+
+    std::deque<eng::Ref<eng::AudioSource>> audioSourcePool;  // idle, inactive
+    // Effects that are loading (empty reference) or playing, by handle.
+    std::map<int, eng::Ref<eng::AudioSource>> effectDict;
+    int effectIdx = 0;
+    bool canPlayMusic = true;
+    bool canPlayEffect = true;
+    eng::Ref<eng::AudioSource> curMusic;
+    std::string curMusicPath;  // last track requested and accepted; empty: none yet
+
+    inline static SoundObserver soundObserver_;
 };
 
 }  // namespace spinhole

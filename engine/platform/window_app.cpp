@@ -67,10 +67,15 @@ void WindowApp::PumpEvents() {
                     break;
                 case SDL_WINDOWEVENT_FOCUS_LOST:
                     input_->ReleaseAll(engine_.input());
+                    if (onFocusChanged) onFocusChanged(false);
+                    break;
+                case SDL_WINDOWEVENT_FOCUS_GAINED:
+                    if (onFocusChanged) onFocusChanged(true);
                     break;
                 case SDL_WINDOWEVENT_MINIMIZED:
                     minimised_ = true;
                     input_->ReleaseAll(engine_.input());
+                    if (onFocusChanged) onFocusChanged(false);
                     break;
                 case SDL_WINDOWEVENT_RESTORED:
                 case SDL_WINDOWEVENT_SHOWN:
@@ -83,6 +88,10 @@ void WindowApp::PumpEvents() {
                 default:
                     break;
             }
+        } else if (event.type == SDL_APP_WILLENTERBACKGROUND ||
+                   event.type == SDL_APP_DIDENTERFOREGROUND) {
+            // Phones and browsers: the app leaving or coming back to the screen.
+            if (onFocusChanged) onFocusChanged(event.type == SDL_APP_DIDENTERFOREGROUND);
         } else if (event.type == SDL_RENDER_DEVICE_RESET || event.type == SDL_DISPLAYEVENT) {
             engine_.time().refreshRate = window_->refreshRate();
         } else {

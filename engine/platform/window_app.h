@@ -76,6 +76,9 @@ public:
     bool RenderToPixels(std::vector<uint8_t>& rgba, glm::ivec2 size = {0, 0});
 
     std::function<void(Engine&)> beforeStep;
+    // Called with false when the window loses focus, is minimised or the app goes to the
+    // background, and with true when it comes back.
+    std::function<void(bool focused)> onFocusChanged;
 
     const RenderStats& stats() const;
     const Letterbox& letterbox() const { return letterbox_; }

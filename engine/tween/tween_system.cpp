@@ -489,6 +489,20 @@ void TweenSystem::ApplyAt(uint32_t index, double local) {
 void TweenSystem::JumpToEnd(uint32_t index) {
     Tween& t = slots_[index];
     if (t.kind == Kind::Sequence) {
+        if (FinalFraction(t) == 0.0f) {
+            // An even number of yoyo loops ends where the timeline began: every tween that
+            // has started goes back to its start value, back to front as in a rewind.
+            for (size_t i = t.entries.size(); i-- > 0;) {
+                const Entry& e = t.entries[i];
+                if (e.tween.generation == 0) continue;
+                Tween* c = Resolve(e.tween.index, e.tween.generation);
+                if (!c || c->state != State::Running || !OwnerAlive(*c) || !c->started) continue;
+                BusyScope busy(*this, e.tween.index);
+                c->elapsed = 0;
+                ApplyFraction(*c, 0.0f);
+            }
+            return;
+        }
         for (size_t i = 0; i < t.entries.size(); ++i) {
             const Entry& e = t.entries[i];
             if (e.tween.generation == 0) continue;
@@ -589,8 +603,12 @@ void TweenSystem::AdvanceSequence(uint32_t index, float dt) {
 bool TweenSystem::PlaySequenceTo(uint32_t index, double position, bool forward) {
     Tween& s = slots_[index];
     // The entries cannot change while the sequence plays (placing is refused once started).
-    for (size_t i = 0; i < s.entries.size(); ++i) {
-        Entry& e = s.entries[i];
+    // They are met in the order of play: playing back, the later placements come first, so
+    // that where several tweens drive one value the earliest is applied last and wins, as
+    // it does at that point going forward.
+    const size_t count = s.entries.size();
+    for (size_t n = 0; n < count; ++n) {
+        Entry& e = s.entries[forward ? n : count - 1 - n];
         if (e.tween.generation == 0) {
             const bool reached = forward ? position >= e.start : position <= e.start;
             if (e.done || !reached) continue;

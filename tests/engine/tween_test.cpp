@@ -1,6 +1,7 @@
 // The tweening facility: easing, timing, loops, sequences, kills, liveness and shakes.
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <string>
 #include <vector>
 
@@ -302,6 +303,55 @@ TEST(TweenSequence, EndlessRestartLoopReturnsToTheStartEachRepetition) {
     EXPECT_EQ(completed, 0);
     seq.Kill();
     EXPECT_EQ(engine.tweens().ActiveCount(), 0);
+}
+
+TEST(TweenSequence, LoopsOfTweensOnOneValueFollowTheTimelineAtAnyStep) {
+    // "flash" 0 -> 2 over 0.5 s, then -> 5 over 0.5 s. Wherever a step lands, the value is
+    // the one at that point of the timeline: played back, the earlier tween must win over
+    // the start value of the later one.
+    auto flashAt = [](double position) {
+        return position < 0.5 ? 4.0 * position : 2.0 + 6.0 * (position - 0.5);
+    };
+    for (const LoopType type : {LoopType::Restart, LoopType::Yoyo})
+        for (const float dt : {kQuarter, 0.4f, 0.6f, 1.25f}) {
+            eng::Engine engine;
+            auto* go = engine.CreateGameObject("shield");
+            eng::Material material;
+            material.SetFloat("flash", 0.0f);
+            Tweens::Sequence(go)
+                .Append(
+                    Tweens::MaterialFloat(go, &material, "flash", 2.0f, 0.5f).SetEase(Ease::Linear))
+                .Append(
+                    Tweens::MaterialFloat(go, &material, "flash", 5.0f, 0.5f).SetEase(Ease::Linear))
+                .SetLoops(-1, type);
+            double time = 0;
+            for (int i = 0; i < 12; ++i) {
+                engine.Frame(dt);
+                time += dt;
+                const double repetition = std::floor(time);
+                const double into = time - repetition;
+                const bool back = type == LoopType::Yoyo && std::fmod(repetition, 2.0) == 1.0;
+                EXPECT_NEAR(material.GetFloat("flash"), flashAt(back ? 1.0 - into : into), 1e-4)
+                    << (type == LoopType::Yoyo ? "yoyo" : "restart") << " dt " << dt << " t "
+                    << time;
+            }
+        }
+
+    // An even number of yoyo loops ends at the start, run out or completed.
+    for (const bool complete : {false, true}) {
+        eng::Engine engine;
+        auto* go = engine.CreateGameObject("shield");
+        eng::Material material;
+        material.SetFloat("flash", 0.0f);
+        auto seq = Tweens::Sequence(go)
+                       .Append(Tweens::MaterialFloat(go, &material, "flash", 2.0f, 0.5f))
+                       .Append(Tweens::MaterialFloat(go, &material, "flash", 5.0f, 0.5f))
+                       .SetLoops(2, LoopType::Yoyo);
+        for (int i = 0; i < (complete ? 3 : 10) && seq.IsActive(); ++i) engine.Frame(0.6f);
+        if (complete) seq.Complete();
+        EXPECT_FALSE(seq.IsActive());
+        EXPECT_EQ(material.GetFloat("flash"), 0.0f) << (complete ? "completed" : "ran out");
+    }
 }
 
 TEST(Tween, CallbacksMayCreateAndKillTweensDuringAStep) {

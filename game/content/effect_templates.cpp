@@ -121,14 +121,14 @@ void RegisterEffectTemplates(eng::Engine& engine) {
         auto* shield = root.AddComponent<eng::ParticleSystem>(
             Aura(1.6f, 30, {1, 0.85f, 0.3f, 1}, {1, 1, 0.6f, 1}));
         eng::Material m = GlowMaterial({1, 0.85f, 0.3f, 1});
-        m.SetFloat("flash", 1.0f);
+        m.SetFloat("flash", 0.0f);
         shield->SetSharedMaterial(m);
         root.AddComponent<ParticleAnim>()->prefabName = "Prop_Invincibility_Vfx";
         auto* bubble = root.engine().CreateGameObject("Bubble", root.transform());
         auto* mesh = bubble->AddComponent<eng::MeshRenderer>(
             eng::MeshDesc{eng::MeshKind::Sphere, glm::vec3(3.2f)});
         eng::Material bubbleMat = GlowMaterial({1, 0.8f, 0.2f, 0.35f});
-        bubbleMat.SetFloat("flash", 1.0f);
+        bubbleMat.SetFloat("flash", 0.0f);
         mesh->SetSharedMaterial(bubbleMat);
         root.AddComponent<PropInvincibilityVFX>();
     });

@@ -50,6 +50,8 @@ TEST_F(ShopManagerTest, UnlockRuleByRecordsAndByWatchedAds) {
     shop->AddWatchAdTimes("5");
     EXPECT_TRUE(level5.CheckCanUnlock());
     EXPECT_FALSE(level5.isUnlock);  // watching ads never confirms by itself
+    EXPECT_EQ(level5.GetTKEventData(),
+              (TKEventParams{{"skinId", "5"}, {"isUnlock", "False"}, {"watchAdTime", "2"}}));
     EXPECT_EQ(heard, (std::vector<std::string>{"ad 5", "ad 5"}));
     EXPECT_EQ(ReadJson("ShopBallData.json")["shopList"][2]["watchAdTimes"], 2);
 

@@ -4,8 +4,40 @@
 
 namespace spinhole {
 
+UIBase::UIBase() {
+    RegisterHandler("CloseUI", [this] { CloseUI(); });
+}
+
 void UIBase::CloseUI() {
     if (UIManager::HasInstance()) UIManager::instance()->CloseUI(this);
+}
+
+bool UIBase::InvokeHandler(std::string_view name) {
+    auto it = handlers_.find(name);
+    if (it == handlers_.end()) return false;
+    it->second();
+    return true;
+}
+
+bool UIBase::HasHandler(std::string_view name) const {
+    return handlers_.find(name) != handlers_.end();
+}
+
+std::vector<std::string> UIBase::HandlerNames() const {
+    std::vector<std::string> names;
+    for (const auto& [name, handler] : handlers_) names.push_back(name);
+    return names;
+}
+
+void UIBase::RegisterHandler(std::string name, ButtonHandler handler) {
+    handlers_[std::move(name)] = std::move(handler);
+}
+
+std::string UIDataText(const std::any& uiData) {
+    if (const auto* s = std::any_cast<std::string>(&uiData)) return *s;
+    if (const auto* v = std::any_cast<std::string_view>(&uiData)) return std::string(*v);
+    if (const auto* c = std::any_cast<const char*>(&uiData)) return *c ? *c : "";
+    return {};
 }
 
 }  // namespace spinhole

@@ -1,9 +1,22 @@
 #pragma once
-// Base of every screen component. A screen is opened and closed by name through UIManager;
-// the full screen manager comes with the screens subsystem.
+// Base of every screen component. A screen is an object template under "UI/" carrying one
+// UIBase; the screen manager opens and closes it by name.
+//
+// Lifecycle: created, then OnOpen(data); an OpenUI of a screen that is already open runs
+// OnClose and then OnOpen again on the same instance, so subscriptions taken in OnOpen are
+// released in OnClose. CloseUI runs OnClose, then the scene object is destroyed.
+//
+// Button handlers: each screen registers its public handlers by name in its constructor
+// ("OnBtnPlayClick" -> its method). The templates bind their buttons through this table and
+// the simulator presses them by name, so both go through the same call. Every screen has
+// "CloseUI".
 
 #include <any>
+#include <functional>
+#include <map>
 #include <string>
+#include <string_view>
+#include <vector>
 
 #include "engine/core/component.h"
 
@@ -11,6 +24,10 @@ namespace spinhole {
 
 class UIBase : public eng::Component {
 public:
+    using ButtonHandler = std::function<void()>;
+
+    UIBase();
+
     // The name under which the screen was last opened.
     std::string uiName;
 
@@ -20,6 +37,21 @@ public:
     virtual void OnClose() {}
     // Asks the screen manager to close this screen; nothing without a manager.
     void CloseUI();
+
+    // Calls the public handler registered under `name`; false when there is none.
+    bool InvokeHandler(std::string_view name);
+    bool HasHandler(std::string_view name) const;
+    std::vector<std::string> HandlerNames() const;
+
+protected:
+    void RegisterHandler(std::string name, ButtonHandler handler);
+
+private:
+    std::map<std::string, ButtonHandler, std::less<>> handlers_;
 };
+
+// The text of an open-data value: a std::string, std::string_view or C string; empty
+// otherwise.
+std::string UIDataText(const std::any& uiData);
 
 }  // namespace spinhole

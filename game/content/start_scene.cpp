@@ -1,0 +1,114 @@
+#include "game/content/start_scene.h"
+
+#include "engine/core/engine.h"
+#include "engine/render/camera.h"
+#include "engine/render/mesh_renderer.h"
+#include "engine/ui/rect_transform.h"
+#include "engine/ui/text.h"
+#include "engine/ui/ui_builder.h"
+#include "game/ads/ads_manager.h"
+#include "game/audio/audio_manager.h"
+#include "game/content/ui_kit.h"
+#include "game/content/ui_templates.h"
+#include "game/foundation/game_events.h"
+#include "game/progress/ball_skin.h"
+#include "game/progress/ball_skin_content.h"
+#include "game/progress/player_manager.h"
+#include "game/progress/shop_manager.h"
+#include "game/screens/start_scene.h"
+#include "game/screens/ui_manager.h"
+#include "game/telemetry/talk_data_manager.h"
+
+namespace spinhole {
+namespace {
+
+using eng::Color;
+using eng::GameObject;
+namespace ui = eng::ui;
+
+// The camera hangs over the origin looking straight down; the preview row sits up the
+// screen, where the title is, between the skin's name and its unlock panels.
+constexpr float kCameraHeight = 15.0f;
+constexpr float kPreviewZ = 4.15f;
+constexpr int kPreviewBalls = 3;
+constexpr float kOffscreenX = 8.0f;  // balls after the first wait right of the view
+
+eng::Material Lit(const Color& color, const Color& emission) {
+    eng::Material m("Lit");
+    m.SetColor("_Color", color);
+    m.SetColor("_EmissionColor", emission);
+    return m;
+}
+
+void BuildCamera(eng::Engine& e) {
+    GameObject* cam = e.CreateGameObject("Main Camera");
+    cam->SetTag("MainCamera");
+    cam->transform()->SetPosition({0, kCameraHeight, 0});
+    cam->transform()->SetEulerAngles({90, 0, 0});
+    auto* camera = cam->AddComponent<eng::Camera>();
+    camera->fieldOfView = 60.0f;
+    camera->backgroundColor = {0.05f, 0.05f, 0.14f, 1};
+}
+
+// A black hole with its glowing ring behind the title and the preview balls.
+void BuildDecor(eng::Engine& e) {
+    GameObject* hole = e.CreateGameObject("BlackHole");
+    hole->transform()->SetPosition({0, -4, kPreviewZ});
+    auto* core = hole->AddComponent<eng::MeshRenderer>(
+        eng::MeshDesc{eng::MeshKind::Sphere, glm::vec3(3.0f)});
+    core->SetSharedMaterial(Lit(Color::Black(), {0.35f, 0.1f, 0.6f, 1}));
+    GameObject* ring = e.CreateGameObject("Horizon", hole->transform());
+    auto* ringMesh = ring->AddComponent<eng::MeshRenderer>(
+        eng::MeshDesc{eng::MeshKind::Ring, glm::vec3(8.5f), 0.5f, 64});
+    ringMesh->SetSharedMaterial(Lit({0.4f, 0.2f, 0.9f, 1}, {0.6f, 0.3f, 1, 1}));
+}
+
+void BuildSkinPreview(eng::Engine& e) {
+    GameObject* preview = e.CreateGameObject("SkinPreview");
+    preview->transform()->SetPosition({0, 0, kPreviewZ});
+    for (int i = 0; i < kPreviewBalls; ++i) {
+        GameObject* ball = e.CreateGameObject("PreviewBall", preview->transform());
+        const float x =
+            i == 0 ? 0.0f : kOffscreenX + static_cast<float>(i) * BallSkinContent::kBallSpacing;
+        ball->transform()->SetLocalPosition({x, 0, 0});
+        auto* mesh = ball->AddComponent<eng::MeshRenderer>(
+            eng::MeshDesc{eng::MeshKind::Sphere, glm::vec3(2.2f)});
+        mesh->SetSharedMaterial(Lit({1, 1, 1, 1}, {0.5f, 0.5f, 0.6f, 1}));
+        ball->AddComponent<BallSkin>()->meshRenderer = mesh;
+    }
+    preview->AddComponent<BallSkinContent>();
+}
+
+// The title, the first child of the screen canvas so that every screen draws above it.
+GameObject* BuildTitle(UIManager& screens) {
+    GameObject* title = ui::MakeRect(*screens.gameObject(), "Title", ui::Stretch())->gameObject();
+    ui_kit::MakeLabel(*title, "GameName", "SPINHOLE", 150,
+                      ui::Fixed(ui::kTop, {0, -420}, {1000, 200}), ui_kit::kAccent);
+    ui_kit::MakeLabel(*title, "Tagline", "按住屏幕，让球转起来", 60,
+                      ui::Fixed(ui::kTop, {0, -580}, {1000, 100}));
+    return title;
+}
+
+}  // namespace
+
+void BuildStartScene(eng::Engine& e) {
+    GameObject* managers = e.CreateGameObject("StartManagers");
+    managers->AddComponent<GameEvents>();
+    managers->AddComponent<PlayerManager>();
+    managers->AddComponent<ShopManager>();
+
+    // Created with the first scene and kept across loads; later copies remove themselves.
+    e.CreateGameObject("AudioManager")->AddComponent<AudioManager>();
+    e.CreateGameObject("AdsManager")->AddComponent<AdsManager>();
+    e.CreateGameObject("TalkDataManager")->AddComponent<TalkDataManager>();
+
+    BuildCamera(e);
+    BuildDecor(e);
+    BuildSkinPreview(e);
+
+    UIManager* screens = CreateScreenCanvas(e);
+    auto* start = e.CreateGameObject("StartScene")->AddComponent<StartScene>();
+    start->titleGo = BuildTitle(*screens);
+}
+
+}  // namespace spinhole

@@ -1,0 +1,177 @@
+// Templates of the screens of a run: the in-game view, pause, the continue offer, its
+// countdown and the game-over screen.
+#include "engine/anim/animation.h"
+#include "engine/assets/assets.h"
+#include "engine/core/game_object.h"
+#include "engine/ui/button.h"
+#include "engine/ui/image.h"
+#include "engine/ui/text.h"
+#include "engine/ui/ui_builder.h"
+#include "game/content/ui_kit.h"
+#include "game/content/ui_screen_templates.h"
+#include "game/screens/ui_game_over.h"
+#include "game/screens/ui_game_view.h"
+#include "game/screens/ui_relife_time.h"
+#include "game/screens/ui_resurrection.h"
+#include "game/screens/ui_stop.h"
+
+namespace spinhole {
+namespace {
+
+namespace ui = eng::ui;
+using namespace ui_kit;
+using eng::GameObject;
+
+eng::Animation* AddClip(GameObject& go, eng::AnimationClip clip) {
+    auto* anim = go.AddComponent<eng::Animation>();
+    anim->AddClip(std::move(clip));
+    return anim;
+}
+
+// The level banner pops in, holds and shrinks away.
+eng::AnimationClip LevelBannerClip() {
+    eng::AnimationClip clip;
+    clip.name = "LevelUp";
+    clip.length = 1.7f;
+    clip.localScale = {{0.0f, glm::vec3(0.4f)},
+                       {0.2f, glm::vec3(1.15f)},
+                       {0.35f, glm::vec3(1.0f)},
+                       {1.4f, glm::vec3(1.0f)},
+                       {1.7f, glm::vec3(0.0f)}};
+    clip.alpha = {{0.0f, 0.0f}, {0.2f, 1.0f}, {1.4f, 1.0f}, {1.7f, 0.0f}};
+    return clip;
+}
+
+// A short white flash over the whole screen.
+eng::AnimationClip FlashClip() {
+    eng::AnimationClip clip;
+    clip.name = "Flash";
+    clip.length = 0.35f;
+    clip.alpha = {{0.0f, 0.7f}, {0.35f, 0.0f}};
+    return clip;
+}
+
+// The multiplier drops in large, settles, then swells and fades.
+eng::AnimationClip MultiplierClip() {
+    eng::AnimationClip clip;
+    clip.name = "MultiplyRound";
+    clip.length = 1.0f;
+    clip.localScale = {{0.0f, glm::vec3(2.2f)},
+                       {0.25f, glm::vec3(1.0f)},
+                       {0.8f, glm::vec3(1.0f)},
+                       {1.0f, glm::vec3(1.3f)}};
+    clip.alpha = {{0.0f, 0.0f}, {0.15f, 1.0f}, {0.75f, 1.0f}, {1.0f, 0.0f}};
+    return clip;
+}
+
+void BuildGameView(GameObject& root) {
+    ui::Place(root, ui::Stretch());
+    auto* screen = root.AddComponent<UIGameView>();
+
+    // Everything but the pause button lets touches through to the ball.
+    eng::Image* flash = ui::MakeImage(root, "FlashWhite", ui::Stretch(), eng::Color::White());
+    flash->raycastTarget = false;
+    screen->flashWhite = AddClip(*flash->gameObject(), FlashClip());
+    flash->gameObject()->SetActive(false);
+
+    screen->scoreText =
+        MakeLabel(root, "ScoreText", "0", 150, ui::Fixed(ui::kTop, {0, -240}, {900, 200}));
+
+    eng::Text* banner = MakeLabel(root, "NumLevelText", "关卡1", 120,
+                                  ui::Fixed(ui::kCenter, {0, 430}, {900, 180}), kAccent);
+    for (float y : {105.0f, -105.0f}) {
+        eng::Image* bar = ui::MakeImage(*banner->gameObject(), "BannerBar",
+                                        ui::Fixed(ui::kCenter, {0, y}, {680, 10}), kAccent);
+        bar->raycastTarget = false;
+    }
+    screen->numLevelText = banner;
+    screen->numLevelAnim = AddClip(*banner->gameObject(), LevelBannerClip());
+    banner->gameObject()->SetActive(false);
+
+    eng::Text* round = MakeLabel(root, "RoundText", "x1", 220,
+                                 ui::Fixed(ui::kCenter, {0, 160}, {800, 300}), kAccent);
+    screen->roundText = round;
+    screen->multiplyRoundAnim = AddClip(*round->gameObject(), MultiplierClip());
+    round->gameObject()->SetActive(false);
+
+    eng::Button* pause =
+        ui::MakeButton(root, "BtnPause", ui::Fixed(ui::kTopRight, {-110, -110}, {160, 160}),
+                       {1.0f, 1.0f, 1.0f, 0.85f});
+    for (float x : {-22.0f, 22.0f}) {
+        eng::Image* bar = ui::MakeImage(*pause->gameObject(), "PauseBar",
+                                        ui::Fixed(ui::kCenter, {x, 0}, {26, 80}), kCaption);
+        bar->raycastTarget = false;
+    }
+    BindHandler(pause, screen, "OnBtnPauseGameClick");
+}
+
+void BuildStop(GameObject& root) {
+    ui::Place(root, ui::Stretch());
+    auto* screen = root.AddComponent<UIStop>();
+    MakeBackdrop(root);
+    GameObject* panel = MakePanel(root, "Panel", ui::Fixed(ui::kCenter, {0, 0}, {820, 820}));
+    MakeLabel(*panel, "Title", "暂停", kTitleSize + 24, ui::Fixed(ui::kTop, {0, -150}, {700, 160}));
+    MakeScreenButton(*panel, "BtnResume", "继续", ui::Fixed(ui::kCenter, {0, -20}, {560, 180}),
+                     kPrimary, screen, "OnBtnResumeClick", 72);
+    MakeScreenButton(*panel, "BtnExit", "退出", ui::Fixed(ui::kCenter, {0, -250}, {560, 170}),
+                     kNeutral, screen, "OnBtnExitClick");
+}
+
+void BuildResurrection(GameObject& root) {
+    ui::Place(root, ui::Stretch());
+    auto* screen = root.AddComponent<UIResurrection>();
+    MakeBackdrop(root, 0.75f);
+    GameObject* panel = MakePanel(root, "Panel", ui::Fixed(ui::kCenter, {0, 0}, {900, 1100}));
+    MakeLabel(*panel, "Title", "复活", kTitleSize + 24, ui::Fixed(ui::kTop, {0, -140}, {800, 160}),
+              kAccent);
+    MakeLabel(*panel, "ScoreLabel", "本局得分", kBodySize,
+              ui::Fixed(ui::kTop, {0, -300}, {800, 100}));
+    screen->scoreText =
+        MakeLabel(*panel, "ScoreText", "0", 160, ui::Fixed(ui::kTop, {0, -450}, {800, 200}));
+    MakeScreenButton(*panel, "BtnAdRelife", "看广告复活",
+                     ui::Fixed(ui::kBottom, {0, 330}, {700, 190}), kPrimary, screen,
+                     "OnBtnAdRelifeClick", 72);
+    MakeScreenButton(*panel, "BtnCancel", "放弃", ui::Fixed(ui::kBottom, {0, 130}, {500, 160}),
+                     kNeutral, screen, "OnBtnCancelClick");
+}
+
+void BuildRelifeTime(GameObject& root) {
+    ui::Place(root, ui::Stretch());
+    auto* screen = root.AddComponent<UIRelifeTime>();
+    MakeLabel(root, "Hint", "准备继续", kBodySize + 8,
+              ui::Fixed(ui::kCenter, {0, 320}, {900, 120}));
+    screen->timeText =
+        MakeLabel(root, "TimeText", "3", 360, ui::Fixed(ui::kCenter, {0, 60}, {600, 400}), kAccent);
+}
+
+void BuildGameOver(GameObject& root) {
+    ui::Place(root, ui::Stretch());
+    auto* screen = root.AddComponent<UIGameOver>();
+    MakeBackdrop(root, 0.75f);
+    GameObject* panel = MakePanel(root, "Panel", ui::Fixed(ui::kCenter, {0, 0}, {900, 1240}));
+    MakeLabel(*panel, "Title", "游戏结束", kTitleSize + 8,
+              ui::Fixed(ui::kTop, {0, -140}, {800, 150}));
+    MakeLabel(*panel, "ScoreLabel", "得分", kBodySize, ui::Fixed(ui::kTop, {0, -290}, {800, 100}));
+    screen->scoreText = MakeLabel(*panel, "ScoreText", "0", 160,
+                                  ui::Fixed(ui::kTop, {0, -430}, {800, 190}), kAccent);
+    MakeLabel(*panel, "HighScoreLabel", "最高得分", kBodySize,
+              ui::Fixed(ui::kTop, {0, -590}, {800, 100}));
+    screen->highScoreText =
+        MakeLabel(*panel, "HighScoreText", "0", 100, ui::Fixed(ui::kTop, {0, -700}, {800, 130}));
+    MakeScreenButton(*panel, "BtnRestart", "重开", ui::Fixed(ui::kBottom, {0, 330}, {620, 190}),
+                     kPrimary, screen, "OnRestartBtnClick", 72);
+    MakeScreenButton(*panel, "BtnHome", "主页", ui::Fixed(ui::kBottom, {0, 130}, {620, 160}),
+                     kSecondary, screen, "OnHomeClick");
+}
+
+}  // namespace
+
+void RegisterRunScreenTemplates(eng::Assets& assets) {
+    assets.RegisterTemplate("UI/UIGameView", BuildGameView);
+    assets.RegisterTemplate("UI/UIStop", BuildStop);
+    assets.RegisterTemplate("UI/UIResurrection", BuildResurrection);
+    assets.RegisterTemplate("UI/UIRelifeTime", BuildRelifeTime);
+    assets.RegisterTemplate("UI/UIGameOver", BuildGameOver);
+}
+
+}  // namespace spinhole

@@ -1,0 +1,98 @@
+// Templates of the skin screen and of its grid cell.
+#include "engine/assets/assets.h"
+#include "engine/core/game_object.h"
+#include "engine/ui/button.h"
+#include "engine/ui/grid_layout_group.h"
+#include "engine/ui/image.h"
+#include "engine/ui/rect_transform.h"
+#include "engine/ui/text.h"
+#include "engine/ui/ui_builder.h"
+#include "game/content/ui_kit.h"
+#include "game/content/ui_screen_templates.h"
+#include "game/screens/skin_item.h"
+#include "game/screens/ui_skin.h"
+
+namespace spinhole {
+namespace {
+
+namespace ui = eng::ui;
+using namespace ui_kit;
+using eng::GameObject;
+
+constexpr const char* kSkinItemPath = "UI/SkinItem";
+const glm::vec2 kCellSize{180.0f, 180.0f};
+
+// One cell: the selection highlight behind the frame, the frame, the icon, the lock over a
+// dimmed icon, and the red dot. The whole cell is the touch area.
+void BuildSkinItem(GameObject& root) {
+    ui::Place(root, ui::Fixed(ui::kCenter, {0, 0}, kCellSize));
+    eng::Image* hitArea = root.AddComponent<eng::Image>();
+    hitArea->color = {1, 1, 1, 0};
+    auto* button = root.AddComponent<eng::Button>();
+    auto* item = root.AddComponent<SkinItem>();
+
+    item->selectImage = ui::MakeImage(root, "SelectImage", ui::Stretch(), kAccent);
+    item->frameImage = ui::MakeImage(root, "FrameImage", ui::Stretch(10.0f), eng::Color::White());
+    button->targetGraphic = item->frameImage.get();
+    ui::MakeImage(root, "Inner", ui::Stretch(20.0f), {0.09f, 0.10f, 0.17f, 1.0f});
+    eng::Image* icon = ui::MakeImage(root, "IconImage", ui::Stretch(32.0f), eng::Color::White());
+    icon->preserveAspect = true;
+    item->iconImage = icon;
+    eng::Image* shade = ui::MakeImage(root, "LockShade", ui::Stretch(20.0f), {0, 0, 0.03f, 0.55f});
+    eng::Image* lock = MakeLockIcon(root, "LockImage", ui::Fixed(ui::kCenter, {0, 0}, {84, 84}));
+    item->lockImageList = {shade->gameObject(), lock->gameObject()};
+    item->redPoint =
+        MakeRedDot(root, "RedPoint", ui::Fixed(ui::kTopRight, {-14, -14}, {46, 46}))->gameObject();
+    for (eng::Image* decor : {item->selectImage.get(), item->frameImage.get(), icon, shade})
+        decor->raycastTarget = false;
+    button->onClick.AddListener([cell = eng::Ref<SkinItem>(item)] {
+        if (SkinItem* live = cell.get()) live->OnItemTouch();
+    });
+}
+
+void BuildSkin(GameObject& root) {
+    ui::Place(root, ui::Stretch());
+    auto* screen = root.AddComponent<UISkin>();
+    screen->skinItemPrefab = eng::Resources::Load<eng::Template>(kSkinItemPath);
+
+    MakeScreenButton(root, "BtnBack", "返回", ui::Fixed(ui::kTopLeft, {150, -110}, {240, 140}),
+                     kNeutral, screen, "OnBtnBackClick", 60);
+    screen->skinName =
+        MakeLabel(root, "SkinName", "", kTitleSize, ui::Fixed(ui::kTop, {0, -260}, {900, 150}));
+
+    // The two unlock panels, shown while the current skin is locked.
+    GameObject* panels =
+        ui::MakeRect(root, "BtnLayout", ui::Fixed(ui::kBottom, {0, 790}, {1000, 230}))
+            ->gameObject();
+    eng::Image* condition = ui::MakeImage(*panels, "ConditionUnlock",
+                                          ui::Fixed(ui::kLeft, {240, 0}, {470, 220}), kPanel);
+    condition->raycastTarget = false;
+    screen->conditionUnlockText =
+        MakeLabel(*condition->gameObject(), "ConditionUnlockText", "", 54, ui::Stretch(8.0f));
+    eng::Button* watchAd = ui::MakeButton(*panels, "BtnWatchAdUnlock",
+                                          ui::Fixed(ui::kRight, {-240, 0}, {470, 220}), kPrimary);
+    BindHandler(watchAd, screen, "OnWatchAdUnlock");
+    screen->watchAdUnlockText = ui::AddLabel(*watchAd->gameObject(), "", 54, kCaption);
+    screen->btnLayout = panels;
+
+    // The grid: two rows of five cells at the bottom of the screen.
+    GameObject* gridPanel =
+        MakePanel(root, "GridPanel", ui::Fixed(ui::kBottom, {0, 330}, {1040, 520}));
+    GameObject* content =
+        ui::MakeRect(*gridPanel, "SkinItemContent", ui::Stretch(16.0f))->gameObject();
+    auto* grid = content->AddComponent<eng::GridLayoutGroup>();
+    grid->cellSize = kCellSize;
+    grid->spacing = {20.0f, 24.0f};
+    grid->constraintCount = 5;
+    grid->childAlignment = eng::TextAnchor::MiddleCenter;
+    screen->skinItemContent = content->transform();
+}
+
+}  // namespace
+
+void RegisterSkinScreenTemplates(eng::Assets& assets) {
+    assets.RegisterTemplate(kSkinItemPath, BuildSkinItem);
+    assets.RegisterTemplate("UI/UISkin", BuildSkin);
+}
+
+}  // namespace spinhole

@@ -1,0 +1,39 @@
+#pragma once
+// The game-over screen: the run's score and the best score (the records already include
+// this run), restart (reloads the game scene) or home (loads the start scene).
+
+#include "engine/core/object.h"
+#include "engine/ui/text.h"
+#include "game/screens/ui_base.h"
+#include "game/telemetry/tk_event_params.h"
+
+namespace spinhole {
+
+class GameData;
+struct PlayerData;
+
+class UIGameOver : public UIBase {
+public:
+    static constexpr const char* kHomeScene = "Start";
+
+    UIGameOver();
+
+    // Set in the template.
+    eng::Ref<eng::Text> scoreText;
+    eng::Ref<eng::Text> highScoreText;
+
+    void OnOpen(const std::any& uiData) override;
+    // Reports the restart, closes this screen and reloads the game scene.
+    void OnRestartBtnClick();
+    // Reports the way home and loads the start scene; the screen goes with the scene.
+    void OnHomeClick();
+
+private:
+    void RefreshView();
+    TKEventParams RunParams() const;
+
+    const GameData* gameData = nullptr;
+    const PlayerData* playerData = nullptr;
+};
+
+}  // namespace spinhole

@@ -1,0 +1,112 @@
+#include "game/screens/ui_game_view.h"
+
+#include "engine/tween/tweens.h"
+#include "engine/ui/ui_tweens.h"
+#include "game/foundation/game_events.h"
+#include "game/gameplay/game_control.h"
+#include "game/screens/reduced_motion.h"
+#include "game/screens/screen_text.h"
+#include "game/screens/ui_manager.h"
+
+namespace spinhole {
+
+UIGameView::UIGameView() {
+    RegisterHandler("OnBtnPauseGameClick", [this] { OnBtnPauseGameClick(); });
+}
+
+void UIGameView::OnOpen(const std::any&) {
+    gameData = GameControl::HasInstance() ? &GameControl::instance()->gameData() : nullptr;
+    ApplyReducedMotion();  // also when a run starts straight in the game scene
+    RefreshScore();
+    Subscribe(true);
+}
+
+void UIGameView::OnClose() {
+    Subscribe(false);
+}
+
+void UIGameView::Subscribe(bool on) {
+    if (!GameEvents::HasInstance()) return;
+    GameEvents& events = *GameEvents::instance();
+    const auto apply = [&](GameEventType type, const GameEventHandler& handler) {
+        if (on)
+            events.AddEvent(type, handler);
+        else
+            events.RemoveEvent(type, handler);
+    };
+    apply(GameEventType::AddScore, {this, &UIGameView::OnAddScore});
+    apply(GameEventType::GameEnd, {this, &UIGameView::OnGameEnd});
+    apply(GameEventType::AddLevel, {this, &UIGameView::OnLevelAdd});
+    apply(GameEventType::AddRound, {this, &UIGameView::OnAddRound});
+}
+
+void UIGameView::OnBtnPauseGameClick() {
+    if (GameControl::HasInstance()) GameControl::instance()->PauseGame();
+    if (UIManager::HasInstance()) UIManager::instance()->OpenUI("UIStop");
+}
+
+void UIGameView::OnAddScore() {
+    RefreshScore();
+}
+
+void UIGameView::OnGameEnd() {
+    CloseUI();
+}
+
+void UIGameView::OnLevelAdd() {
+    eng::Text* banner = numLevelText.get();
+    if (!banner || !gameData) return;
+    banner->text = FormatText("关卡{0}", {gameData->level});
+    banner->gameObject()->SetActive(true);
+    PlayAndWatch(numLevelAnim.get(), nullptr);
+}
+
+void UIGameView::OnAddRound() {
+    if (!gameData) return;
+    if (eng::Text* round = roundText.get()) round->text = FormatText("x{0}", {gameData->round});
+    if (!IsReducedMotion()) PlayFlashWhiteAnim();
+    HideScoreAnim();
+    PlayRoundTextAnim([this] { ShowScoreAnim(); });
+}
+
+void UIGameView::RefreshScore() {
+    if (eng::Text* score = scoreText.get(); score && gameData)
+        score->text = std::to_string(gameData->score);
+}
+
+void UIGameView::PlayRoundTextAnim(std::function<void()> cb) {
+    PlayAndWatch(multiplyRoundAnim.get(), std::move(cb));
+}
+
+void UIGameView::PlayFlashWhiteAnim() {
+    PlayAndWatch(flashWhite.get(), nullptr);
+}
+
+void UIGameView::ShowScoreAnim() {
+    eng::Text* score = scoreText.get();
+    if (!score) return;
+    eng::Tweens::Kill(score);
+    eng::UITweens::Fade(score, kScoreRestAlpha, kScoreFadeSeconds);
+}
+
+void UIGameView::HideScoreAnim() {
+    eng::Text* score = scoreText.get();
+    if (!score) return;
+    eng::Tweens::Kill(score);
+    eng::UITweens::Fade(score, 0.0f, kScoreFadeSeconds);
+}
+
+void UIGameView::PlayAndWatch(eng::Animation* anim, std::function<void()> cb) {
+    if (!anim) return;
+    anim->gameObject()->SetActive(true);
+    anim->Play();
+    StartCoroutine(CheckAnimEnd(anim, std::move(cb)));
+}
+
+eng::Routine UIGameView::CheckAnimEnd(eng::Ref<eng::Animation> anim, std::function<void()> cb) {
+    while (anim && anim->isPlaying()) co_await eng::NextFrame{};
+    if (eng::Animation* stopped = anim.get()) stopped->gameObject()->SetActive(false);
+    if (cb) cb();
+}
+
+}  // namespace spinhole

@@ -1,0 +1,30 @@
+#include "game/screens/ui_history.h"
+
+#include <cmath>
+#include <cstdint>
+
+#include "game/progress/player_manager.h"
+#include "game/screens/screen_text.h"
+
+namespace spinhole {
+namespace {
+
+// The distance as a whole number; a value that is not a finite number shows as 0.
+int64_t WholeDistance(float height) {
+    if (!std::isfinite(height)) return 0;
+    return static_cast<int64_t>(std::floor(static_cast<double>(height)));
+}
+
+}  // namespace
+
+void UIHistory::OnOpen(const std::any&) {
+    const PlayerData defaults;
+    const PlayerData& data =
+        PlayerManager::HasInstance() ? PlayerManager::instance()->playerData() : defaults;
+    if (eng::Text* t = highScore.get()) t->text = FormatText("最高得分：{0}", {data.highScore});
+    if (eng::Text* t = highHeight.get())
+        t->text = FormatText("最远距离：{0}", {WholeDistance(data.maxHeight)});
+    if (eng::Text* t = highLevel.get()) t->text = FormatText("最大关卡：{0}", {data.maxLevel});
+}
+
+}  // namespace spinhole

@@ -82,17 +82,17 @@ void BallBase::RandomScale() {
 void BallBase::setBallScale(float size) {
     scaleEndNum = size;
     transform()->SetLocalScale(glm::vec3(0.0f));
+    // The running grow-in reports its kill (clearing the handle) before the new one starts,
+    // so the callbacks below always belong to the handle in scaleTween.
     scaleTween.Kill();
-    eng::TweenHandle grow = eng::Tweens::Scale(transform(), size, kGrowInSeconds);
-    scaleTween = grow;
-    grow.OnComplete([this, grow] {
-            if (scaleTween == grow) scaleTween.Reset();
+    scaleTween = eng::Tweens::Scale(transform(), size, kGrowInSeconds);
+    scaleTween
+        .OnComplete([this] {
+            scaleTween.Reset();
             scaleEnd = true;
             OnBallScaleEnd();
         })
-        .OnKill([this, grow] {
-            if (scaleTween == grow) scaleTween.Reset();
-        });
+        .OnKill([this] { scaleTween.Reset(); });
 }
 
 void BallBase::ItemDead(bool destroySelf, bool forceDestroy) {

@@ -78,7 +78,7 @@ TEST_F(PowerUpTest, WhirlpoolHoldsThePlayerThenCollectsTheLiveBarriersInReach) {
 
     scene.Run(0.5f);
     EXPECT_FALSE(a->gameObject()->activeSelf()) << "removed at the pickup point";
-    EXPECT_FALSE(scene.run->pools->FindPool("Prop_Whirlpool_Vfx")->waitingCount() == 0)
+    EXPECT_EQ(scene.run->pools->FindPool("Prop_Whirlpool_Vfx")->waitingCount(), 1u)
         << "the effect went back after 0.6 s";
 }
 

@@ -1,10 +1,12 @@
-// spinhole            play in a window
-// spinhole sim ...    the headless simulator (see apps/sim/simulator.h)
-#include <cstdio>
+// spinhole                      play in a window
+// spinhole sim ...              the headless simulator (apps/sim/simulator.h)
+// spinhole --screenshot F ...   a PNG of a moment of a run (apps/spinhole/app_modes.h)
+#include <algorithm>
 #include <string>
 #include <vector>
 
 #include "apps/sim/simulator.h"
+#include "apps/spinhole/app_modes.h"
 
 int main(int argc, char** argv) {
     std::vector<std::string> args(argv + 1, argv + argc);
@@ -12,9 +14,7 @@ int main(int argc, char** argv) {
         args.erase(args.begin());
         return spinhole::sim::RunSimCommand(args);
     }
-    std::puts(
-        "spinhole: no window build yet; running the headless simulator with the autoplay bot");
-    std::vector<std::string> simArgs = {"--autoplay", "--seconds", "30"};
-    simArgs.insert(simArgs.end(), args.begin(), args.end());
-    return spinhole::sim::RunSimCommand(simArgs);
+    if (std::find(args.begin(), args.end(), "--screenshot") != args.end())
+        return spinhole::app::RunScreenshot(args);
+    return spinhole::app::RunPlay(args);
 }

@@ -17,6 +17,7 @@
 // One engine exists at a time; Engine::Get() reaches it from static facades
 // (Time, Random, PlayerPrefs, ...).
 
+#include <map>
 #include <memory>
 #include <string>
 #include <string_view>
@@ -79,6 +80,9 @@ public:
     Settings& settings() { return settings_; }
     TimeState& time() { return time_; }
     const std::string& dataDir() const { return dataDir_; }
+    // Without a data folder nothing reaches the disk: save files live here, by name, for
+    // the engine's life (tests and throwaway runs).
+    std::map<std::string, std::string, std::less<>>& memoryFiles() { return memoryFiles_; }
 
     // Objects.
     GameObject* CreateGameObject(std::string name, Transform* parent = nullptr);
@@ -144,6 +148,7 @@ private:
 
     TimeState time_;
     std::string dataDir_;
+    std::map<std::string, std::string, std::less<>> memoryFiles_;
     Settings settings_;
     Scheduler scheduler_;
     std::unique_ptr<SceneManager> scenes_;

@@ -7,6 +7,7 @@
 #include "game/content/ball_templates.h"
 #include "game/content/effect_templates.h"
 #include "game/content/game_scene.h"
+#include "game/content/skin_content.h"
 
 namespace spinhole {
 
@@ -26,6 +27,7 @@ void RegisterContent(eng::Engine& engine) {
     ConfigureLayerCollisions();
     RegisterBallTemplates(engine);
     RegisterEffectTemplates(engine);
+    RegisterSkinContent(engine);
     engine.scenes().Register("Start", [](eng::Engine&) {});
     engine.scenes().Register("Game", BuildGameScene);
 }

@@ -7,8 +7,8 @@
 #include "engine/render/camera.h"
 #include "engine/render/mesh_renderer.h"
 #include "engine/render/sprite_renderer.h"
-#include "engine/render/trail_renderer.h"
 #include "engine/render/world_text.h"
+#include "game/audio/audio_manager.h"
 #include "game/foundation/game_events.h"
 #include "game/foundation/game_object_pool_mgr.h"
 #include "game/gameplay/background.h"
@@ -23,6 +23,8 @@
 #include "game/gameplay/rope.h"
 #include "game/gameplay/round_line.h"
 #include "game/progress/ball_skin.h"
+#include "game/progress/player_manager.h"
+#include "game/progress/shop_manager.h"
 
 namespace spinhole {
 namespace {
@@ -80,10 +82,6 @@ GameObject* BuildPlayerBall(eng::Engine& e) {
     ball->AddComponent<eng::SphereCollider>()->radius = 0.7f;
     ball->AddComponent<eng::Rigidbody>();
     ball->AddComponent<PlayerInput>();
-    auto* trail = ball->AddComponent<eng::TrailRenderer>();
-    trail->time = 0.35f;
-    trail->startWidth = 1.0f;
-    trail->endWidth = 0.0f;
 
     GameObject* model = e.CreateGameObject("Model", ball->transform());
     auto* mesh = model->AddComponent<eng::MeshRenderer>(
@@ -102,7 +100,10 @@ GameObject* BuildPlayerBall(eng::Engine& e) {
     auto* animControl = model->AddComponent<PlayerBallAnimControl>();
     animControl->ballAnimator = anim;
 
+    // The skin brings the material of the model and the trail behind the ball.
     auto* skin = ball->AddComponent<BallSkin>();
+    skin->meshRenderer = mesh;
+    skin->trailParent = ball->transform();
     auto* player = ball->AddComponent<PlayerBall>();
     player->ballAnimControl = animControl;
     player->ballSkin = skin;
@@ -148,10 +149,15 @@ void BuildCamera(eng::Engine& e, GameObject* hole, GameObject* ball) {
 }  // namespace
 
 void BuildGameScene(eng::Engine& e) {
+    // Survives scene loads; the copy each later scene brings removes itself.
+    e.CreateGameObject("AudioManager")->AddComponent<AudioManager>();
+
     GameObject* managers = e.CreateGameObject("GameManagers");
     managers->AddComponent<GameEvents>();
     managers->AddComponent<GameObjectPoolMgr>();
     managers->AddComponent<EffectManager>();
+    managers->AddComponent<PlayerManager>();
+    managers->AddComponent<ShopManager>();
     managers->AddComponent<GameControl>();
 
     GameObject* spawner = e.CreateGameObject("BallManager");

@@ -4,13 +4,24 @@
 #include "engine/core/files.h"
 #include "engine/core/log.h"
 
+#include <map>
+#include <optional>
+
 namespace spinhole {
 
+namespace {
+
+// An engine without a data folder keeps its save files in memory (see Engine::memoryFiles).
+std::map<std::string, std::string, std::less<>>* MemoryFiles() {
+    eng::Engine* engine = eng::Engine::Current();
+    return engine && engine->dataDir().empty() ? &engine->memoryFiles() : nullptr;
+}
+
+}  // namespace
+
 std::string JsonSaveUtils::readWritePath() {
-    std::string folder;
-    if (const eng::Engine* engine = eng::Engine::Current()) folder = engine->dataDir();
-    if (folder.empty()) folder = eng::DefaultDataDir();
-    return folder + "/";
+    const eng::Engine* engine = eng::Engine::Current();
+    return engine && !engine->dataDir().empty() ? engine->dataDir() + "/" : std::string();
 }
 
 std::string JsonSaveUtils::FilePath(std::string_view jsonName) {
@@ -18,19 +29,30 @@ std::string JsonSaveUtils::FilePath(std::string_view jsonName) {
 }
 
 bool JsonSaveUtils::WriteFile(std::string_view jsonName, const Json& json) {
-    const std::string folder = readWritePath();
-    eng::EnsureDirectory(folder);
     // Invalid UTF-8 in a text is replaced rather than thrown on.
     const std::string text = json.dump(-1, ' ', false, Json::error_handler_t::replace);
-    if (!eng::WriteTextFileAtomic(folder + std::string(jsonName), text)) return false;
+    if (auto* memory = MemoryFiles()) {
+        (*memory)[std::string(jsonName)] = text;
+    } else {
+        const std::string folder = readWritePath();
+        eng::EnsureDirectory(folder);
+        if (!eng::WriteTextFileAtomic(folder + std::string(jsonName), text)) return false;
+    }
     if (saveObserver_) saveObserver_(jsonName);
     return true;
 }
 
 bool JsonSaveUtils::ReadFile(std::string_view jsonName, Json& json) {
-    const std::string path = FilePath(jsonName);
-    if (!eng::FileExists(path)) return false;
-    const auto text = eng::ReadTextFile(path);
+    std::optional<std::string> text;
+    if (auto* memory = MemoryFiles()) {
+        auto it = memory->find(jsonName);
+        if (it == memory->end()) return false;
+        text = it->second;
+    } else {
+        const std::string path = FilePath(jsonName);
+        if (!eng::FileExists(path)) return false;
+        text = eng::ReadTextFile(path);
+    }
     if (!text) {
         SetAside(jsonName, "could not be read");
         return false;
@@ -44,6 +66,16 @@ bool JsonSaveUtils::ReadFile(std::string_view jsonName, Json& json) {
 }
 
 void JsonSaveUtils::SetAside(std::string_view jsonName, const std::string& problem) {
+    if (auto* memory = MemoryFiles()) {
+        auto it = memory->find(jsonName);
+        if (it != memory->end()) {
+            (*memory)[std::string(jsonName) + ".bad"] = it->second;
+            memory->erase(it);
+        }
+        eng::Log::Warning("save file " + std::string(jsonName) + " " + problem +
+                          "; started from defaults");
+        return;
+    }
     const std::string path = FilePath(jsonName);
     // Never replace an earlier bad file: it may hold records an earlier fault put aside.
     std::string badPath = path + ".bad";

@@ -1,7 +1,7 @@
 #pragma once
-// Whole-file JSON save files in the app's data folder (the running engine's dataDir(), or the
-// per-user default folder when the engine has none), one file per saved record type. The form
-// of a record is in json_record.h.
+// Whole-file JSON save files in the app's data folder (the running engine's dataDir(); an
+// engine without one keeps them in memory), one file per saved record type. The form of a
+// record is in json_record.h.
 //
 // Saving writes a temporary file beside the target, flushes it and renames it over the old
 // file, so a game killed mid-write leaves the old file intact; a failed write is logged as an

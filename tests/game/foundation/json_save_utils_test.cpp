@@ -218,7 +218,7 @@ TEST_F(JsonSaveUtilsTest, FailedWriteIsLoggedAndKeepsTheOldFile) {
     EXPECT_EQ(JsonSaveUtils::LoadJson<Profile>("playerdata.json").bestScore, 500);
 }
 
-TEST(JsonSaveUtilsDefaultFolderTest, EngineWithoutDataFolderUsesThePerUserFolder) {
+TEST(JsonSaveUtilsDefaultFolderTest, EngineWithoutDataFolderKeepsItsFilesInMemory) {
     const fs::path home =
         fs::temp_directory_path() / ("spinhole-xdg-" + std::to_string(::getpid()));
     fs::remove_all(home);
@@ -230,14 +230,16 @@ TEST(JsonSaveUtilsDefaultFolderTest, EngineWithoutDataFolderUsesThePerUserFolder
         Profile profile;
         profile.bestScore = 3;
         EXPECT_TRUE(JsonSaveUtils::SaveJson("GuideSaveData.json", profile));
-        EXPECT_TRUE(eng::FileExists((home / "spinhole" / "GuideSaveData.json").string()));
         EXPECT_EQ(JsonSaveUtils::LoadJson<Profile>("GuideSaveData.json").bestScore, 3);
+        EXPECT_FALSE(fs::exists(home)) << "nothing reaches the disk";
     }
+    eng::Engine next;
+    EXPECT_EQ(JsonSaveUtils::LoadJson<Profile>("GuideSaveData.json").bestScore, Profile{}.bestScore)
+        << "and nothing outlives its engine";
     if (previous)
         ::setenv("XDG_DATA_HOME", saved.c_str(), 1);
     else
         ::unsetenv("XDG_DATA_HOME");
-    fs::remove_all(home);
 }
 
 }  // namespace

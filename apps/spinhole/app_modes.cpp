@@ -1,0 +1,132 @@
+#include "apps/spinhole/app_modes.h"
+
+#include <chrono>
+#include <cstdio>
+
+#include "apps/sim/simulator.h"
+#include "engine/assets/assets.h"
+#include "engine/core/engine.h"
+#include "engine/core/files.h"
+#include "engine/core/log.h"
+#include "engine/core/scene_manager.h"
+#include "game/content/content.h"
+
+#ifdef SPINHOLE_HAS_WINDOW
+#include "engine/platform/openal_audio_backend.h"
+#include "engine/platform/window_app.h"
+
+#endif
+
+#ifndef SPINHOLE_ASSETS_DIR
+#define SPINHOLE_ASSETS_DIR "assets"
+#endif
+
+namespace spinhole::app {
+namespace {
+
+// Splits the play and screenshot options out of the arguments; the rest goes to the
+// simulator's parser, which knows --seed, --seconds, --autoplay, --input, --scene, ...
+struct Split {
+    std::string screenshot;
+    std::vector<std::string> rest;
+};
+
+Split SplitArguments(const std::vector<std::string>& args) {
+    Split split;
+    for (size_t i = 0; i < args.size(); ++i) {
+        if (args[i] == "--screenshot" && i + 1 < args.size()) {
+            split.screenshot = args[++i];
+        } else {
+            split.rest.push_back(args[i]);
+        }
+    }
+    return split;
+}
+
+void Usage() {
+    std::fprintf(
+        stderr,
+        "usage: spinhole [--data-dir DIR] [--seed N] [--scene NAME]\n"
+        "       spinhole sim [--seed N] [--seconds S] [--dt D] [--data-dir DIR] [--input FILE]\n"
+        "                    [--autoplay] [--trace FILE] [--scene NAME]\n"
+        "       spinhole --screenshot FILE.png --seconds S [--seed N] [--autoplay] [--input "
+        "FILE]\n");
+}
+
+}  // namespace
+
+int RunScreenshot(const std::vector<std::string>& args) {
+    Split split = SplitArguments(args);
+    sim::SimOptions options;
+    options.scene = "Start";
+    std::string error;
+    if (split.screenshot.empty() || !sim::ParseSimArguments(split.rest, options, error)) {
+        std::fprintf(stderr, "spinhole: %s\n",
+                     error.empty() ? "--screenshot needs a file" : error.c_str());
+        Usage();
+        return 2;
+    }
+#ifdef SPINHOLE_HAS_WINDOW
+    int console = eng::Log::AddSink(eng::Log::ConsoleSink());
+    sim::Simulator simulator(options);
+    simulator.Begin();
+    eng::platform::WindowAppOptions windowOptions;
+    windowOptions.window.offscreen = true;
+    windowOptions.assetsDir = options.assetsDir.empty() ? SPINHOLE_ASSETS_DIR : options.assetsDir;
+    eng::platform::WindowApp window(simulator.engine(), windowOptions);
+    int code = 1;
+    if (window.ok()) {
+        while (simulator.now() + 1e-9 < options.seconds) simulator.Step();
+        code = window.RenderToPng(split.screenshot) ? 0 : 1;
+    }
+    simulator.Finish();
+    eng::Log::RemoveSink(console);
+    return code;
+#else
+    std::fprintf(stderr, "spinhole: this build has no renderer for screenshots\n");
+    return 1;
+#endif
+}
+
+int RunPlay(const std::vector<std::string>& args) {
+    sim::SimOptions options;  // shares the option names with the simulator
+    options.scene = "Start";
+    options.seed =
+        static_cast<uint64_t>(std::chrono::steady_clock::now().time_since_epoch().count());
+    std::string error;
+    if (!sim::ParseSimArguments(args, options, error)) {
+        std::fprintf(stderr, "spinhole: %s\n", error.c_str());
+        Usage();
+        return 2;
+    }
+#ifdef SPINHOLE_HAS_WINDOW
+    int console = eng::Log::AddSink(eng::Log::ConsoleSink());
+    eng::EngineOptions engineOptions;
+    engineOptions.assetsDir = options.assetsDir.empty() ? SPINHOLE_ASSETS_DIR : options.assetsDir;
+    engineOptions.dataDir = options.dataDir.empty() ? eng::DefaultDataDir() : options.dataDir;
+    eng::EnsureDirectory(engineOptions.dataDir);
+    engineOptions.seed = options.seed;
+    engineOptions.audioBackend = eng::platform::CreateAudioBackend();
+    eng::Engine engine(std::move(engineOptions));
+    RegisterContent(engine);
+    eng::platform::WindowAppOptions windowOptions;
+    windowOptions.assetsDir = engine.assets().rootDir();
+    eng::platform::WindowApp window(engine, windowOptions);
+    if (window.ok()) {
+        engine.scenes().LoadScene(options.scene);
+        window.Run();
+        eng::Log::RemoveSink(console);
+        return 0;
+    }
+    eng::Log::RemoveSink(console);
+    std::puts(
+        "spinhole: no window could be opened; running the headless simulator with the autoplay "
+        "bot");
+#else
+    std::puts(
+        "spinhole: this build has no window; running the headless simulator with the autoplay bot");
+#endif
+    return sim::RunSimCommand({"--autoplay", "--seconds", "60", "--scene", options.scene});
+}
+
+}  // namespace spinhole::app

@@ -41,6 +41,7 @@ void PropInvincibilityVFX::StartBlink() {
     blinkSeq.Kill();
     eng::Object* owner = materialOwner_.get();
     if (!owner || !curMaterial) return;
+    flashAtRest_ = curMaterial->GetFloat("flash");
     blinkSeq = eng::Tweens::Sequence(owner);
     blinkSeq.Append(eng::Tweens::MaterialFloat(owner, curMaterial, "flash", 2.0f, kFlashStep))
         .Append(eng::Tweens::MaterialFloat(owner, curMaterial, "flash", 5.0f, kFlashStep))
@@ -48,8 +49,12 @@ void PropInvincibilityVFX::StartBlink() {
 }
 
 void PropInvincibilityVFX::OnDisable() {
+    // A pooled shield comes back unblinking: the blink is cut wherever it was.
+    if (blinkSeq.IsActive() && curMaterial && materialOwner_)
+        curMaterial->SetFloat("flash", flashAtRest_);
     blinkSeq.Kill();
     blinkSeq.Reset();
+    isInBlink = false;
 }
 
 void PropInvincibilityVFX::InvincibilityEnd() {

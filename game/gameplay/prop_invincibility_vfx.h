@@ -33,6 +33,7 @@ protected:
 
 private:
     eng::Ref<eng::Object> materialOwner_;  // the renderer holding curMaterial
+    float flashAtRest_ = 0.0f;             // "flash" before the blink began
 };
 
 }  // namespace spinhole

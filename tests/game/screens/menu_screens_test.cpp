@@ -1,0 +1,101 @@
+// The main menu's buttons and red dot, the records screen and the settings switches.
+#include <gtest/gtest.h>
+
+#include "engine/core/settings.h"
+#include "engine/ui/text.h"
+#include "game/screens/ui_history.h"
+#include "game/screens/ui_main.h"
+#include "game/screens/ui_setting.h"
+#include "screen_test_scene.h"
+
+namespace spinhole {
+namespace {
+
+using screens_testing::ScreenScene;
+
+struct MenuScreensTest : ::testing::Test {
+    eng::Engine engine{screens_testing::ScreenEngineOptions()};
+    ScreenScene scene{engine};
+
+    MenuScreensTest() {
+        engine.scenes().Register("Game", [](eng::Engine&) {});
+        scene.Step();
+    }
+};
+
+TEST_F(MenuScreensTest, RecordsWithoutSaveFilesShowZeroZeroAndOne) {
+    auto* history = scene.Open<UIHistory>("UIHistory");
+    ASSERT_NE(history, nullptr);
+    EXPECT_EQ(history->highScore->text, "最高得分：0");
+    EXPECT_EQ(history->highHeight->text, "最远距离：0");
+    EXPECT_EQ(history->highLevel->text, "最大关卡：1");
+
+    scene.players->RecordHighScore(120, 3, 2, 37.9f);
+    scene.ui->OpenUI("UIHistory");  // re-opening refreshes
+    EXPECT_EQ(history->highScore->text, "最高得分：120");
+    EXPECT_EQ(history->highHeight->text, "最远距离：37");
+    EXPECT_EQ(history->highLevel->text, "最大关卡：2");
+    EXPECT_EQ(history->gameTime->text, "");  // left as the template has it
+}
+
+TEST_F(MenuScreensTest, SwitchesTintTheirButtonsAndStoreTheSettings) {
+    auto* setting = scene.Open<UISetting>("UISetting");
+    ASSERT_NE(setting, nullptr);
+    const eng::Color white = eng::Color::White();
+    EXPECT_EQ(setting->musicBtn->color, white);
+    EXPECT_EQ(setting->reducedMotionBtn->color, setting->grayColor);  // off by default
+
+    setting->OnBtnMusicClick();
+    EXPECT_EQ(setting->musicBtn->color, setting->grayColor);
+    EXPECT_FALSE(scene.audio->IsCanPlayMusic());
+    EXPECT_EQ(eng::PlayerPrefs::GetInt("Music", -1), 0);
+    setting->OnBtnMusicClick();
+    EXPECT_EQ(setting->musicBtn->color, white);
+    EXPECT_EQ(eng::PlayerPrefs::GetInt("Music", -1), 1);
+
+    setting->OnBtnAudioClick();
+    EXPECT_EQ(setting->audioBtn->color, setting->grayColor);
+    EXPECT_EQ(eng::PlayerPrefs::GetInt("Audio", -1), 0);
+
+    setting->OnBtnReducedMotionClick();
+    EXPECT_EQ(setting->reducedMotionBtn->color, white);
+    EXPECT_EQ(eng::PlayerPrefs::GetInt("ReducedMotion", -1), 1);
+    setting->OnBtnReducedMotionClick();
+    EXPECT_EQ(eng::PlayerPrefs::GetInt("ReducedMotion", -1), 0);
+
+    scene.ui->OpenUI("UISetting");  // re-opened: reads the switches again
+    EXPECT_EQ(setting->audioBtn->color, setting->grayColor);
+    EXPECT_EQ(setting->musicBtn->color, white);
+}
+
+TEST_F(MenuScreensTest, MenuButtonsOpenTheirScreensAndReport) {
+    auto* menu = scene.Open<UIMain>("UIMain");
+    ASSERT_NE(menu, nullptr);
+    EXPECT_FALSE(menu->skinRedPoint->activeSelf());
+
+    menu->OnBtnRecordClick();
+    menu->OnBtnSettingClick();
+    EXPECT_TRUE(scene.IsOpen("UIHistory"));
+    EXPECT_TRUE(scene.IsOpen("UISetting"));
+    EXPECT_TRUE(scene.IsOpen("UIMain"));  // both lie above the menu
+
+    menu->OnBtnSkinClick();
+    EXPECT_FALSE(scene.IsOpen("UIMain"));
+    EXPECT_TRUE(scene.IsOpen("UISkin"));
+
+    scene.Open<UIMain>("UIMain")->OnBtnPlayClick();
+    EXPECT_EQ(scene.analytics->Ids(),
+              (std::vector<std::string>{"最新记录按钮", "设置按钮", "皮肤按钮", "开始按钮"}));
+    scene.Step();  // the scene's managers go with it
+    EXPECT_EQ(engine.scenes().activeSceneName(), "Game");
+}
+
+TEST_F(MenuScreensTest, RedDotShowsWhileSomeSkinCanBeUnlockedUnconfirmed) {
+    scene.players->RecordHighScore(300, 1, 1, 0);  // skin "2" asks for 300 points
+    EXPECT_TRUE(scene.Open<UIMain>("UIMain")->skinRedPoint->activeSelf());
+    scene.shop->SetBallUnlock("2", true);
+    EXPECT_FALSE(scene.Open<UIMain>("UIMain")->skinRedPoint->activeSelf());
+}
+
+}  // namespace
+}  // namespace spinhole

@@ -49,11 +49,28 @@ glm::vec3 Transform::localEulerAngles() const {
 void Transform::SetLocalEulerAngles(const glm::vec3& degrees) {
     localEuler_ = degrees;
     localRotation_ = EulerToQuat(degrees);
+    Changed();
 }
 
 void Transform::SetLocalRotation(const glm::quat& q) {
     localRotation_ = glm::normalize(q);
     localEuler_ = QuatToEuler(localRotation_);
+    Changed();
+}
+
+void Transform::MarkStale() {
+    // A stale transform's subtree is stale already, so the walk stops there.
+    fresh_ = false;
+    kept_ = 0;
+    ++worldVersion_;
+    for (Transform* child : children_)
+        if (child->fresh_) child->MarkStale();
+}
+
+void Transform::MakeFresh() const {
+    if (fresh_) return;
+    if (parent_) parent_->MakeFresh();
+    fresh_ = true;
 }
 
 glm::mat4 Transform::localMatrix() const {
@@ -63,8 +80,13 @@ glm::mat4 Transform::localMatrix() const {
 }
 
 glm::mat4 Transform::localToWorldMatrix() const {
+    MakeFresh();
+    if (kept_ & kWorldMatrix) return worldMatrix_;
+    // Composed from this transform upwards, as always: the kept value is the same.
     glm::mat4 m = localMatrix();
     for (const Transform* p = parent_; p; p = p->parent_) m = p->localMatrix() * m;
+    worldMatrix_ = m;
+    kept_ |= kWorldMatrix;
     return m;
 }
 
@@ -75,6 +97,7 @@ glm::vec3 Transform::position() const {
 
 void Transform::SetPosition(const glm::vec3& p) {
     localPosition_ = parent_ ? parent_->InverseTransformPoint(p) : p;
+    Changed();
 }
 
 glm::quat Transform::rotation() const {
@@ -131,7 +154,12 @@ glm::vec3 Transform::TransformPoint(const glm::vec3& local) const {
 }
 
 glm::vec3 Transform::InverseTransformPoint(const glm::vec3& world) const {
-    return glm::vec3(glm::inverse(localToWorldMatrix()) * glm::vec4(world, 1.0f));
+    const glm::mat4 toWorld = localToWorldMatrix();  // makes this transform fresh
+    if (!(kept_ & kInverseWorldMatrix)) {
+        inverseWorldMatrix_ = glm::inverse(toWorld);
+        kept_ |= kInverseWorldMatrix;
+    }
+    return glm::vec3(inverseWorldMatrix_ * glm::vec4(world, 1.0f));
 }
 
 std::vector<Transform*>* Transform::Siblings() const {
@@ -142,6 +170,7 @@ void Transform::DetachFromParent() {
     if (!parent_) return;
     std::erase(parent_->children_, this);
     parent_ = nullptr;
+    Changed();
 }
 
 void Transform::SetParent(Transform* parent, bool worldPositionStays) {
@@ -152,6 +181,7 @@ void Transform::SetParent(Transform* parent, bool worldPositionStays) {
     DetachFromParent();
     parent_ = parent;
     if (parent_) parent_->children_.push_back(this);
+    Changed();
     if (worldPositionStays) {
         SetPosition(worldPos);
         SetRotation(worldRot);
@@ -159,6 +189,7 @@ void Transform::SetParent(Transform* parent, bool worldPositionStays) {
         localScale_ =
             glm::vec3(ps.x != 0 ? worldScale.x / ps.x : 0, ps.y != 0 ? worldScale.y / ps.y : 0,
                       ps.z != 0 ? worldScale.z / ps.z : 0);
+        Changed();
     }
     owner_->OnParentChanged();
 }

@@ -3,7 +3,13 @@
 // degrees and as a quaternion), local scale, and the parent/children hierarchy with sibling
 // order. Euler angles apply Z, then X, then Y, so a rotation r about the vertical axis
 // gives the forward direction (sin r, 0, cos r).
+//
+// World matrices are worked out on demand and kept until the transform or one of its
+// ancestors changes: every change marks the transform and its subtree stale (stopping at a
+// part already stale, whose subtree is stale too), and a stale transform is only made
+// fresh after its ancestors are. A kept value is the very one a fresh computation gives.
 
+#include <cstdint>
 #include <vector>
 
 #include <glm/glm.hpp>
@@ -25,13 +31,19 @@ public:
 
     // Local placement.
     const glm::vec3& localPosition() const { return localPosition_; }
-    void SetLocalPosition(const glm::vec3& p) { localPosition_ = p; }
+    void SetLocalPosition(const glm::vec3& p) {
+        localPosition_ = p;
+        Changed();
+    }
     glm::vec3 localEulerAngles() const;  // each angle in [0, 360)
     void SetLocalEulerAngles(const glm::vec3& degrees);
     const glm::quat& localRotation() const { return localRotation_; }
     void SetLocalRotation(const glm::quat& q);
     const glm::vec3& localScale() const { return localScale_; }
-    void SetLocalScale(const glm::vec3& s) { localScale_ = s; }
+    void SetLocalScale(const glm::vec3& s) {
+        localScale_ = s;
+        Changed();
+    }
 
     // World placement.
     glm::vec3 position() const;
@@ -56,6 +68,14 @@ public:
     glm::vec3 TransformPoint(const glm::vec3& local) const;
     glm::vec3 InverseTransformPoint(const glm::vec3& world) const;
 
+    // A number that changes whenever the world placement of this transform may have changed
+    // (its own local values, an ancestor's, or its parent). Lets callers keep values derived
+    // from the world placement until then.
+    uint64_t worldVersion() const {
+        MakeFresh();
+        return worldVersion_;
+    }
+
     // Hierarchy.
     Transform* parent() const { return parent_; }
     // worldPositionStays keeps the world placement; otherwise the local values are kept.
@@ -75,6 +95,14 @@ private:
     friend class Engine;
     void DetachFromParent();
     std::vector<Transform*>* Siblings() const;
+    // The placement of this transform changed: its world values and its subtree's are stale.
+    void Changed() {
+        if (fresh_) MarkStale();
+    }
+    void MarkStale();
+    void MakeFresh() const;
+
+    enum KeptValue : uint8_t { kWorldMatrix = 1, kInverseWorldMatrix = 2 };
 
     GameObject* owner_;
     Transform* parent_ = nullptr;
@@ -83,6 +111,13 @@ private:
     glm::vec3 localEuler_{0.0f};
     glm::quat localRotation_{1.0f, 0.0f, 0.0f, 0.0f};
     glm::vec3 localScale_{1.0f};
+
+    // Kept world values; valid while fresh_ and their bit is set in kept_.
+    mutable bool fresh_ = false;  // fresh implies every ancestor is fresh
+    mutable uint8_t kept_ = 0;
+    uint64_t worldVersion_ = 0;
+    mutable glm::mat4 worldMatrix_{1.0f};
+    mutable glm::mat4 inverseWorldMatrix_{1.0f};
 };
 
 // Euler helpers shared with tweens and the renderer.

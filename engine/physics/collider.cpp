@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstring>
 
 #include <glm/gtc/quaternion.hpp>
 
@@ -48,15 +49,38 @@ Placement Place(const Transform* t, glm::vec3 point) {
     return p;
 }
 
+bool SameBits(const glm::vec3& a, const glm::vec3& b) {
+    return std::memcmp(&a, &b, sizeof a) == 0;
+}
+
 }  // namespace
 
-WorldShape SphereCollider::worldShape() const {
+const Collider::KeptShape& Collider::Shape() const {
+    const uint64_t version = transform()->worldVersion();
+    const glm::vec3 size = VolumeSize();
+    if (kept_.valid && kept_.transformVersion == version && SameBits(kept_.center, center) &&
+        SameBits(kept_.size, size))
+        return kept_;
+    kept_.shape = ComputeWorldShape();
+    kept_.finite = kept_.shape.IsFinite();
+    kept_.transformVersion = version;
+    kept_.center = center;
+    kept_.size = size;
+    kept_.valid = true;
+    return kept_;
+}
+
+const WorldShape& Collider::worldShape() const {
+    return Shape().shape;
+}
+
+WorldShape SphereCollider::ComputeWorldShape() const {
     const Placement p = Place<false>(transform(), center);
     const glm::vec3 scale = glm::abs(p.scale);
     return WorldShape::Sphere(p.point, std::abs(radius) * std::max({scale.x, scale.y, scale.z}));
 }
 
-WorldShape BoxCollider::worldShape() const {
+WorldShape BoxCollider::ComputeWorldShape() const {
     const Placement p = Place<true>(transform(), center);
     return WorldShape::Box(p.point, glm::mat3_cast(p.rotation), glm::abs(size * p.scale) * 0.5f);
 }

@@ -27,8 +27,9 @@ public:
     // Offset of the volume in the object's local space.
     glm::vec3 center{0.0f};
 
-    // The world volume from the current transforms.
-    virtual WorldShape worldShape() const = 0;
+    // The world volume from the current transforms. Worked out again only when the
+    // transforms or the volume's own values (centre, size) have changed since the last call.
+    const WorldShape& worldShape() const;
     Bounds bounds() const { return worldShape().bounds; }
     // The Rigidbody on this object or its nearest ancestor that has one, or null.
     Rigidbody* attachedRigidbody() const;
@@ -40,9 +41,36 @@ protected:
     void EngineAttach() override;
     void EngineDetach() override;
 
+    // The world volume worked out afresh from the current transforms.
+    virtual WorldShape ComputeWorldShape() const = 0;
+    // The volume's own values besides the centre (a sphere's radius, a box's size).
+    virtual glm::vec3 VolumeSize() const = 0;
+
 private:
     friend class Physics;
 
+    // The last world volume and what it was worked out from.
+    struct KeptShape {
+        WorldShape shape;
+        uint64_t transformVersion = 0;
+        glm::vec3 center{0.0f};
+        glm::vec3 size{0.0f};
+        bool finite = false;
+        bool valid = false;
+    };
+    // The kept volume, renewed first if anything it came from has changed.
+    const KeptShape& Shape() const;
+
+    // The last AttachedRigidbody answer, kept by Physics (see Physics::KeptRigidbody).
+    struct KeptRigidbody {
+        Rigidbody* rigidbody = nullptr;
+        uint64_t registryVersion = 0;
+        uint64_t transformVersion = 0;
+        bool valid = false;
+    };
+
+    mutable KeptShape kept_;
+    mutable KeptRigidbody keptRigidbody_;
     uint32_t contactSerial_ = 0;  // names this collider in the contact set; renewed on disable
     size_t registryIndex_ = 0;
     bool warnedBadLayer_ = false;
@@ -56,7 +84,10 @@ public:
 
     SphereCollider() = default;
     explicit SphereCollider(float r) : radius(r) {}
-    WorldShape worldShape() const override;
+
+protected:
+    WorldShape ComputeWorldShape() const override;
+    glm::vec3 VolumeSize() const override { return {radius, 0.0f, 0.0f}; }
 };
 
 // A box of `size` around `center`, turned with the object's world rotation and stretched
@@ -67,7 +98,10 @@ public:
 
     BoxCollider() = default;
     explicit BoxCollider(const glm::vec3& s) : size(s) {}
-    WorldShape worldShape() const override;
+
+protected:
+    WorldShape ComputeWorldShape() const override;
+    glm::vec3 VolumeSize() const override { return size; }
 };
 
 // Marks an object (and the colliders on it and below it) as moving by its own code rather

@@ -18,6 +18,11 @@ bool Finite(const glm::vec3& v) {
     return std::isfinite(v.x) && std::isfinite(v.y) && std::isfinite(v.z);
 }
 
+// Component::isActiveAndEnabled, inlined for the passes over every collider.
+bool TakesPart(const Collider& c) {
+    return c.enabled() && c.gameObject()->activeInHierarchy() && c.IsAlive();
+}
+
 }  // namespace
 
 Physics::Physics() = default;
@@ -52,10 +57,28 @@ void Physics::Register(Rigidbody& rigidbody) {
         std::upper_bound(rigidbodies_.begin(), rigidbodies_.end(), owner,
                          [](const GameObject* o, const auto& entry) { return o < entry.first; });
     rigidbodies_.insert(at, {owner, &rigidbody});
+    ++rigidbodyVersion_;
 }
 
 void Physics::Unregister(Rigidbody& rigidbody) {
     std::erase_if(rigidbodies_, [&](const auto& entry) { return entry.second == &rigidbody; });
+    ++rigidbodyVersion_;
+}
+
+Rigidbody* Physics::KeptRigidbody(const Collider& collider) const {
+    // The answer holds while the registry and the collider's hierarchy stay as they were
+    // (the transform version also changes with every move, which only costs a new lookup)
+    // and the rigidbody found is alive: a destroyed one never comes back.
+    Collider::KeptRigidbody& kept = collider.keptRigidbody_;
+    const uint64_t transformVersion = collider.transform()->worldVersion();
+    if (kept.valid && kept.registryVersion == rigidbodyVersion_ &&
+        kept.transformVersion == transformVersion && (!kept.rigidbody || kept.rigidbody->IsAlive()))
+        return kept.rigidbody;
+    kept.rigidbody = AttachedRigidbody(*collider.gameObject());
+    kept.registryVersion = rigidbodyVersion_;
+    kept.transformVersion = transformVersion;
+    kept.valid = true;
+    return kept.rigidbody;
 }
 
 void Physics::RenewContactSerial(Collider& collider) {
@@ -138,7 +161,7 @@ void Physics::Step() {
     if (broadphase_ == Broadphase::Grid) {
         extents_.resize(bodies_.size());
         for (size_t i = 0; i < bodies_.size(); ++i) {
-            const Bounds& b = bodies_[i].shape.bounds;
+            const Bounds& b = bodies_[i].shape->bounds;
             extents_[i] = {b.min.x, b.min.z, b.max.x, b.max.z, bodies_[i].rigidbody != nullptr};
         }
         grid_.Build(extents_, cellSize_);
@@ -161,11 +184,11 @@ void Physics::Step() {
 void Physics::Gather() {
     bodies_.clear();
     for (Collider* c : colliders_) {
-        if (!c->isActiveAndEnabled()) continue;
-        Body body{c, nullptr, c->worldShape(), c->contactSerial_, LayerOf(*c), c->isTrigger};
-        if (!body.shape.IsFinite()) continue;
-        body.rigidbody = AttachedRigidbody(*c->gameObject());
-        bodies_.push_back(body);
+        if (!TakesPart(*c)) continue;
+        const Collider::KeptShape& kept = c->Shape();
+        if (!kept.finite) continue;
+        bodies_.push_back(
+            {c, KeptRigidbody(*c), &kept.shape, c->contactSerial_, LayerOf(*c), c->isTrigger});
     }
 }
 
@@ -175,7 +198,7 @@ void Physics::ConsiderPair(uint32_t i, uint32_t j) {
     if (a.rigidbody == b.rigidbody) return;  // neither has one, or both share it
     if (!a.trigger && !b.trigger) return;
     if (!CollidesWith(a.layer, b.layer)) return;
-    if (!a.shape.bounds.Intersects(b.shape.bounds) || !Overlaps(a.shape, b.shape)) return;
+    if (!a.shape->bounds.Intersects(b.shape->bounds) || !Overlaps(*a.shape, *b.shape)) return;
     const bool aFirst = a.serial < b.serial;
     const Body& low = aFirst ? a : b;
     const Body& high = aFirst ? b : a;
@@ -233,11 +256,12 @@ void Physics::QuerySphere(const glm::vec3& center, float radius, LayerMask mask,
     if (!(radius >= 0.0f) || !std::isfinite(radius) || !Finite(center)) return;
     const WorldShape probe = WorldShape::Sphere(center, radius);
     for (Collider* c : colliders_) {
-        if (!c->isActiveAndEnabled()) continue;
+        if (!TakesPart(*c)) continue;
         const int layer = c->gameObject()->layer();
         if (!mask.Contains(Layers::IsValid(layer) ? layer : 0)) continue;
-        const WorldShape shape = c->worldShape();
-        if (!shape.IsFinite() || !probe.bounds.Intersects(shape.bounds) || !Overlaps(probe, shape))
+        const Collider::KeptShape& kept = c->Shape();
+        if (!kept.finite || !probe.bounds.Intersects(kept.shape.bounds) ||
+            !Overlaps(probe, kept.shape))
             continue;
         if (!emit(c)) return;
     }

@@ -15,7 +15,9 @@
 // collider switched on again counts as newest), the earlier collider's side first.
 // A pair that stops touching, or whose collider is switched off, leaves the set; touching
 // again later is a new contact. Buffers are kept between passes: a warm pass allocates
-// nothing.
+// nothing. Each collider keeps its world volume and its rigidbody lookup until its
+// transforms, its own values or the set of rigidbodies change, so passes and queries over a
+// field that stands still work nothing out again.
 //
 // Game code reaches the running engine's physics through the static functions below.
 
@@ -90,7 +92,7 @@ private:
     struct Body {
         Collider* collider;
         Rigidbody* rigidbody;
-        WorldShape shape;
+        const WorldShape* shape;  // the collider's kept volume; stays put during the pass
         uint32_t serial;
         int layer;
         bool trigger;
@@ -108,6 +110,8 @@ private:
     void Unregister(Rigidbody& rigidbody);
     void RenewContactSerial(Collider& collider);
 
+    // AttachedRigidbody for a collider's object, kept on the collider between passes.
+    Rigidbody* KeptRigidbody(const Collider& collider) const;
     bool CollidesWith(int layerA, int layerB) const;
     int LayerOf(Collider& collider);  // a valid index; a bad one reads as Default (warned once)
     void Gather();
@@ -123,6 +127,7 @@ private:
     std::vector<Collider*> colliders_;
     // Rigidbodies by owning object, ordered by the object's address for lookup.
     std::vector<std::pair<const GameObject*, Rigidbody*>> rigidbodies_;
+    uint64_t rigidbodyVersion_ = 0;  // changes whenever a rigidbody comes or goes
     uint32_t nextSerial_ = 1;
     std::array<uint32_t, Layers::kCount> ignoredLayers_{};  // bit j of [i]: i and j ignore
     float cellSize_ = kDefaultCellSize;

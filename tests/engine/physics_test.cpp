@@ -306,6 +306,100 @@ TEST_F(PhysicsTest, VolumesFollowRotationAndScale) {
     EXPECT_NEAR(glm::distance(got, expected), 0.0f, 1e-4f);
 }
 
+// Volumes and rigidbody lookups are kept between passes: every change in the hierarchy or
+// of a collider's own values must reach them.
+TEST_F(PhysicsTest, KeptVolumesFollowTheirHierarchyAndTheirOwnValues) {
+    GameObject* root = engine.CreateGameObject("root");
+    GameObject* mid = engine.CreateGameObject("mid", root->transform());
+    GameObject* leaf = engine.CreateGameObject("leaf", mid->transform());
+    GameObject* other = engine.CreateGameObject("other");
+    leaf->transform()->SetLocalPosition({1, 0, 0});
+    auto* sphere = leaf->AddComponent<SphereCollider>(0.5f);
+    auto* box = leaf->AddComponent<BoxCollider>(glm::vec3(1, 2, 3));
+    box->center = {0, 0, 1};
+    auto expectPlaced = [&](const char* name) {
+        const eng::Transform* t = leaf->transform();
+        const glm::vec3 scale = glm::abs(t->lossyScale());
+        const float radius = sphere->radius * std::max({scale.x, scale.y, scale.z});
+        const glm::vec3 at = t->TransformPoint(sphere->center);
+        EXPECT_NEAR(glm::distance(sphere->bounds().min, at - radius), 0.0f, 1e-4f) << name;
+        EXPECT_NEAR(glm::distance(sphere->bounds().max, at + radius), 0.0f, 1e-4f) << name;
+        eng::Bounds corners{glm::vec3(1e9f), glm::vec3(-1e9f)};
+        for (int i = 0; i < 8; ++i) {
+            const glm::vec3 sign(i & 1 ? 1 : -1, i & 2 ? 1 : -1, i & 4 ? 1 : -1);
+            const glm::vec3 p = t->TransformPoint(box->center + sign * box->size * 0.5f);
+            corners.min = glm::min(corners.min, p);
+            corners.max = glm::max(corners.max, p);
+        }
+        EXPECT_NEAR(glm::distance(box->bounds().min, corners.min), 0.0f, 1e-4f) << name;
+        EXPECT_NEAR(glm::distance(box->bounds().max, corners.max), 0.0f, 1e-4f) << name;
+    };
+    const std::pair<const char*, std::function<void()>> changes[] = {
+        {"as made", [] {}},
+        {"root moved",
+         [&] {
+             root->transform()->SetPosition({5, 0, -2});
+         }},
+        {"middle turned",
+         [&] {
+             mid->transform()->Rotate({0, 40, 0});
+         }},
+        {"middle tipped",
+         [&] {
+             mid->transform()->SetLocalEulerAngles({30, 40, 0});
+         }},
+        {"own scale",
+         [&] {
+             leaf->transform()->SetLocalScale({2, 1, 0.5f});
+         }},
+        {"root scaled", [&] { root->transform()->SetLocalScale(glm::vec3(1.5f)); }},
+        {"middle moved under another object",
+         [&] { mid->transform()->SetParent(other->transform(), false); }},
+        {"that object moved",
+         [&] {
+             other->transform()->SetPosition({-3, 1, 0});
+         }},
+        {"centres moved",
+         [&] {
+             sphere->center = {0, 1, 0}, box->center = {1, 0, 0};
+         }},
+        {"sphere radius", [&] { sphere->radius = 2; }},
+        {"box size",
+         [&] {
+             box->size = {4, 1, 1};
+         }},
+    };
+    for (const auto& [name, change] : changes) {
+        change();
+        expectPlaced(name);
+        Frames(1);  // a pass in between keeps the volumes too
+        expectPlaced(name);
+    }
+}
+
+TEST_F(PhysicsTest, ARigidbodyThatComesGoesOrMovesAboveAColliderDecidesItsContacts) {
+    GameObject* holder = engine.CreateGameObject("holder");
+    Ball a = MakeBall("a", {0, 0, 0}, false, 0.5f, holder->transform());
+    Ball b = MakeBall("b", {0.5f, 0, 0}, false);
+    GameObject* mover = engine.CreateGameObject("mover");
+    mover->AddComponent<Rigidbody>();
+    Frames(2);
+    EXPECT_TRUE(b.recorder->entered.empty()) << "no rigidbody on either side";
+
+    auto* added = holder->AddComponent<Rigidbody>();
+    Frames(2);
+    EXPECT_EQ(b.recorder->entered.size(), 1u) << "a rigidbody added to the parent";
+
+    engine.Destroy(added);
+    Frames(2);
+    EXPECT_TRUE(physics().contacts().empty()) << "its rigidbody destroyed";
+
+    a.object->transform()->SetParent(mover->transform());
+    Frames(2);
+    EXPECT_EQ(b.recorder->entered.size(), 2u) << "moved under an object with a rigidbody";
+    EXPECT_EQ(a.collider->attachedRigidbody(), mover->GetComponent<Rigidbody>());
+}
+
 TEST_F(PhysicsTest, TurnedBoxesTouchOnlyWhenTheirVolumesDo) {
     // Bounding boxes overlap in both placements; only the nearer one really touches.
     GameObject* fixed = engine.CreateGameObject("fixed");

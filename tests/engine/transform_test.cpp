@@ -1,5 +1,9 @@
 #include <gtest/gtest.h>
 
+#include <functional>
+#include <random>
+#include <vector>
+
 #include <glm/gtc/epsilon.hpp>
 
 #include "engine/core/engine.h"
@@ -68,6 +72,113 @@ TEST(Transform, SiblingOrderChanges) {
     b->SetSiblingIndex(99);
     EXPECT_EQ(b->GetSiblingIndex(), 2);
     EXPECT_EQ(p->childCount(), 3);
+}
+
+// World matrices are kept between reads; whatever changes in the chain, a read must give
+// exactly what composing the local matrices afresh gives.
+TEST(Transform, KeptWorldValuesFollowEveryChangeInTheChain) {
+    eng::Engine engine;
+    std::mt19937 rng(5);
+    auto uniform = [&](float lo, float hi) {
+        return std::uniform_real_distribution<float>(lo, hi)(rng);
+    };
+    auto pick = [&](size_t n) { return static_cast<size_t>(rng() % n); };
+    std::vector<eng::Transform*> all;
+    for (int i = 0; i < 12; ++i) {
+        eng::Transform* parent = all.empty() || pick(3) == 0 ? nullptr : all[pick(all.size())];
+        all.push_back(engine.CreateGameObject("t", parent)->transform());
+    }
+    auto fresh = [](const eng::Transform* t) {
+        glm::mat4 m = t->localMatrix();
+        for (const eng::Transform* p = t->parent(); p; p = p->parent()) m = p->localMatrix() * m;
+        return m;
+    };
+    auto randomVec = [&] { return glm::vec3(uniform(-5, 5), uniform(-5, 5), uniform(-5, 5)); };
+    for (int step = 0; step < 400; ++step) {
+        eng::Transform* t = all[pick(all.size())];
+        eng::Transform* other = all[pick(all.size())];
+        switch (pick(7)) {
+            case 0:
+                t->SetLocalPosition(randomVec());
+                break;
+            case 1:
+                t->SetLocalEulerAngles({uniform(0, 90), uniform(0, 360), 0});
+                break;
+            case 2:
+                t->SetLocalScale(glm::vec3(uniform(0.5f, 2), 1, uniform(0.5f, 2)));
+                break;
+            case 3:
+                t->SetPosition(randomVec());
+                break;
+            case 4:
+                t->Rotate({0, uniform(-30, 30), 0});
+                break;
+            case 5:
+                t->SetParent(pick(4) == 0 ? nullptr : other, pick(2) == 0);
+                break;
+            case 6:
+                t->SetAsFirstSibling();
+                break;  // order only: the placement stays
+        }
+        // Read some transforms (making them and their ancestors fresh), leave others stale.
+        for (int k = 0; k < 4; ++k) {
+            const eng::Transform* r = all[pick(all.size())];
+            ASSERT_EQ(r->localToWorldMatrix(), fresh(r)) << "step " << step;
+        }
+        ASSERT_EQ(t->localToWorldMatrix(), fresh(t)) << "step " << step;
+        if (step % 20 != 0) continue;
+        for (const eng::Transform* r : all) {
+            ASSERT_EQ(r->localToWorldMatrix(), fresh(r)) << "step " << step;
+            const glm::vec3 point = randomVec();
+            ASSERT_EQ(r->InverseTransformPoint(point),
+                      glm::vec3(glm::inverse(fresh(r)) * glm::vec4(point, 1.0f)));
+            if (r->parent()) {
+                ASSERT_EQ(r->position(),
+                          glm::vec3(fresh(r->parent()) * glm::vec4(r->localPosition(), 1.0f)));
+            }
+        }
+    }
+}
+
+TEST(Transform, WorldVersionChangesWithTheChainButNotWithReads) {
+    eng::Engine engine;
+    auto* root = engine.CreateGameObject("root")->transform();
+    auto* mid = engine.CreateGameObject("mid", root)->transform();
+    auto* leaf = engine.CreateGameObject("leaf", mid)->transform();
+    auto* aside = engine.CreateGameObject("aside")->transform();
+    struct Case {
+        const char* name;
+        std::function<void()> change;
+        bool moves;
+    };
+    const Case cases[] = {
+        {"reads only", [&] { (void)leaf->position(), (void)root->localToWorldMatrix(); }, false},
+        {"own position",
+         [&] {
+             leaf->SetLocalPosition({1, 0, 0});
+         },
+         true},
+        {"grandparent turned",
+         [&] {
+             root->Rotate({0, 10, 0});
+         },
+         true},
+        {"parent scaled", [&] { mid->SetLocalScale(glm::vec3(2)); }, true},
+        {"sibling order", [&] { leaf->SetAsFirstSibling(); }, false},
+        {"another tree moved",
+         [&] {
+             aside->SetPosition({3, 0, 0});
+         },
+         false},
+        {"parent re-parented, local kept", [&] { mid->SetParent(aside, false); }, true},
+        {"parent detached", [&] { mid->SetParent(nullptr); }, true},
+    };
+    for (const Case& c : cases) {
+        const uint64_t before = leaf->worldVersion();
+        c.change();
+        EXPECT_EQ(leaf->worldVersion() != before, c.moves) << c.name;
+        EXPECT_EQ(leaf->worldVersion(), leaf->worldVersion()) << c.name;
+    }
 }
 
 }  // namespace

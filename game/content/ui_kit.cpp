@@ -1,6 +1,7 @@
 #include "game/content/ui_kit.h"
 
 #include "engine/core/game_object.h"
+#include "engine/core/log.h"
 #include "engine/ui/button.h"
 #include "engine/ui/image.h"
 #include "engine/ui/text.h"
@@ -38,6 +39,9 @@ eng::Button* MakeScreenButton(eng::GameObject& parent, std::string name, std::st
 }
 
 void BindHandler(eng::Button* button, UIBase* screen, std::string handler) {
+    if (!screen || !screen->HasHandler(handler))
+        eng::Log::Warning("screen template: no handler " + handler + " for " +
+                          button->gameObject()->name());
     button->onClick.AddListener([target = eng::Ref<UIBase>(screen), handler = std::move(handler)] {
         if (UIBase* live = target.get()) live->InvokeHandler(handler);
     });

@@ -129,9 +129,9 @@ void BuildResurrection(GameObject& root) {
     screen->scoreText =
         MakeLabel(*panel, "ScoreText", "0", 160, ui::Fixed(ui::kTop, {0, -450}, {800, 200}));
     MakeScreenButton(*panel, "BtnAdRelife", "看广告复活",
-                     ui::Fixed(ui::kBottom, {0, 330}, {700, 190}), kPrimary, screen,
+                     ui::Fixed(ui::kBottom, {0, 360}, {700, 190}), kPrimary, screen,
                      "OnBtnAdRelifeClick", 72);
-    MakeScreenButton(*panel, "BtnCancel", "放弃", ui::Fixed(ui::kBottom, {0, 130}, {500, 160}),
+    MakeScreenButton(*panel, "BtnCancel", "放弃", ui::Fixed(ui::kBottom, {0, 120}, {500, 160}),
                      kNeutral, screen, "OnBtnCancelClick");
 }
 
@@ -158,9 +158,9 @@ void BuildGameOver(GameObject& root) {
               ui::Fixed(ui::kTop, {0, -590}, {800, 100}));
     screen->highScoreText =
         MakeLabel(*panel, "HighScoreText", "0", 100, ui::Fixed(ui::kTop, {0, -700}, {800, 130}));
-    MakeScreenButton(*panel, "BtnRestart", "重开", ui::Fixed(ui::kBottom, {0, 330}, {620, 190}),
+    MakeScreenButton(*panel, "BtnRestart", "重开", ui::Fixed(ui::kBottom, {0, 350}, {620, 190}),
                      kPrimary, screen, "OnRestartBtnClick", 72);
-    MakeScreenButton(*panel, "BtnHome", "主页", ui::Fixed(ui::kBottom, {0, 130}, {620, 160}),
+    MakeScreenButton(*panel, "BtnHome", "主页", ui::Fixed(ui::kBottom, {0, 120}, {620, 160}),
                      kSecondary, screen, "OnHomeClick");
 }
 

@@ -7,6 +7,7 @@
 
 #include "engine/core/log.h"
 #include "engine/ui/text.h"
+#include "engine/ui/ui_system.h"
 #include "game/screens/ui_message.h"
 #include "game/screens/ui_stop.h"
 #include "screen_test_scene.h"
@@ -112,6 +113,25 @@ TEST_F(UIManagerTest, ClosingAnUntrackedInstanceLeavesTheRecordedOneOpen) {
 
     recorded->CloseUI();
     EXPECT_FALSE(scene.IsOpen("UIStop"));
+}
+
+TEST_F(UIManagerTest, EveryScreenTemplateOpensCleanlyAndDrawsItsTexts) {
+    for (const char* name : {"UIMain", "UIHistory", "UISetting", "UISkin", "UIGameView", "UIStop",
+                             "UIResurrection", "UIGameOver", "UIRelifeTime", "UIMessage"}) {
+        log.Clear();
+        eng::GameObject* go = ui().OpenUI(name, std::string("提示"));
+        ASSERT_NE(scene.Find<UIBase>(name), nullptr) << name;
+        EXPECT_EQ(log.Count(eng::LogLevel::Warning), 0) << name;
+        scene.Step();
+        int drawnTexts = 0;
+        for (const eng::UIDrawItem& item : engine.ui().DrawList())
+            if (item.text && !item.text->text.empty() &&
+                item.text->transform()->IsChildOf(go->transform()))
+                ++drawnTexts;
+        EXPECT_GT(drawnTexts, 0) << name;
+        ui().CloseUI(name);
+        scene.Step();
+    }
 }
 
 TEST_F(UIManagerTest, BadNamesWarnAndOpenNothing) {

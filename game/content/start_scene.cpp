@@ -30,7 +30,7 @@ namespace ui = eng::ui;
 // screen, where the title is, between the skin's name and its unlock panels.
 constexpr float kCameraHeight = 15.0f;
 constexpr float kPreviewZ = 4.15f;
-constexpr int kPreviewBalls = 3;
+constexpr int kPreviewBalls = 2;     // the previous skin and the touched one
 constexpr float kOffscreenX = 8.0f;  // balls after the first wait right of the view
 
 eng::Material Lit(const Color& color, const Color& emission) {

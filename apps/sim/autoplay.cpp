@@ -9,6 +9,8 @@
 #include "engine/physics/physics.h"
 #include "game/gameplay/game_control.h"
 #include "game/gameplay/player_ball.h"
+#include "game/screens/ui_base.h"
+#include "game/screens/ui_manager.h"
 
 namespace spinhole::sim {
 namespace {
@@ -59,6 +61,33 @@ bool AutoplayBot::WantsTouch(eng::Engine&) {
     return true;
 }
 
-void AutoplayBot::PressMenus(eng::Engine&) {}
+void AutoplayBot::PressMenus(eng::Engine& engine) {
+    struct Press {
+        const char* screen;
+        const char* handler;
+    };
+    static constexpr Press kPresses[] = {
+        {"UIMain", "OnBtnPlayClick"},
+        {"UIResurrection", "OnBtnCancelClick"},
+        {"UIGameOver", "OnRestartBtnClick"},
+    };
+    constexpr double kDwellSeconds = 0.5;
+    if (!UIManager::HasInstance()) return;
+    const double now = engine.time().time;
+    for (const Press& press : kPresses) {
+        UIBase* open = UIManager::instance()->GetOpenUI(press.screen);
+        if (!open) continue;
+        if (waitingScreen_ != press.screen) {
+            waitingScreen_ = press.screen;
+            openSince_ = now;
+            return;
+        }
+        if (now - openSince_ < kDwellSeconds) return;
+        waitingScreen_ = nullptr;
+        open->InvokeHandler(press.handler);
+        return;
+    }
+    waitingScreen_ = nullptr;
+}
 
 }  // namespace spinhole::sim

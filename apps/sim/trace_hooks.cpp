@@ -7,6 +7,8 @@
 #include "game/foundation/game_events.h"
 #include "game/foundation/json_save_utils.h"
 #include "game/gameplay/ball_manager.h"
+#include "game/screens/ui_base.h"
+#include "game/screens/ui_manager.h"
 
 namespace spinhole::sim {
 namespace {
@@ -62,6 +64,12 @@ TraceHooks::TraceHooks(eng::Engine& engine, TraceWriter& trace) : trace_(trace) 
         line["path"] = path;
         trace_.Write(line);
     });
+    UIManager::SetScreenObserver([this](std::string_view action, std::string_view name) {
+        auto line = trace_.Line("ui");
+        line["op"] = action;
+        line["name"] = name;
+        trace_.Write(line);
+    });
     JsonSaveUtils::SetSaveObserver([this](std::string_view file) {
         auto line = trace_.Line("save");
         line["file"] = file;
@@ -75,10 +83,17 @@ TraceHooks::~TraceHooks() {
     BallManager::SetSpawnObserver(nullptr);
     AudioManager::SetSoundObserver(nullptr);
     JsonSaveUtils::SetSaveObserver(nullptr);
+    UIManager::SetScreenObserver(nullptr);
 }
 
 void PressScreenHandler(eng::Engine&, const std::string& screen, const std::string& handler) {
-    eng::Log::Warning("no open screen " + screen + " with handler " + handler);
+    UIBase* open = UIManager::HasInstance() ? UIManager::instance()->GetOpenUI(screen) : nullptr;
+    if (!open) {
+        eng::Log::Warning("input: no open screen " + screen + " to press " + handler + " on");
+        return;
+    }
+    if (!open->InvokeHandler(handler))
+        eng::Log::Warning("input: screen " + screen + " has no handler " + handler);
 }
 
 }  // namespace spinhole::sim

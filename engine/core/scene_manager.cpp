@@ -26,12 +26,12 @@ bool SceneManager::LoadScene(std::string_view name) {
     engine_.FlushDestroys();
     engine_.BeginSceneSerial();
     active_ = it->first;
+    for (auto& listener : listeners_) listener(active_);
     {
         Engine::ConstructionScope scope(engine_);
         Builder builder = it->second;  // the builder may register scenes
         builder(engine_);
     }
-    for (auto& listener : listeners_) listener(active_);
     return true;
 }
 

@@ -36,7 +36,8 @@ public:
     void CompletePendingLoad();
 
     const std::string& activeSceneName() const { return active_; }
-    // Called after every completed load with the scene's name.
+    // Called at every load with the scene's name, once the old scene is gone and before the
+    // new one is built (so that what the new scene does at creation comes after it).
     void AddLoadListener(LoadListener listener) { listeners_.push_back(std::move(listener)); }
 
 private:

@@ -8,6 +8,8 @@
 #include "game/content/effect_templates.h"
 #include "game/content/game_scene.h"
 #include "game/content/skin_content.h"
+#include "game/content/start_scene.h"
+#include "game/content/ui_templates.h"
 
 namespace spinhole {
 
@@ -28,7 +30,8 @@ void RegisterContent(eng::Engine& engine) {
     RegisterBallTemplates(engine);
     RegisterEffectTemplates(engine);
     RegisterSkinContent(engine);
-    engine.scenes().Register("Start", [](eng::Engine&) {});
+    RegisterUITemplates(engine);
+    engine.scenes().Register("Start", BuildStartScene);
     engine.scenes().Register("Game", BuildGameScene);
 }
 

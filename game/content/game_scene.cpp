@@ -1,5 +1,7 @@
 #include "game/content/game_scene.h"
 
+#include "game/content/ui_templates.h"
+
 #include "engine/anim/animation.h"
 #include "engine/core/engine.h"
 #include "engine/physics/collider.h"
@@ -172,6 +174,7 @@ void BuildGameScene(eng::Engine& e) {
     GameObject* ball = BuildPlayerBall(e);
     BuildArena(e, hole, ball);
     BuildCamera(e, hole, ball);
+    CreateScreenCanvas(e);
 }
 
 }  // namespace spinhole

@@ -75,9 +75,12 @@ void WindowApp::PumpEvents() {
                 case SDL_WINDOWEVENT_MINIMIZED:
                     minimised_ = true;
                     input_->ReleaseAll(engine_.input());
-                    if (onFocusChanged) onFocusChanged(false);
+                    if (onBackgroundChanged) onBackgroundChanged(true);
                     break;
                 case SDL_WINDOWEVENT_RESTORED:
+                    if (minimised_ && onBackgroundChanged) onBackgroundChanged(false);
+                    minimised_ = false;
+                    break;
                 case SDL_WINDOWEVENT_SHOWN:
                     minimised_ = false;
                     break;
@@ -91,7 +94,7 @@ void WindowApp::PumpEvents() {
         } else if (event.type == SDL_APP_WILLENTERBACKGROUND ||
                    event.type == SDL_APP_DIDENTERFOREGROUND) {
             // Phones and browsers: the app leaving or coming back to the screen.
-            if (onFocusChanged) onFocusChanged(event.type == SDL_APP_DIDENTERFOREGROUND);
+            if (onBackgroundChanged) onBackgroundChanged(event.type == SDL_APP_WILLENTERBACKGROUND);
         } else if (event.type == SDL_RENDER_DEVICE_RESET || event.type == SDL_DISPLAYEVENT) {
             engine_.time().refreshRate = window_->refreshRate();
         } else {

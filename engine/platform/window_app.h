@@ -76,9 +76,11 @@ public:
     bool RenderToPixels(std::vector<uint8_t>& rgba, glm::ivec2 size = {0, 0});
 
     std::function<void(Engine&)> beforeStep;
-    // Called with false when the window loses focus, is minimised or the app goes to the
-    // background, and with true when it comes back.
+    // Called with false when the window loses focus and with true when it gets it back.
     std::function<void(bool focused)> onFocusChanged;
+    // Called with true when the window is minimised or the app goes to the background, and
+    // with false when it comes back.
+    std::function<void(bool inBackground)> onBackgroundChanged;
 
     const RenderStats& stats() const;
     const Letterbox& letterbox() const { return letterbox_; }

@@ -10,6 +10,7 @@
 #include "engine/render/mesh_renderer.h"
 #include "engine/render/sprite_renderer.h"
 #include "engine/render/world_text.h"
+#include "game/ads/ads_manager.h"
 #include "game/audio/audio_manager.h"
 #include "game/foundation/game_events.h"
 #include "game/foundation/game_object_pool_mgr.h"
@@ -27,6 +28,7 @@
 #include "game/progress/ball_skin.h"
 #include "game/progress/player_manager.h"
 #include "game/progress/shop_manager.h"
+#include "game/telemetry/talk_data_manager.h"
 
 namespace spinhole {
 namespace {
@@ -47,7 +49,7 @@ void BuildBackground(eng::Engine& e) {
     go->transform()->SetPosition({0, -6, 0});
     auto* mesh =
         go->AddComponent<eng::MeshRenderer>(eng::MeshDesc{eng::MeshKind::Disc, glm::vec3(600.0f)});
-    eng::Material m("Background");
+    eng::Material m("BackgroundUnlit");  // flat: the field reads against it
     m.SetColor("ColorCustom", {0.06f, 0.05f, 0.16f, 1});
     mesh->SetSharedMaterial(m);
     auto* background = go->AddComponent<Background>();
@@ -151,8 +153,11 @@ void BuildCamera(eng::Engine& e, GameObject* hole, GameObject* ball) {
 }  // namespace
 
 void BuildGameScene(eng::Engine& e) {
-    // Survives scene loads; the copy each later scene brings removes itself.
+    // These survive scene loads; the copies each later scene brings remove themselves, so a
+    // run started straight in this scene has them too.
     e.CreateGameObject("AudioManager")->AddComponent<AudioManager>();
+    e.CreateGameObject("AdsManager")->AddComponent<AdsManager>();
+    e.CreateGameObject("TalkDataManager")->AddComponent<TalkDataManager>();
 
     GameObject* managers = e.CreateGameObject("GameManagers");
     managers->AddComponent<GameEvents>();

@@ -7,6 +7,7 @@
 
 #include <functional>
 #include <string_view>
+#include <type_traits>
 
 #include "engine/core/coroutine.h"
 #include "engine/core/object.h"
@@ -73,10 +74,25 @@ private:
     friend class Engine;
 
     GameObject* owner_ = nullptr;
+    // Whether the engine calls Update / LateUpdate at all (false when the class keeps the
+    // empty ones of this base); set once, when the component is added.
+    bool runsUpdate_ = true;
+    bool runsLateUpdate_ = true;
     bool enabled_ = true;
     bool awoken_ = false;
     bool started_ = false;
     bool enabledCalled_ = false;  // OnEnable ran without a matching OnDisable
+};
+
+// Whether T declares an Update (or LateUpdate) of its own somewhere below Component; true
+// as well when that cannot be told (a hook it made private, an overload).
+template <class T>
+inline constexpr bool kHasOwnUpdate = !requires {
+    requires std::is_same_v<decltype(&T::Update), void (Component::*)()>;
+};
+template <class T>
+inline constexpr bool kHasOwnLateUpdate = !requires {
+    requires std::is_same_v<decltype(&T::LateUpdate), void (Component::*)()>;
 };
 
 }  // namespace eng

@@ -1,5 +1,6 @@
 #include "engine/core/engine.h"
 
+#include <algorithm>
 #include <cassert>
 #include <cstdlib>
 
@@ -94,7 +95,8 @@ void Engine::AttachComponent(GameObject* owner, std::unique_ptr<Component> compo
     Component* c = component.get();
     c->owner_ = owner;
     owner->components_.push_back(std::move(component));
-    components_.push_back(c);
+    if (c->runsUpdate_) updaters_.push_back(c);
+    if (c->runsLateUpdate_) lateUpdaters_.push_back(c);
     pendingStart_.push_back(c);
     c->EngineAttach();
     if (constructionDepth_ > 0)
@@ -171,8 +173,11 @@ void Engine::DestroyComponentNow(Component* c) {
     if (c->awoken_) c->OnDestroy();
     scheduler_.ForgetOwner(c->id());
     c->EngineDetach();
-    for (auto& slot : components_)
-        if (slot == c) slot = nullptr;
+    if (c->runsUpdate_)
+        std::replace(updaters_.begin(), updaters_.end(), c, static_cast<Component*>(nullptr));
+    if (c->runsLateUpdate_)
+        std::replace(lateUpdaters_.begin(), lateUpdaters_.end(), c,
+                     static_cast<Component*>(nullptr));
     std::erase(pendingStart_, c);
     componentsHaveHoles_ = true;
 }
@@ -241,7 +246,8 @@ void Engine::DestroyAll() {
 
 void Engine::CompactComponents() {
     if (!componentsHaveHoles_) return;
-    std::erase(components_, nullptr);
+    std::erase(updaters_, nullptr);
+    std::erase(lateUpdaters_, nullptr);
     componentsHaveHoles_ = false;
 }
 
@@ -260,9 +266,11 @@ void Engine::RunStarts() {
 }
 
 void Engine::RunUpdates(bool late) {
-    const size_t count = components_.size();
-    for (size_t i = 0; i < count; ++i) {
-        Component* c = components_[i];
+    // Components added during the walk wait for the next frame.
+    const std::vector<Component*>& list = late ? lateUpdaters_ : updaters_;
+    const size_t count = list.size();
+    for (size_t i = 0; i < count && i < list.size(); ++i) {
+        Component* c = list[i];
         if (!c || !c->started_ || !c->enabled_ || !c->IsAlive() || !c->owner_->activeInHierarchy())
             continue;
         if (late)

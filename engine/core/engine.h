@@ -163,7 +163,10 @@ private:
 
     std::vector<std::unique_ptr<GameObject>> objects_;
     std::vector<GameObject*> roots_;
-    std::vector<Component*> components_;  // creation order; null where destroyed
+    // The components with an Update, and those with a LateUpdate, in creation order; null
+    // where destroyed.
+    std::vector<Component*> updaters_;
+    std::vector<Component*> lateUpdaters_;
     bool componentsHaveHoles_ = false;
     std::vector<Component*> pendingStart_;
     std::vector<Component*> pendingWake_;

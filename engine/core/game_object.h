@@ -43,6 +43,8 @@ public:
         static_assert(std::is_base_of_v<Component, T>);
         auto component = std::make_unique<T>(std::forward<Args>(args)...);
         T* raw = component.get();
+        component->runsUpdate_ = kHasOwnUpdate<T>;
+        component->runsLateUpdate_ = kHasOwnLateUpdate<T>;
         Attach(std::move(component));
         return raw;
     }

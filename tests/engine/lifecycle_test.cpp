@@ -156,6 +156,62 @@ TEST(Lifecycle, DestroyingOneComponentKeepsTheObject) {
     EXPECT_EQ(go->components().size(), 1u);
 }
 
+// The engine only walks components whose class has a frame hook of its own; wherever in the
+// class tree the hook is declared, it must still run, in creation order.
+namespace frame_hooks {
+Log* log = nullptr;
+struct Direct : eng::Component {
+    void Update() override { log->push_back("Direct:Update"); }
+};
+struct Inherited : Direct {};
+struct Hidden : eng::Component {
+private:
+    void Update() override { log->push_back("Hidden:Update"); }
+};
+struct LateOnly : eng::Component {
+    void LateUpdate() override { log->push_back("LateOnly:LateUpdate"); }
+};
+struct NoHooks : eng::Component {};
+// Adds a Direct on its first Update: it runs from the next frame on.
+struct Spawner : eng::Component {
+    void Update() override {
+        log->push_back("Spawner:Update");
+        if (!spawned) gameObject()->AddComponent<Direct>();
+        spawned = true;
+    }
+    bool spawned = false;
+};
+static_assert(!eng::kHasOwnUpdate<NoHooks> && !eng::kHasOwnLateUpdate<NoHooks>);
+static_assert(eng::kHasOwnUpdate<Inherited> && !eng::kHasOwnLateUpdate<Inherited>);
+static_assert(eng::kHasOwnUpdate<Hidden> && eng::kHasOwnLateUpdate<LateOnly>);
+}  // namespace frame_hooks
+
+TEST(Lifecycle, FrameHooksReachEveryClassThatHasThemInCreationOrder) {
+    Log log;
+    frame_hooks::log = &log;
+    eng::Engine engine;
+    auto* a = engine.CreateGameObject("a");
+    auto* b = engine.CreateGameObject("b");
+    a->AddComponent<frame_hooks::LateOnly>();
+    b->AddComponent<frame_hooks::Inherited>();
+    a->AddComponent<frame_hooks::NoHooks>();
+    auto* hidden = b->AddComponent<frame_hooks::Hidden>();
+    a->AddComponent<frame_hooks::Spawner>();
+    engine.Frame(kStep);
+    EXPECT_EQ(log,
+              (Log{"Direct:Update", "Hidden:Update", "Spawner:Update", "LateOnly:LateUpdate"}));
+    log.clear();
+    engine.Destroy(hidden);
+    engine.Frame(kStep);
+    EXPECT_EQ(log,
+              (Log{"Direct:Update", "Spawner:Update", "Direct:Update", "LateOnly:LateUpdate"}));
+    log.clear();
+    b->SetActive(false);
+    engine.Frame(kStep);
+    EXPECT_EQ(log, (Log{"Spawner:Update", "Direct:Update", "LateOnly:LateUpdate"}));
+    frame_hooks::log = nullptr;
+}
+
 TEST(Lifecycle, ComponentLookupsFollowHierarchyOrder) {
     eng::Engine engine;
     struct Marker : eng::Component {

@@ -8,6 +8,7 @@
 #include "engine/physics/layers.h"
 #include "engine/physics/physics.h"
 #include "engine/render/mesh_renderer.h"
+#include "game/content/looks.h"
 #include "game/gameplay/barrier_ball_and_box.h"
 #include "game/gameplay/barrier_base.h"
 #include "game/gameplay/barrier_spikes.h"
@@ -25,13 +26,6 @@ using eng::GameObject;
 using eng::MeshKind;
 
 // ---- Looks ----
-
-eng::Material Look(const Color& color, const Color& emission) {
-    eng::Material m("Lit");
-    m.SetColor("_Color", color);
-    m.SetColor("_EmissionColor", emission);
-    return m;
-}
 
 // Field balls start without glow; the reward power-up lights score balls and barriers.
 const Color kNoGlow = {0, 0, 0, 0};
@@ -61,7 +55,7 @@ constexpr float kScoreBallRadius = 0.5f;
 void BuildScoreBall(GameObject& root, const ScoreBallKind& kind) {
     root.SetLayer(Layer("ScoreBall"));
     root.AddComponent<eng::SphereCollider>(kScoreBallRadius);
-    AddMesh(root, MeshKind::Sphere, glm::vec3(2 * kScoreBallRadius), Look(kind.color, kNoGlow));
+    AddMesh(root, MeshKind::Sphere, glm::vec3(2 * kScoreBallRadius), LitLook(kind.color, kNoGlow));
     root.AddComponent<ScoreBall>();
 }
 
@@ -79,10 +73,10 @@ constexpr float kPropBallRadius = 0.6f;
 void BuildPropBall(GameObject& root, const PropBallKind& kind) {
     root.SetLayer(Layer("Prop"));
     root.AddComponent<eng::SphereCollider>(kPropBallRadius);
-    AddMesh(root, MeshKind::Sphere, glm::vec3(2 * kPropBallRadius), Look(kind.color, kind.glow));
+    AddMesh(root, MeshKind::Sphere, glm::vec3(2 * kPropBallRadius), LitLook(kind.color, kind.glow));
     // A white band shows the spin.
     GameObject* band = root.engine().CreateGameObject("Band", root.transform());
-    AddMesh(*band, MeshKind::Cube, {1.3f, 0.25f, 0.25f}, Look(kBreakableWhite, kind.glow));
+    AddMesh(*band, MeshKind::Cube, {1.3f, 0.25f, 0.25f}, LitLook(kBreakableWhite, kind.glow));
     root.AddComponent<PropBall>()->rotationSpeed = kind.templateSpin;
 }
 
@@ -141,7 +135,7 @@ void BuildBarrier(GameObject& root, const BarrierTemplate& t) {
         child->transform()->SetLocalPosition(part.position);
         child->transform()->SetLocalEulerAngles(part.euler);
         AddMesh(*child, part.mesh, part.size,
-                Look(part.deadly ? t.deadColor : kBreakableWhite, kNoGlow));
+                LitLook(part.deadly ? t.deadColor : kBreakableWhite, kNoGlow));
         if (part.mesh == MeshKind::Sphere)
             child->AddComponent<eng::SphereCollider>(part.size.x * 0.5f);
         else
@@ -234,7 +228,7 @@ void BuildBurstItem(GameObject& root) {
     // Fragments move by their own code and must reach the barriers' triggers.
     root.AddComponent<eng::Rigidbody>();
     AddMesh(root, MeshKind::Sphere, glm::vec3(2 * kBurstItemRadius),
-            Look({1.0f, 0.55f, 0.15f, 1}, {1.0f, 0.45f, 0.1f, 1}));
+            LitLook({1.0f, 0.55f, 0.15f, 1}, {1.0f, 0.45f, 0.1f, 1}));
     root.AddComponent<PropBurstItem>();
 }
 

@@ -12,6 +12,7 @@
 #include "engine/render/world_text.h"
 #include "game/ads/ads_manager.h"
 #include "game/audio/audio_manager.h"
+#include "game/content/looks.h"
 #include "game/foundation/game_events.h"
 #include "game/foundation/game_object_pool_mgr.h"
 #include "game/gameplay/background.h"
@@ -36,13 +37,6 @@ namespace {
 using eng::Color;
 using eng::GameObject;
 
-eng::Material Lit(const Color& color, const Color& emission) {
-    eng::Material m("Lit");
-    m.SetColor("_Color", color);
-    m.SetColor("_EmissionColor", emission);
-    return m;
-}
-
 // The background disc far below the field; its "ColorCustom" fades at every level.
 void BuildBackground(eng::Engine& e) {
     GameObject* go = e.CreateGameObject("Background");
@@ -60,14 +54,7 @@ void BuildBackground(eng::Engine& e) {
 }
 
 GameObject* BuildBlackHole(eng::Engine& e) {
-    GameObject* hole = e.CreateGameObject("BlackHole");
-    auto* core = hole->AddComponent<eng::MeshRenderer>(
-        eng::MeshDesc{eng::MeshKind::Sphere, glm::vec3(4.0f)});
-    core->SetSharedMaterial(Lit(Color::Black(), {0.35f, 0.1f, 0.6f, 1}));
-    GameObject* ring = e.CreateGameObject("Horizon", hole->transform());
-    auto* ringMesh = ring->AddComponent<eng::MeshRenderer>(
-        eng::MeshDesc{eng::MeshKind::Ring, glm::vec3(7.0f), 0.6f, 48});
-    ringMesh->SetSharedMaterial(Lit({0.4f, 0.2f, 0.9f, 1}, {0.6f, 0.3f, 1, 1}));
+    GameObject* hole = BuildBlackHoleLook(e, 4.0f, 7.0f, 0.6f, 48);
     GameObject* label = e.CreateGameObject("RoundText", hole->transform());
     label->transform()->SetLocalPosition({0, 2.5f, 0});
     label->transform()->SetLocalEulerAngles({90, 0, 0});  // faces the camera above
@@ -90,7 +77,7 @@ GameObject* BuildPlayerBall(eng::Engine& e) {
     GameObject* model = e.CreateGameObject("Model", ball->transform());
     auto* mesh = model->AddComponent<eng::MeshRenderer>(
         eng::MeshDesc{eng::MeshKind::Sphere, glm::vec3(1.4f)});
-    mesh->SetSharedMaterial(Lit({1, 1, 1, 1}, {0.9f, 0.9f, 1, 1}));
+    mesh->SetSharedMaterial(LitLook({1, 1, 1, 1}, {0.9f, 0.9f, 1, 1}));
     auto* anim = model->AddComponent<eng::Animation>();
     eng::AnimationClip change;  // a squash and stretch as the ball is thrown outwards
     change.name = "change";
@@ -120,7 +107,7 @@ void BuildArena(eng::Engine& e, GameObject* hole, GameObject* ball) {
     ropeObject->transform()->SetEulerAngles({90, 0, 0});  // the cylinder's axis lies on the field
     auto* ropeMesh = ropeObject->AddComponent<eng::MeshRenderer>(
         eng::MeshDesc{eng::MeshKind::Cylinder, {0.25f, 2.0f, 0.25f}, 0.8f, 12});
-    ropeMesh->SetSharedMaterial(Lit({0.5f, 0.5f, 0.8f, 1}, {0.3f, 0.3f, 0.7f, 1}));
+    ropeMesh->SetSharedMaterial(LitLook({0.5f, 0.5f, 0.8f, 1}, {0.3f, 0.3f, 0.7f, 1}));
     auto* rope = ropeObject->AddComponent<Rope>();
     rope->target1 = hole->transform();
     rope->target2 = ball->transform();

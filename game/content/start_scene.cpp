@@ -8,6 +8,7 @@
 #include "engine/ui/ui_builder.h"
 #include "game/ads/ads_manager.h"
 #include "game/audio/audio_manager.h"
+#include "game/content/looks.h"
 #include "game/content/ui_kit.h"
 #include "game/content/ui_templates.h"
 #include "game/foundation/game_events.h"
@@ -33,13 +34,6 @@ constexpr float kPreviewZ = 4.15f;
 constexpr int kPreviewBalls = 2;     // the previous skin and the touched one
 constexpr float kOffscreenX = 8.0f;  // balls after the first wait right of the view
 
-eng::Material Lit(const Color& color, const Color& emission) {
-    eng::Material m("Lit");
-    m.SetColor("_Color", color);
-    m.SetColor("_EmissionColor", emission);
-    return m;
-}
-
 void BuildCamera(eng::Engine& e) {
     GameObject* cam = e.CreateGameObject("Main Camera");
     cam->SetTag("MainCamera");
@@ -52,15 +46,8 @@ void BuildCamera(eng::Engine& e) {
 
 // A black hole with its glowing ring behind the title and the preview balls.
 void BuildDecor(eng::Engine& e) {
-    GameObject* hole = e.CreateGameObject("BlackHole");
+    GameObject* hole = BuildBlackHoleLook(e, 3.0f, 8.5f, 0.5f, 64);
     hole->transform()->SetPosition({0, -4, kPreviewZ});
-    auto* core = hole->AddComponent<eng::MeshRenderer>(
-        eng::MeshDesc{eng::MeshKind::Sphere, glm::vec3(3.0f)});
-    core->SetSharedMaterial(Lit(Color::Black(), {0.35f, 0.1f, 0.6f, 1}));
-    GameObject* ring = e.CreateGameObject("Horizon", hole->transform());
-    auto* ringMesh = ring->AddComponent<eng::MeshRenderer>(
-        eng::MeshDesc{eng::MeshKind::Ring, glm::vec3(8.5f), 0.5f, 64});
-    ringMesh->SetSharedMaterial(Lit({0.4f, 0.2f, 0.9f, 1}, {0.6f, 0.3f, 1, 1}));
 }
 
 void BuildSkinPreview(eng::Engine& e) {
@@ -73,7 +60,7 @@ void BuildSkinPreview(eng::Engine& e) {
         ball->transform()->SetLocalPosition({x, 0, 0});
         auto* mesh = ball->AddComponent<eng::MeshRenderer>(
             eng::MeshDesc{eng::MeshKind::Sphere, glm::vec3(2.2f)});
-        mesh->SetSharedMaterial(Lit({1, 1, 1, 1}, {0.5f, 0.5f, 0.6f, 1}));
+        mesh->SetSharedMaterial(LitLook({1, 1, 1, 1}, {0.5f, 0.5f, 0.6f, 1}));
         ball->AddComponent<BallSkin>()->meshRenderer = mesh;
     }
     preview->AddComponent<BallSkinContent>();

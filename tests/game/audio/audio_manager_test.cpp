@@ -54,7 +54,7 @@ protected:
     std::vector<std::string> heard;
 };
 
-TEST_F(AudioManagerTest, StoredSwitchesReadOnlyOneAsOn) {
+TEST(AudioManagerSettingsTest, StoredSwitchesReadOnlyOneAsOn) {
     struct Case {
         int stored;  // -1: no key
         bool on;

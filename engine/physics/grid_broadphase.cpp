@@ -18,6 +18,19 @@ bool CellIndex(float coordinate, float inverseCell, int32_t& out) {
 }  // namespace
 
 void GridBroadphase::Build(const std::vector<Extent>& extents, float cellSize) {
+    active_.clear();
+    for (size_t i = 0; i < extents.size() && active_.size() <= kMaxDirectActiveBodies; ++i)
+        if (extents[i].active) active_.push_back(static_cast<uint32_t>(i));
+    direct_ = active_.size() <= kMaxDirectActiveBodies;
+    if (direct_) {
+        extents_.assign(extents.begin(), extents.end());
+        return;
+    }
+    extents_.clear();
+    BuildGrid(extents, cellSize);
+}
+
+void GridBroadphase::BuildGrid(const std::vector<Extent>& extents, float cellSize) {
     const float inverseCell = 1.0f / cellSize;
     ranges_.resize(extents.size());
     active_.clear();

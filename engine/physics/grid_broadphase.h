@@ -4,8 +4,10 @@
 // cells, so a pair of two passive bodies is never looked at (the physics only lets pairs
 // with a rigidbody touch, and few bodies have one). A pair sharing several cells is
 // reported once, from the first cell both cover. Bodies too large for the grid (or at absurd
-// coordinates) are paired directly instead. Buffers are kept between builds, so a warm grid
-// allocates nothing.
+// coordinates) are paired directly instead. With only a few active bodies (a player ball on a
+// full field) the grid is not filled at all: each active body looks at every other body's
+// extent, which costs less than placing every body in its cells. Buffers are kept between
+// builds, so a warm grid allocates nothing.
 
 #include <cstddef>
 #include <cstdint>
@@ -23,11 +25,13 @@ public:
 
     // A body covering more cells than this is paired directly instead.
     static constexpr int64_t kMaxCellsPerBody = 256;
+    // Up to this many active bodies, each is checked against every other body directly.
+    static constexpr size_t kMaxDirectActiveBodies = 8;
 
     void Build(const std::vector<Extent>& extents, float cellSize);
 
     // Calls fn(i, j) with i < j once for every pair of bodies that share a cell and of which
-    // at least one is active.
+    // at least one is active (when checking directly: whose extents meet).
     template <class Fn>
     void ForEachCandidatePair(Fn&& fn) const;
 
@@ -52,7 +56,12 @@ private:
         else
             fn(j, i);
     }
+    template <class Fn>
+    void ForEachDirectPair(Fn& fn) const;
+    void BuildGrid(const std::vector<Extent>& extents, float cellSize);
 
+    bool direct_ = false;          // this build pairs the active bodies directly
+    std::vector<Extent> extents_;  // the build's extents, when direct
     std::vector<CellRange> ranges_;
     std::vector<uint32_t> active_;    // active bodies in the grid
     std::vector<uint32_t> oversize_;  // bodies kept out of the grid
@@ -63,7 +72,27 @@ private:
 };
 
 template <class Fn>
+void GridBroadphase::ForEachDirectPair(Fn& fn) const {
+    const auto count = static_cast<uint32_t>(extents_.size());
+    for (uint32_t q : active_) {
+        const Extent& a = extents_[q];
+        for (uint32_t k = 0; k < count; ++k) {
+            const Extent& b = extents_[k];
+            if (k == q || (b.active && k < q)) continue;  // the lower active body reports
+            // Written so that a NaN anywhere keeps the pair, as the grid pairs such a body
+            // with every other.
+            if (a.minX > b.maxX || b.minX > a.maxX || a.minZ > b.maxZ || b.minZ > a.maxZ) continue;
+            Report(q, k, fn);
+        }
+    }
+}
+
+template <class Fn>
 void GridBroadphase::ForEachCandidatePair(Fn&& fn) const {
+    if (direct_) {
+        ForEachDirectPair(fn);
+        return;
+    }
     for (uint32_t q : active_) {
         const CellRange& rq = ranges_[q];
         for (int32_t x = rq.x0; x <= rq.x1; ++x) {

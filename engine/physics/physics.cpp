@@ -161,7 +161,7 @@ void Physics::Step() {
     if (broadphase_ == Broadphase::Grid) {
         extents_.resize(bodies_.size());
         for (size_t i = 0; i < bodies_.size(); ++i) {
-            const Bounds& b = bodies_[i].shape->bounds;
+            const Bounds& b = bodies_[i].bounds;
             extents_[i] = {b.min.x, b.min.z, b.max.x, b.max.z, bodies_[i].rigidbody != nullptr};
         }
         grid_.Build(extents_, cellSize_);
@@ -187,8 +187,8 @@ void Physics::Gather() {
         if (!TakesPart(*c)) continue;
         const Collider::KeptShape& kept = c->Shape();
         if (!kept.finite) continue;
-        bodies_.push_back(
-            {c, KeptRigidbody(*c), &kept.shape, c->contactSerial_, LayerOf(*c), c->isTrigger});
+        bodies_.push_back({c, KeptRigidbody(*c), &kept.shape, kept.shape.bounds, c->contactSerial_,
+                           LayerOf(*c), c->isTrigger});
     }
 }
 
@@ -198,7 +198,7 @@ void Physics::ConsiderPair(uint32_t i, uint32_t j) {
     if (a.rigidbody == b.rigidbody) return;  // neither has one, or both share it
     if (!a.trigger && !b.trigger) return;
     if (!CollidesWith(a.layer, b.layer)) return;
-    if (!a.shape->bounds.Intersects(b.shape->bounds) || !Overlaps(*a.shape, *b.shape)) return;
+    if (!a.bounds.Intersects(b.bounds) || !Overlaps(*a.shape, *b.shape)) return;
     const bool aFirst = a.serial < b.serial;
     const Body& low = aFirst ? a : b;
     const Body& high = aFirst ? b : a;

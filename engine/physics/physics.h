@@ -93,6 +93,7 @@ private:
         Collider* collider;
         Rigidbody* rigidbody;
         const WorldShape* shape;  // the collider's kept volume; stays put during the pass
+        Bounds bounds;            // its bounds, at hand for the pair tests
         uint32_t serial;
         int layer;
         bool trigger;

@@ -486,10 +486,20 @@ TEST_F(PhysicsTest, LayerNamesMapToIndicesAndMasks) {
 
 // The grid must find exactly the contacts of a pass over every pair, whatever the cell size,
 // with spheres and turned, scaled boxes, compound bodies, huge volumes, solid volumes,
-// ignored layers and switched-off objects in the mix.
+// ignored layers and switched-off objects in the mix; and so must its direct check of a few
+// active colliders against all others.
 TEST_F(PhysicsTest, GridFindsTheSameContactsAsAllPairs) {
     Physics::IgnoreLayerCollision(Layers::NameToLayer("Barrier"), Layers::NameToLayer("Player"));
-    for (unsigned seed : {1u, 2u, 3u}) {
+    struct Mix {
+        unsigned seed;
+        size_t maxActive;  // colliders with a rigidbody
+        size_t minContacts;
+        float fieldRadius;
+    };
+    const Mix mixes[] = {{1, 300, 20, 50}, {2, 300, 20, 50}, {3, 300, 20, 50},
+                         {4, 1, 3, 50},    {5, 6, 10, 50},   {6, 6, 100, 8}};
+    static_assert(eng::GridBroadphase::kMaxDirectActiveBodies >= 6);
+    for (const auto [seed, maxActive, minContacts, fieldRadius] : mixes) {
         std::mt19937 rng(seed);
         auto uniform = [&](float lo, float hi) {
             return std::uniform_real_distribution<float>(lo, hi)(rng);
@@ -497,16 +507,17 @@ TEST_F(PhysicsTest, GridFindsTheSameContactsAsAllPairs) {
         auto chance = [&](float p) { return uniform(0, 1) < p; };
         std::vector<GameObject*> bodies;
         std::vector<GameObject*> created;
+        size_t active = 0;
         for (int i = 0; i < 300; ++i) {
             eng::Transform* parent = nullptr;
-            if (!bodies.empty() && chance(0.15f))
+            if (!bodies.empty() && active < maxActive && chance(0.15f))
                 parent = bodies[static_cast<size_t>(
                                     uniform(0, static_cast<float>(bodies.size()) - 0.01f))]
                              ->transform();
             GameObject* go = engine.CreateGameObject("item", parent);
             if (!parent) created.push_back(go);
             const float angle = uniform(0, 6.2832f);
-            const float distance = 50 * std::sqrt(uniform(0, 1));
+            const float distance = fieldRadius * std::sqrt(uniform(0, 1));
             go->transform()->SetPosition(
                 {distance * std::sin(angle), uniform(-1, 1), distance * std::cos(angle)});
             go->transform()->SetEulerAngles(
@@ -514,10 +525,11 @@ TEST_F(PhysicsTest, GridFindsTheSameContactsAsAllPairs) {
             go->transform()->SetLocalScale(
                 glm::vec3(uniform(0.5f, 2), uniform(0.5f, 2), uniform(0.5f, 2)));
             go->SetLayer(static_cast<int>(uniform(0, 6.99f)));
-            if (!parent && chance(0.2f)) {
+            if (!parent && active < maxActive && chance(0.2f)) {
                 go->AddComponent<Rigidbody>();
                 bodies.push_back(go);
             }
+            if (parent || (!bodies.empty() && bodies.back() == go)) ++active;
             Collider* c = nullptr;
             if (chance(0.6f)) {
                 c = go->AddComponent<SphereCollider>(chance(0.01f) ? 40.0f : uniform(0.2f, 3));
@@ -538,7 +550,7 @@ TEST_F(PhysicsTest, GridFindsTheSameContactsAsAllPairs) {
             physics().SetBroadphase(eng::Broadphase::AllPairs);
             physics().Step();
             const std::vector<eng::ContactPair>& all = physics().contacts();
-            EXPECT_GT(all.size(), 20u);
+            EXPECT_GE(all.size(), minContacts);
             ASSERT_EQ(grid.size(), all.size());
             for (size_t i = 0; i < all.size(); ++i) {
                 EXPECT_EQ(grid[i].a, all[i].a);

@@ -92,9 +92,10 @@ TEST_F(UIManagerTest, MessagesAreUntrackedAndEachClosesAfterOnePointTwoSeconds) 
     scene.Run(1.18f);  // one second shown, then fading
     ASSERT_TRUE(eng::IsLive(a) && eng::IsLive(b));
     EXPECT_LT(a->GetComponent<UIMessage>()->msgText->alpha(), 0.5f);
+    eng::Ref<eng::GameObject> refA(a), refB(b);  // the objects' memory goes with them
     scene.Run(0.04f);
-    EXPECT_FALSE(eng::IsLive(a));
-    EXPECT_FALSE(eng::IsLive(b));
+    EXPECT_FALSE(refA);
+    EXPECT_FALSE(refB);
     EXPECT_EQ(scene.Find<UIBase>("UIStop"), recorded);
     EXPECT_FALSE(scene.IsOpen("UIMessage"));
 }

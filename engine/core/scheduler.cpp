@@ -26,10 +26,23 @@ Scheduler::~Scheduler() {
     Clear();
 }
 
+uint32_t Scheduler::FindName(std::string_view name) const {
+    for (size_t i = 0; i < names_.size(); ++i)
+        if (names_[i] == name) return static_cast<uint32_t>(i);
+    return kNoName;
+}
+
+uint32_t Scheduler::NameIndex(std::string_view name) {
+    const uint32_t found = FindName(name);
+    if (found != kNoName) return found;
+    names_.emplace_back(name);
+    return static_cast<uint32_t>(names_.size() - 1);
+}
+
 void Scheduler::Invoke(ObjectId owner, std::string_view name, double due,
                        std::function<void()> fn) {
     calls_.push_back(
-        {owner, std::string(name), due, 0.0f, false, false, nextCallSeq_++, std::move(fn)});
+        {owner, NameIndex(name), due, 0.0f, false, false, nextCallSeq_++, std::move(fn)});
 }
 
 void Scheduler::InvokeRepeating(ObjectId owner, std::string_view name, double due, float period,
@@ -40,12 +53,14 @@ void Scheduler::InvokeRepeating(ObjectId owner, std::string_view name, double du
         return;
     }
     calls_.push_back(
-        {owner, std::string(name), due, period, true, false, nextCallSeq_++, std::move(fn)});
+        {owner, NameIndex(name), due, period, true, false, nextCallSeq_++, std::move(fn)});
 }
 
 void Scheduler::CancelInvoke(ObjectId owner, std::string_view name) {
+    const uint32_t index = FindName(name);
+    if (index == kNoName) return;
     for (auto& call : calls_)
-        if (call.owner == owner && call.name == name) call.cancelled = true;
+        if (call.owner == owner && call.name == index) call.cancelled = true;
 }
 
 void Scheduler::CancelAllInvokes(ObjectId owner) {
@@ -54,8 +69,10 @@ void Scheduler::CancelAllInvokes(ObjectId owner) {
 }
 
 bool Scheduler::IsInvoking(ObjectId owner, std::string_view name) const {
+    const uint32_t index = FindName(name);
+    if (index == kNoName) return false;
     for (auto& call : calls_)
-        if (!call.cancelled && call.owner == owner && call.name == name) return true;
+        if (!call.cancelled && call.owner == owner && call.name == index) return true;
     return false;
 }
 

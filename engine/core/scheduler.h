@@ -47,7 +47,7 @@ public:
 private:
     struct Call {
         ObjectId owner;
-        std::string name;
+        uint32_t name;  // index into names_
         double due;
         float period;
         bool repeating;
@@ -67,7 +67,13 @@ private:
 
     void Resume(RoutineEntry& entry, double now, uint64_t frame);
     void DestroyFinishedRoutines();
+    // Call names are kept once each and calls carry the index: scheduling a call under a name
+    // seen before allocates nothing.
+    uint32_t NameIndex(std::string_view name);
+    static constexpr uint32_t kNoName = ~0u;
+    uint32_t FindName(std::string_view name) const;  // kNoName for a name never used
 
+    std::vector<std::string> names_;
     std::vector<Call> calls_;
     std::vector<size_t> dueBuffer_;
     uint64_t nextCallSeq_ = 1;

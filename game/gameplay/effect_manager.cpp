@@ -12,10 +12,15 @@ eng::GameObject* EffectManager::ShowVFXEffect(std::string_view effectPrefabName,
                                               float rotate, float scale, int32_t initNum) {
     if (!parent) parent = transform();
     if (!GameObjectPoolMgr::HasInstance()) return nullptr;
-    std::string path(kPathPrefix);
-    path += effectPrefabName;
-    eng::GameObject* go = GameObjectPoolMgr::instance()->InitAndGetGameObject(
-        effectPrefabName, parent, path, initNum);
+    GameObjectPoolMgr* pools = GameObjectPoolMgr::instance();
+    eng::GameObject* go = nullptr;
+    if (GameObjectPool* pool = pools->FindPool(effectPrefabName)) {
+        go = pool->GetGameObject();
+    } else {  // the path is only needed to make the pool
+        std::string path(kPathPrefix);
+        path += effectPrefabName;
+        go = pools->InitAndGetGameObject(effectPrefabName, parent, path, initNum);
+    }
     if (!eng::IsLive(go)) return nullptr;
     go->SetActive(true);
     eng::Transform* t = go->transform();

@@ -69,6 +69,16 @@ TEST_F(SchedulerTest, CancelByNameLeavesOtherNamesAndCancelInsideACall) {
     host->Invoke("C", 0.1f, [&] { calls.push_back("C"); });
     Step();
     EXPECT_EQ(calls, (std::vector<std::string>{"A", "C"}));
+
+    // Names match whole: a prefix, or a name never used, cancels nothing.
+    host->Invoke("CancelLockMoveSchedule", 0.1f, [&] { calls.push_back("long"); });
+    host->CancelInvoke("CancelLockMove");
+    host->CancelInvoke("NeverUsed");
+    EXPECT_FALSE(host->IsInvoking("NeverUsed"));
+    EXPECT_FALSE(host->IsInvoking("CancelLockMoveScheduleX"));
+    EXPECT_TRUE(host->IsInvoking("CancelLockMoveSchedule"));
+    Step();
+    EXPECT_EQ(calls.back(), "long");
 }
 
 TEST_F(SchedulerTest, CallsOfADestroyedOwnerNeverRun) {

@@ -170,6 +170,7 @@ void Transform::DetachFromParent() {
     if (!parent_) return;
     std::erase(parent_->children_, this);
     parent_ = nullptr;
+    ++hierarchyVersion_;
     Changed();
 }
 
@@ -181,6 +182,7 @@ void Transform::SetParent(Transform* parent, bool worldPositionStays) {
     DetachFromParent();
     parent_ = parent;
     if (parent_) parent_->children_.push_back(this);
+    ++hierarchyVersion_;
     Changed();
     if (worldPositionStays) {
         SetPosition(worldPos);

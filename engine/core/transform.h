@@ -72,9 +72,11 @@ public:
     // (its own local values, an ancestor's, or its parent). Lets callers keep values derived
     // from the world placement until then.
     uint64_t worldVersion() const {
-        MakeFresh();
+        if (!fresh_) MakeFresh();
         return worldVersion_;
     }
+    // A number that changes whenever any transform gets another parent (or none).
+    static uint64_t hierarchyVersion() { return hierarchyVersion_; }
 
     // Hierarchy.
     Transform* parent() const { return parent_; }
@@ -116,6 +118,7 @@ private:
     mutable bool fresh_ = false;  // fresh implies every ancestor is fresh
     mutable uint8_t kept_ = 0;
     uint64_t worldVersion_ = 0;
+    inline static uint64_t hierarchyVersion_ = 0;
     mutable glm::mat4 worldMatrix_{1.0f};
     mutable glm::mat4 inverseWorldMatrix_{1.0f};
 };

@@ -56,7 +56,7 @@ bool SameBits(const glm::vec3& a, const glm::vec3& b) {
 }  // namespace
 
 const Collider::KeptShape& Collider::Shape() const {
-    const uint64_t version = transform()->worldVersion();
+    const uint64_t version = gameObject()->transform()->worldVersion();
     const glm::vec3 size = VolumeSize();
     if (kept_.valid && kept_.transformVersion == version && SameBits(kept_.center, center) &&
         SameBits(kept_.size, size))

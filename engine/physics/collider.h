@@ -65,7 +65,7 @@ private:
     struct KeptRigidbody {
         Rigidbody* rigidbody = nullptr;
         uint64_t registryVersion = 0;
-        uint64_t transformVersion = 0;
+        uint64_t hierarchyVersion = 0;
         bool valid = false;
     };
 

@@ -66,17 +66,16 @@ void Physics::Unregister(Rigidbody& rigidbody) {
 }
 
 Rigidbody* Physics::KeptRigidbody(const Collider& collider) const {
-    // The answer holds while the registry and the collider's hierarchy stay as they were
-    // (the transform version also changes with every move, which only costs a new lookup)
-    // and the rigidbody found is alive: a destroyed one never comes back.
+    // The answer holds while the registry and the hierarchy stay as they were and the
+    // rigidbody found is alive: a destroyed one never comes back.
     Collider::KeptRigidbody& kept = collider.keptRigidbody_;
-    const uint64_t transformVersion = collider.transform()->worldVersion();
+    const uint64_t hierarchyVersion = Transform::hierarchyVersion();
     if (kept.valid && kept.registryVersion == rigidbodyVersion_ &&
-        kept.transformVersion == transformVersion && (!kept.rigidbody || kept.rigidbody->IsAlive()))
+        kept.hierarchyVersion == hierarchyVersion && (!kept.rigidbody || kept.rigidbody->IsAlive()))
         return kept.rigidbody;
     kept.rigidbody = AttachedRigidbody(*collider.gameObject());
     kept.registryVersion = rigidbodyVersion_;
-    kept.transformVersion = transformVersion;
+    kept.hierarchyVersion = hierarchyVersion;
     kept.valid = true;
     return kept.rigidbody;
 }
@@ -256,9 +255,9 @@ void Physics::QuerySphere(const glm::vec3& center, float radius, LayerMask mask,
     if (!(radius >= 0.0f) || !std::isfinite(radius) || !Finite(center)) return;
     const WorldShape probe = WorldShape::Sphere(center, radius);
     for (Collider* c : colliders_) {
-        if (!TakesPart(*c)) continue;
+        // The layer first: it is the test that turns most colliders away.
         const int layer = c->gameObject()->layer();
-        if (!mask.Contains(Layers::IsValid(layer) ? layer : 0)) continue;
+        if (!mask.Contains(Layers::IsValid(layer) ? layer : 0) || !TakesPart(*c)) continue;
         const Collider::KeptShape& kept = c->Shape();
         if (!kept.finite || !probe.bounds.Intersects(kept.shape.bounds) ||
             !Overlaps(probe, kept.shape))

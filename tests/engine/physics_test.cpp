@@ -398,6 +398,14 @@ TEST_F(PhysicsTest, ARigidbodyThatComesGoesOrMovesAboveAColliderDecidesItsContac
     Frames(2);
     EXPECT_EQ(b.recorder->entered.size(), 2u) << "moved under an object with a rigidbody";
     EXPECT_EQ(a.collider->attachedRigidbody(), mover->GetComponent<Rigidbody>());
+
+    Ball c = MakeBall("c", {20, 0, 0}, false);
+    Ball d = MakeBall("d", {20.5f, 0, 0}, false);
+    Frames(2);
+    EXPECT_TRUE(d.recorder->entered.empty());
+    c.object->transform()->SetParent(mover->transform());
+    Frames(2);
+    EXPECT_EQ(d.recorder->entered.size(), 1u) << "a root object put under one with a rigidbody";
 }
 
 TEST_F(PhysicsTest, TurnedBoxesTouchOnlyWhenTheirVolumesDo) {

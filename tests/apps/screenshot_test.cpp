@@ -1,0 +1,249 @@
+// Real screenshots of the game: the simulator runs a seeded moment of the app and the window
+// backend draws it offscreen; the pixels are checked against where the camera and the screen
+// layout say things are.
+
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <memory>
+#include <set>
+#include <string>
+#include <vector>
+
+#include "apps/sim/simulator.h"
+#include "engine/core/engine.h"
+#include "engine/platform/render_target.h"
+#include "engine/platform/window_app.h"
+#include "engine/render/camera.h"
+#include "engine/ui/canvas.h"
+#include "engine/ui/text.h"
+#include "engine/ui/ui_system.h"
+#include "game/gameplay/game_control.h"
+#include "game/gameplay/player_ball.h"
+#include "game/screens/ui_manager.h"
+
+namespace spinhole {
+namespace {
+
+constexpr glm::ivec2 kReference{1080, 1920};  // the screen the camera and the layout use
+constexpr glm::ivec2 kShotSize{540, 960};     // half size: the same picture, four times faster
+constexpr float kShotScale = static_cast<float>(kShotSize.x) / kReference.x;
+
+// One rendered frame, RGBA rows from the top.
+struct Shot {
+    std::vector<uint8_t> rgba;
+    glm::ivec3 At(int x, int y) const {
+        const size_t i = (static_cast<size_t>(y) * kShotSize.x + x) * 4;
+        return {rgba[i], rgba[i + 1], rgba[i + 2]};
+    }
+    // The shot's pixel (column, row from the top) under a reference-screen point (origin
+    // bottom left), or false when it lies off the shot.
+    static bool ToPixel(glm::vec2 screen, glm::ivec2& pixel) {
+        pixel = {static_cast<int>(screen.x * kShotScale),
+                 kShotSize.y - 1 - static_cast<int>(screen.y * kShotScale)};
+        return pixel.x >= 0 && pixel.y >= 0 && pixel.x < kShotSize.x && pixel.y < kShotSize.y;
+    }
+};
+
+int Brightness(glm::ivec3 c) {
+    return c.r + c.g + c.b;
+}
+
+// The shot's pixels inside a reference-screen rectangle widened by `margin` on every side.
+template <class Visit>
+void ForPixelsIn(const eng::Rect& rect, float margin, Visit visit) {
+    glm::ivec2 lo, hi;
+    Shot::ToPixel({rect.x - margin, rect.y + rect.height + margin}, lo);
+    Shot::ToPixel({rect.x + rect.width + margin, rect.y - margin}, hi);
+    for (int y = std::max(lo.y, 0); y <= std::min(hi.y, kShotSize.y - 1); ++y)
+        for (int x = std::max(lo.x, 0); x <= std::min(hi.x, kShotSize.x - 1); ++x) visit(x, y);
+}
+
+// Fraction of the pixels within `radius` (reference pixels) of a screen point that pass
+// `test`.
+template <class Test>
+float FractionAround(const Shot& shot, glm::vec2 centre, float radius, Test test) {
+    int passed = 0, total = 0;
+    const eng::Rect square{centre.x - radius, centre.y - radius, 2 * radius, 2 * radius};
+    ForPixelsIn(square, 0, [&](int x, int y) {
+        const glm::vec2 at{(static_cast<float>(x) + 0.5f) / kShotScale,
+                           (static_cast<float>(kShotSize.y - 1 - y) + 0.5f) / kShotScale};
+        if (glm::distance(at, centre) > radius) return;
+        ++total;
+        passed += test(shot.At(x, y));
+    });
+    return total == 0 ? 0.0f : static_cast<float>(passed) / static_cast<float>(total);
+}
+
+class Screenshot : public testing::Test {
+protected:
+    // Offscreen whatever the machine has: no display is needed, and none is used if there is.
+    static void SetUpTestSuite() { setenv("SDL_VIDEODRIVER", "offscreen", 1); }
+
+    void TearDown() override { Stop(); }
+
+    // One window at a time, and the renderer goes before the engine it draws.
+    void Stop() {
+        window_.reset();
+        sim_.reset();
+    }
+
+    // Runs the app from `scene` for `seconds` of game time with a fixed seed.
+    void Play(const char* scene, double seconds, bool autoplay) {
+        Stop();
+        sim::SimOptions options;
+        options.scene = scene;
+        options.seed = 2;
+        options.autoplay = autoplay;
+        sim_ = std::make_unique<sim::Simulator>(options);
+        sim_->Begin();
+        eng::platform::WindowAppOptions windowOptions;
+        windowOptions.window.offscreen = true;
+        windowOptions.assetsDir = SPINHOLE_ASSETS_DIR;
+        window_ = std::make_unique<eng::platform::WindowApp>(sim_->engine(), windowOptions);
+        ASSERT_TRUE(window_->ok());
+        while (sim_->now() + 1e-9 < seconds) sim_->Step();
+    }
+
+    Shot Render() {
+        Shot shot;
+        EXPECT_TRUE(window_->RenderToPixels(shot.rgba, kShotSize));
+        EXPECT_EQ(shot.rgba.size(), static_cast<size_t>(kShotSize.x) * kShotSize.y * 4);
+        return shot;
+    }
+
+    // Keeps a copy of the shot for a person to look at, next to the test's other files.
+    static void Save(const Shot& shot, const std::string& name) {
+        eng::platform::WritePng(testing::TempDir() + "/screenshot_" + name + ".png", kShotSize.x,
+                                kShotSize.y, shot.rgba);
+    }
+
+    eng::Engine& engine() { return sim_->engine(); }
+
+    std::unique_ptr<sim::Simulator> sim_;
+    std::unique_ptr<eng::platform::WindowApp> window_;
+};
+
+TEST_F(Screenshot, FieldShowsThePlayerBallAndTheBlackHole) {
+    Play("Start", 6.0, true);  // the bot presses play and spins the ball
+    GameControl* control = GameControl::instance();
+    ASSERT_NE(control, nullptr);
+    ASSERT_TRUE(control->IsInGame());
+    const Shot shot = Render();
+    Save(shot, "field");
+
+    // Not a blank frame: the field, its balls, glows and the texts give many colours.
+    std::set<int> colours;
+    for (size_t i = 0; i < shot.rgba.size(); i += 4)
+        colours.insert((shot.rgba[i] >> 4) << 8 | (shot.rgba[i + 1] >> 4) << 4 |
+                       (shot.rgba[i + 2] >> 4));
+    EXPECT_GT(colours.size(), 100u);
+
+    const eng::Camera* camera = eng::Camera::main();
+    ASSERT_NE(camera, nullptr);
+    const auto project = [&](glm::vec3 world) {
+        return glm::vec2(camera->WorldToScreenPoint(world));
+    };
+
+    // The player ball (a white skin with a pale glow) where the camera puts it.
+    const glm::vec3 ball = control->playerBall()->transform()->position();
+    const glm::vec2 ballOnScreen = project(ball);
+    const float ballRadius = glm::distance(ballOnScreen, project(ball + glm::vec3(0.7f, 0, 0)));
+    ASSERT_GT(ballRadius, 8.0f) << "the ball is too small on screen to check";
+    EXPECT_GT(FractionAround(shot, ballOnScreen, ballRadius * 0.7f,
+                             [](glm::ivec3 c) {
+                                 return std::min({c.r, c.g, c.b}) > 170;
+                             }),
+              0.8f)
+        << "player ball at " << ballOnScreen.x << ", " << ballOnScreen.y;
+
+    // The black hole's core (radius 2) is dark where the camera puts the centre of the
+    // field, but for its small highlight and the round label floating above it.
+    eng::GameObject* hole = engine().Find("BlackHole");
+    ASSERT_NE(hole, nullptr);
+    const glm::vec3 centre = hole->transform()->position();
+    const glm::vec2 holeOnScreen = project(centre);
+    const float coreRadius = glm::distance(holeOnScreen, project(centre + glm::vec3(1.6f, 0, 0)));
+    EXPECT_GT(FractionAround(shot, holeOnScreen, coreRadius,
+                             [](glm::ivec3 c) { return Brightness(c) < 250; }),
+              0.7f)
+        << "black hole at " << holeOnScreen.x << ", " << holeOnScreen.y;
+}
+
+// Every drawn text leaves its mark inside its own rectangle and nowhere else: hiding the
+// texts changes only pixels inside the rectangles, and some inside each one.
+TEST_F(Screenshot, ScreensDrawTheirTexts) {
+    struct Case {
+        const char* name;
+        const char* scene;
+        double seconds;
+        bool autoplay;
+        const char* screen;  // must be open at that moment
+    };
+    const Case cases[] = {
+        {"menu", "Start", 1.0, false, "UIMain"},
+        {"game_view", "Start", 6.0, true, "UIGameView"},
+        // Nobody touches: the ball falls in soon, far below the 300 points of a continue.
+        {"game_over", "Game", 5.0, false, "UIGameOver"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        Play(c.scene, c.seconds, c.autoplay);
+        ASSERT_NE(UIManager::instance(), nullptr);
+        ASSERT_NE(UIManager::instance()->GetOpenUI(c.screen), nullptr);
+        if (GameControl* control = GameControl::instance()) {
+            EXPECT_LT(control->gameData().score, 300);
+        }
+
+        struct Label {
+            std::string text;
+            eng::Rect rect;
+        };
+        std::vector<Label> labels;
+        for (const eng::UIDrawItem& item : engine().ui().DrawList())
+            if (item.text != nullptr && !item.text->text.empty())
+                labels.push_back({item.text->text, item.screenRect});
+        ASSERT_FALSE(labels.empty());
+
+        const Shot withTexts = Render();
+        Save(withTexts, c.name);
+        std::vector<std::pair<eng::Text*, float>> hidden;
+        for (eng::Canvas* canvas : engine().ui().canvases()) {
+            std::vector<eng::Text*> texts;
+            canvas->gameObject()->GetComponentsInChildren(texts);
+            for (eng::Text* text : texts) {
+                hidden.emplace_back(text, text->alpha());
+                text->SetAlpha(0);
+            }
+        }
+        const Shot withoutTexts = Render();
+        for (auto& [text, alpha] : hidden) text->SetAlpha(alpha);
+
+        std::vector<bool> changed(static_cast<size_t>(kShotSize.x) * kShotSize.y);
+        for (size_t i = 0; i < changed.size(); ++i)
+            for (size_t k = 0; k < 3; ++k)
+                changed[i] = changed[i] ||
+                             std::abs(withTexts.rgba[i * 4 + k] - withoutTexts.rgba[i * 4 + k]) > 8;
+        const auto changedAt = [&](int x, int y) {
+            return changed[static_cast<size_t>(y) * kShotSize.x + x];
+        };
+
+        // Antialiasing may reach a pixel or two past the rectangle.
+        constexpr float kMargin = 4.0f;
+        std::vector<bool> insideSome(changed.size());
+        for (const Label& label : labels) {
+            int marked = 0;
+            ForPixelsIn(label.rect, kMargin, [&](int x, int y) {
+                insideSome[static_cast<size_t>(y) * kShotSize.x + x] = true;
+                marked += changedAt(x, y);
+            });
+            EXPECT_GT(marked, 20) << "\"" << label.text << "\" shows nothing in its rectangle";
+        }
+        int outside = 0;
+        for (size_t i = 0; i < changed.size(); ++i) outside += changed[i] && !insideSome[i];
+        EXPECT_EQ(outside, 0) << "pixels of texts drawn outside their rectangles";
+    }
+}
+
+}  // namespace
+}  // namespace spinhole

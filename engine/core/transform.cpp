@@ -154,9 +154,9 @@ glm::vec3 Transform::TransformPoint(const glm::vec3& local) const {
 }
 
 glm::vec3 Transform::InverseTransformPoint(const glm::vec3& world) const {
-    const glm::mat4 toWorld = localToWorldMatrix();  // makes this transform fresh
+    MakeFresh();
     if (!(kept_ & kInverseWorldMatrix)) {
-        inverseWorldMatrix_ = glm::inverse(toWorld);
+        inverseWorldMatrix_ = glm::inverse(localToWorldMatrix());
         kept_ |= kInverseWorldMatrix;
     }
     return glm::vec3(inverseWorldMatrix_ * glm::vec4(world, 1.0f));

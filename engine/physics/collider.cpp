@@ -37,10 +37,25 @@ struct Placement {
     glm::vec3 scale{1.0f};
 };
 
+// An unturned, unscaled level (the usual holder of field objects) only moves the point: the
+// full step would give the same values, but for the sign of a zero coordinate. Compared bit
+// for bit, which is cheaper and only misses a turn written with a negative zero.
+const glm::quat kNoTurn{1.0f, 0.0f, 0.0f, 0.0f};
+const glm::vec3 kUnitScale{1.0f};
+
+inline bool OnlyMoves(const Transform& t) {
+    return std::memcmp(&t.localRotation(), &kNoTurn, sizeof kNoTurn) == 0 &&
+           std::memcmp(&t.localScale(), &kUnitScale, sizeof kUnitScale) == 0;
+}
+
 template <bool kWithRotation>
 Placement Place(const Transform* t, glm::vec3 point) {
     Placement p;
     for (; t; t = t->parent()) {
+        if (OnlyMoves(*t)) {
+            point = t->localPosition() + point;
+            continue;
+        }
         point = t->localPosition() + t->localRotation() * (t->localScale() * point);
         if constexpr (kWithRotation) p.rotation = t->localRotation() * p.rotation;
         p.scale *= t->localScale();
@@ -49,23 +64,14 @@ Placement Place(const Transform* t, glm::vec3 point) {
     return p;
 }
 
-bool SameBits(const glm::vec3& a, const glm::vec3& b) {
-    return std::memcmp(&a, &b, sizeof a) == 0;
-}
-
 }  // namespace
 
-const Collider::KeptShape& Collider::Shape() const {
-    const uint64_t version = gameObject()->transform()->worldVersion();
-    const glm::vec3 size = VolumeSize();
-    if (kept_.valid && kept_.transformVersion == version && SameBits(kept_.center, center) &&
-        SameBits(kept_.size, size))
-        return kept_;
+const Collider::KeptShape& Collider::RenewShape() const {
     kept_.shape = ComputeWorldShape();
     kept_.finite = kept_.shape.IsFinite();
-    kept_.transformVersion = version;
+    kept_.transformVersion = gameObject()->transform()->worldVersion();
     kept_.center = center;
-    kept_.size = size;
+    for (int i = 0; i < volumeCount_; ++i) kept_.volume[i] = volume_[i];
     kept_.valid = true;
     return kept_;
 }

@@ -7,12 +7,14 @@
 // side has a Rigidbody on its object or an ancestor: field objects without one never touch
 // each other, however they overlap.
 
+#include <bit>
 #include <cstddef>
 #include <cstdint>
 
 #include <glm/glm.hpp>
 
 #include "engine/core/component.h"
+#include "engine/core/game_object.h"
 #include "engine/physics/shapes.h"
 
 namespace eng {
@@ -38,13 +40,15 @@ public:
     void OnDisable() override;
 
 protected:
+    // `volume` points at the subclass's own values besides the centre (a sphere's radius, a
+    // box's size), `count` floats of them; the kept world volume goes when they change.
+    Collider(const float* volume, int count) : volume_(volume), volumeCount_(count) {}
+
     void EngineAttach() override;
     void EngineDetach() override;
 
     // The world volume worked out afresh from the current transforms.
     virtual WorldShape ComputeWorldShape() const = 0;
-    // The volume's own values besides the centre (a sphere's radius, a box's size).
-    virtual glm::vec3 VolumeSize() const = 0;
 
 private:
     friend class Physics;
@@ -54,12 +58,26 @@ private:
         WorldShape shape;
         uint64_t transformVersion = 0;
         glm::vec3 center{0.0f};
-        glm::vec3 size{0.0f};
+        float volume[3] = {};
         bool finite = false;
         bool valid = false;
     };
     // The kept volume, renewed first if anything it came from has changed.
-    const KeptShape& Shape() const;
+    const KeptShape& Shape() const {
+        if (kept_.valid && kept_.transformVersion == gameObject()->transform()->worldVersion() &&
+            SameBits(&kept_.center.x, &center.x) &&
+            (volumeCount_ == 1 ? Bits(kept_.volume[0]) == Bits(*volume_)
+                               : SameBits(kept_.volume, volume_)))
+            return kept_;
+        return RenewShape();
+    }
+    // Compared bit for bit, so that a NaN matches itself and -0 differs from 0.
+    static uint32_t Bits(float f) { return std::bit_cast<uint32_t>(f); }
+    static bool SameBits(const float* a, const float* b) {
+        return ((Bits(a[0]) ^ Bits(b[0])) | (Bits(a[1]) ^ Bits(b[1])) |
+                (Bits(a[2]) ^ Bits(b[2]))) == 0;
+    }
+    const KeptShape& RenewShape() const;
 
     // The last AttachedRigidbody answer, kept by Physics (see Physics::KeptRigidbody).
     struct KeptRigidbody {
@@ -69,6 +87,8 @@ private:
         bool valid = false;
     };
 
+    const float* volume_;
+    int volumeCount_;
     mutable KeptShape kept_;
     mutable KeptRigidbody keptRigidbody_;
     uint32_t contactSerial_ = 0;  // names this collider in the contact set; renewed on disable
@@ -82,12 +102,11 @@ class SphereCollider : public Collider {
 public:
     float radius = 0.5f;
 
-    SphereCollider() = default;
-    explicit SphereCollider(float r) : radius(r) {}
+    SphereCollider() : Collider(&radius, 1) {}
+    explicit SphereCollider(float r) : Collider(&radius, 1), radius(r) {}
 
 protected:
     WorldShape ComputeWorldShape() const override;
-    glm::vec3 VolumeSize() const override { return {radius, 0.0f, 0.0f}; }
 };
 
 // A box of `size` around `center`, turned with the object's world rotation and stretched
@@ -96,12 +115,11 @@ class BoxCollider : public Collider {
 public:
     glm::vec3 size{1.0f};
 
-    BoxCollider() = default;
-    explicit BoxCollider(const glm::vec3& s) : size(s) {}
+    BoxCollider() : Collider(&size.x, 3) {}
+    explicit BoxCollider(const glm::vec3& s) : Collider(&size.x, 3), size(s) {}
 
 protected:
     WorldShape ComputeWorldShape() const override;
-    glm::vec3 VolumeSize() const override { return size; }
 };
 
 // Marks an object (and the colliders on it and below it) as moving by its own code rather

@@ -65,7 +65,7 @@ void Physics::Unregister(Rigidbody& rigidbody) {
     ++rigidbodyVersion_;
 }
 
-Rigidbody* Physics::KeptRigidbody(const Collider& collider) const {
+inline Rigidbody* Physics::KeptRigidbody(const Collider& collider) const {
     // The answer holds while the registry and the hierarchy stay as they were and the
     // rigidbody found is alive: a destroyed one never comes back.
     Collider::KeptRigidbody& kept = collider.keptRigidbody_;

@@ -14,6 +14,7 @@
 #ifdef SPINHOLE_HAS_WINDOW
 #include "engine/platform/openal_audio_backend.h"
 #include "engine/platform/window_app.h"
+#include "game/screens/app_focus.h"
 
 #endif
 
@@ -52,6 +53,38 @@ void Usage() {
         "       spinhole --screenshot FILE.png --seconds S [--seed N] [--autoplay] [--input "
         "FILE]\n");
 }
+
+#ifdef SPINHOLE_HAS_WINDOW
+// Plays until the window closes; false when no visible window can be opened. Without a
+// display SDL falls back to its offscreen driver: nobody could see or touch that window.
+bool PlayInWindow(const sim::SimOptions& options) {
+    int console = eng::Log::AddSink(eng::Log::ConsoleSink());
+    bool played = false;
+    {
+        eng::EngineOptions engineOptions;
+        engineOptions.assetsDir =
+            options.assetsDir.empty() ? SPINHOLE_ASSETS_DIR : options.assetsDir;
+        engineOptions.dataDir = options.dataDir.empty() ? eng::DefaultDataDir() : options.dataDir;
+        eng::EnsureDirectory(engineOptions.dataDir);
+        engineOptions.seed = options.seed;
+        engineOptions.audioBackend = eng::platform::CreateAudioBackend();
+        eng::Engine engine(std::move(engineOptions));
+        RegisterContent(engine);
+        eng::platform::WindowAppOptions windowOptions;
+        windowOptions.assetsDir = engine.assets().rootDir();
+        eng::platform::WindowApp window(engine, windowOptions);
+        if (window.ok() && window.window() && !window.window()->offscreen()) {
+            window.onFocusChanged = [](bool focused) { OnAppFocusChanged(focused); };
+            window.onBackgroundChanged = [](bool away) { OnAppBackgroundChanged(away); };
+            engine.scenes().LoadScene(options.scene);
+            window.Run();
+            played = true;
+        }
+    }
+    eng::Log::RemoveSink(console);
+    return played;
+}
+#endif
 
 }  // namespace
 
@@ -100,28 +133,10 @@ int RunPlay(const std::vector<std::string>& args) {
         return 2;
     }
 #ifdef SPINHOLE_HAS_WINDOW
-    int console = eng::Log::AddSink(eng::Log::ConsoleSink());
-    eng::EngineOptions engineOptions;
-    engineOptions.assetsDir = options.assetsDir.empty() ? SPINHOLE_ASSETS_DIR : options.assetsDir;
-    engineOptions.dataDir = options.dataDir.empty() ? eng::DefaultDataDir() : options.dataDir;
-    eng::EnsureDirectory(engineOptions.dataDir);
-    engineOptions.seed = options.seed;
-    engineOptions.audioBackend = eng::platform::CreateAudioBackend();
-    eng::Engine engine(std::move(engineOptions));
-    RegisterContent(engine);
-    eng::platform::WindowAppOptions windowOptions;
-    windowOptions.assetsDir = engine.assets().rootDir();
-    eng::platform::WindowApp window(engine, windowOptions);
-    if (window.ok()) {
-        engine.scenes().LoadScene(options.scene);
-        window.Run();
-        eng::Log::RemoveSink(console);
-        return 0;
-    }
-    eng::Log::RemoveSink(console);
+    if (PlayInWindow(options)) return 0;
     std::puts(
-        "spinhole: no window could be opened; running the headless simulator with the autoplay "
-        "bot");
+        "spinhole: no display to open a window on; running the headless simulator with the "
+        "autoplay bot");
 #else
     std::puts(
         "spinhole: this build has no window; running the headless simulator with the autoplay bot");

@@ -48,6 +48,18 @@ inline bool OnlyMoves(const Transform& t) {
            std::memcmp(&t.localScale(), &kUnitScale, sizeof kUnitScale) == 0;
 }
 
+// A point at the origin stays there under any finite turn and scale (up to the sign of a
+// zero), so only the offset moves it. The sum of squares overflows for huge values too,
+// which only sends those through the full step.
+inline bool TurnLeavesOriginAlone(const glm::vec3& point, const Transform& t) {
+    if (point.x != 0.0f || point.y != 0.0f || point.z != 0.0f) return false;
+    const glm::quat& r = t.localRotation();
+    const glm::vec3& s = t.localScale();
+    const float squares =
+        s.x * s.x + s.y * s.y + s.z * s.z + r.x * r.x + r.y * r.y + r.z * r.z + r.w * r.w;
+    return squares - squares == 0.0f;  // false for an infinity or a NaN
+}
+
 template <bool kWithRotation>
 Placement Place(const Transform* t, glm::vec3 point) {
     Placement p;
@@ -56,7 +68,10 @@ Placement Place(const Transform* t, glm::vec3 point) {
             point = t->localPosition() + point;
             continue;
         }
-        point = t->localPosition() + t->localRotation() * (t->localScale() * point);
+        if (TurnLeavesOriginAlone(point, *t))
+            point = t->localPosition() + point;
+        else
+            point = t->localPosition() + t->localRotation() * (t->localScale() * point);
         if constexpr (kWithRotation) p.rotation = t->localRotation() * p.rotation;
         p.scale *= t->localScale();
     }
@@ -67,7 +82,7 @@ Placement Place(const Transform* t, glm::vec3 point) {
 }  // namespace
 
 const Collider::KeptShape& Collider::RenewShape() const {
-    kept_.shape = ComputeWorldShape();
+    ComputeWorldShape(kept_.shape);
     kept_.finite = kept_.shape.IsFinite();
     kept_.transformVersion = gameObject()->transform()->worldVersion();
     kept_.center = center;
@@ -80,15 +95,15 @@ const WorldShape& Collider::worldShape() const {
     return Shape().shape;
 }
 
-WorldShape SphereCollider::ComputeWorldShape() const {
-    const Placement p = Place<false>(transform(), center);
+void SphereCollider::ComputeWorldShape(WorldShape& out) const {
+    const Placement p = Place<false>(gameObject()->transform(), center);
     const glm::vec3 scale = glm::abs(p.scale);
-    return WorldShape::Sphere(p.point, std::abs(radius) * std::max({scale.x, scale.y, scale.z}));
+    out.SetSphere(p.point, std::abs(radius) * std::max({scale.x, scale.y, scale.z}));
 }
 
-WorldShape BoxCollider::ComputeWorldShape() const {
-    const Placement p = Place<true>(transform(), center);
-    return WorldShape::Box(p.point, glm::mat3_cast(p.rotation), glm::abs(size * p.scale) * 0.5f);
+void BoxCollider::ComputeWorldShape(WorldShape& out) const {
+    const Placement p = Place<true>(gameObject()->transform(), center);
+    out.SetBox(p.point, glm::mat3_cast(p.rotation), glm::abs(size * p.scale) * 0.5f);
 }
 
 void Rigidbody::EngineAttach() {

@@ -47,8 +47,8 @@ protected:
     void EngineAttach() override;
     void EngineDetach() override;
 
-    // The world volume worked out afresh from the current transforms.
-    virtual WorldShape ComputeWorldShape() const = 0;
+    // The world volume worked out afresh from the current transforms, into `out`.
+    virtual void ComputeWorldShape(WorldShape& out) const = 0;
 
 private:
     friend class Physics;
@@ -106,7 +106,7 @@ public:
     explicit SphereCollider(float r) : Collider(&radius, 1), radius(r) {}
 
 protected:
-    WorldShape ComputeWorldShape() const override;
+    void ComputeWorldShape(WorldShape& out) const override;
 };
 
 // A box of `size` around `center`, turned with the object's world rotation and stretched
@@ -119,7 +119,7 @@ public:
     explicit BoxCollider(const glm::vec3& s) : Collider(&size.x, 3), size(s) {}
 
 protected:
-    WorldShape ComputeWorldShape() const override;
+    void ComputeWorldShape(WorldShape& out) const override;
 };
 
 // Marks an object (and the colliders on it and below it) as moving by its own code rather

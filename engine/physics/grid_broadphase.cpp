@@ -9,9 +9,14 @@ namespace {
 constexpr float kMaxCellIndex = static_cast<float>(1 << 28);
 
 bool CellIndex(float coordinate, float inverseCell, int32_t& out) {
-    const float cell = std::floor(coordinate * inverseCell);
-    if (!(std::abs(cell) < kMaxCellIndex)) return false;  // also false for NaN
-    out = static_cast<int32_t>(cell);
+    const float v = coordinate * inverseCell;
+    if (!(std::abs(v) < 2 * kMaxCellIndex)) return false;  // also false for NaN
+    // The floor through a truncation, without a call into the maths library: exact, as every
+    // float this large is a whole number and every smaller whole number is a float.
+    int32_t cell = static_cast<int32_t>(v);
+    if (static_cast<float>(cell) > v) --cell;
+    if (!(std::abs(static_cast<float>(cell)) < kMaxCellIndex)) return false;
+    out = cell;
     return true;
 }
 
@@ -19,15 +24,18 @@ bool CellIndex(float coordinate, float inverseCell, int32_t& out) {
 
 void GridBroadphase::Build(const std::vector<Extent>& extents, float cellSize) {
     active_.clear();
-    for (size_t i = 0; i < extents.size() && active_.size() <= kMaxDirectActiveBodies; ++i)
-        if (extents[i].active) active_.push_back(static_cast<uint32_t>(i));
-    direct_ = active_.size() <= kMaxDirectActiveBodies;
-    if (direct_) {
-        extents_.assign(extents.begin(), extents.end());
-        return;
+    passive_.clear();
+    for (size_t i = 0; i < extents.size() && active_.size() <= kMaxDirectActiveBodies; ++i) {
+        const Extent& e = extents[i];
+        const auto body = static_cast<uint32_t>(i);
+        if (e.active)
+            active_.push_back(body);
+        else
+            passive_.push_back({e.minX, e.maxX, e.minZ, e.maxZ, body});
     }
-    extents_.clear();
-    BuildGrid(extents, cellSize);
+    direct_ = active_.size() <= kMaxDirectActiveBodies;
+    extents_ = &extents;
+    if (!direct_) BuildGrid(extents, cellSize);
 }
 
 void GridBroadphase::BuildGrid(const std::vector<Extent>& extents, float cellSize) {

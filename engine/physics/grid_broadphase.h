@@ -26,8 +26,9 @@ public:
     // A body covering more cells than this is paired directly instead.
     static constexpr int64_t kMaxCellsPerBody = 256;
     // Up to this many active bodies, each is checked against every other body directly.
-    static constexpr size_t kMaxDirectActiveBodies = 8;
+    static constexpr size_t kMaxDirectActiveBodies = 16;
 
+    // `extents` must stay as they are until the pairs have been walked.
     void Build(const std::vector<Extent>& extents, float cellSize);
 
     // Calls fn(i, j) with i < j once for every pair of bodies that share a cell and of which
@@ -45,6 +46,15 @@ private:
         uint32_t body;
         int32_t cx, cz;
     };
+    struct Passive {  // a body without a rigidbody, for the direct check
+        float minX, maxX, minZ, maxZ;
+        uint32_t body;
+    };
+    static bool Apart(const Extent& a, float minX, float maxX, float minZ, float maxZ) {
+        // Written so that a NaN anywhere keeps the pair, as the grid pairs such a body with
+        // every other.
+        return a.minX > maxX || minX > a.maxX || a.minZ > maxZ || minZ > a.maxZ;
+    }
 
     static uint32_t Hash(int32_t cx, int32_t cz) {
         return (static_cast<uint32_t>(cx) * 73856093u) ^ (static_cast<uint32_t>(cz) * 19349663u);
@@ -60,8 +70,9 @@ private:
     void ForEachDirectPair(Fn& fn) const;
     void BuildGrid(const std::vector<Extent>& extents, float cellSize);
 
-    bool direct_ = false;          // this build pairs the active bodies directly
-    std::vector<Extent> extents_;  // the build's extents, when direct
+    bool direct_ = false;                           // this build pairs the active bodies directly
+    const std::vector<Extent>* extents_ = nullptr;  // the build's extents, when direct
+    std::vector<Passive> passive_;                  // the other bodies, when direct
     std::vector<CellRange> ranges_;
     std::vector<uint32_t> active_;    // active bodies in the grid
     std::vector<uint32_t> oversize_;  // bodies kept out of the grid
@@ -73,16 +84,15 @@ private:
 
 template <class Fn>
 void GridBroadphase::ForEachDirectPair(Fn& fn) const {
-    const auto count = static_cast<uint32_t>(extents_.size());
-    for (uint32_t q : active_) {
-        const Extent& a = extents_[q];
-        for (uint32_t k = 0; k < count; ++k) {
-            const Extent& b = extents_[k];
-            if (k == q || (b.active && k < q)) continue;  // the lower active body reports
-            // Written so that a NaN anywhere keeps the pair, as the grid pairs such a body
-            // with every other.
-            if (a.minX > b.maxX || b.minX > a.maxX || a.minZ > b.maxZ || b.minZ > a.maxZ) continue;
-            Report(q, k, fn);
+    const Extent* extents = extents_->data();
+    for (size_t i = 0; i < active_.size(); ++i) {
+        const uint32_t q = active_[i];
+        const Extent& a = extents[q];
+        for (const Passive& b : passive_)
+            if (!Apart(a, b.minX, b.maxX, b.minZ, b.maxZ)) Report(q, b.body, fn);
+        for (size_t j = i + 1; j < active_.size(); ++j) {
+            const Extent& b = extents[active_[j]];
+            if (!Apart(a, b.minX, b.maxX, b.minZ, b.maxZ)) Report(q, active_[j], fn);
         }
     }
 }

@@ -14,26 +14,34 @@ bool Finite(const glm::vec3& v) {
 
 WorldShape WorldShape::Sphere(const glm::vec3& center, float radius) {
     WorldShape s;
-    s.kind = Kind::Sphere;
-    s.center = center;
-    s.radius = std::abs(radius);
-    s.bounds = {center - glm::vec3(s.radius), center + glm::vec3(s.radius)};
+    s.SetSphere(center, radius);
     return s;
 }
 
 WorldShape WorldShape::Box(const glm::vec3& center, const glm::mat3& axes,
                            const glm::vec3& halfExtents) {
     WorldShape s;
-    s.kind = Kind::Box;
-    s.center = center;
-    s.halfExtents = glm::abs(halfExtents);
+    s.SetBox(center, axes, halfExtents);
+    return s;
+}
+
+void WorldShape::SetSphere(const glm::vec3& c, float r) {
+    kind = Kind::Sphere;
+    center = c;
+    radius = std::abs(r);
+    bounds = {c - glm::vec3(radius), c + glm::vec3(radius)};
+}
+
+void WorldShape::SetBox(const glm::vec3& c, const glm::mat3& turn, const glm::vec3& half) {
+    kind = Kind::Box;
+    center = c;
+    halfExtents = glm::abs(half);
     glm::vec3 reach(0.0f);
     for (int i = 0; i < 3; ++i) {
-        s.axes[i] = axes[i];
-        reach += glm::abs(axes[i]) * s.halfExtents[i];
+        axes[i] = turn[i];
+        reach += glm::abs(turn[i]) * halfExtents[i];
     }
-    s.bounds = {center - reach, center + reach};
-    return s;
+    bounds = {c - reach, c + reach};
 }
 
 bool WorldShape::IsFinite() const {

@@ -36,6 +36,10 @@ struct WorldShape {
     static WorldShape Sphere(const glm::vec3& center, float radius);
     static WorldShape Box(const glm::vec3& center, const glm::mat3& axes,
                           const glm::vec3& halfExtents);
+    // The same in place, for a shape that is kept and renewed: only the values of the new
+    // kind are written (the others keep what they had).
+    void SetSphere(const glm::vec3& center, float radius);
+    void SetBox(const glm::vec3& center, const glm::mat3& axes, const glm::vec3& halfExtents);
     // False for a shape with a non-finite value (it then overlaps nothing).
     bool IsFinite() const;
 };

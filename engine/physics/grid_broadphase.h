@@ -72,7 +72,7 @@ private:
 
     bool direct_ = false;                           // this build pairs the active bodies directly
     const std::vector<Extent>* extents_ = nullptr;  // the build's extents, when direct
-    std::vector<Passive> passive_;                  // the other bodies, when direct
+    std::vector<Passive> passive_;  // when direct: the other bodies that may meet an active one
     std::vector<CellRange> ranges_;
     std::vector<uint32_t> active_;    // active bodies in the grid
     std::vector<uint32_t> oversize_;  // bodies kept out of the grid

@@ -4,13 +4,6 @@
 #include <cmath>
 
 namespace eng {
-namespace {
-
-bool Finite(const glm::vec3& v) {
-    return std::isfinite(v.x) && std::isfinite(v.y) && std::isfinite(v.z);
-}
-
-}  // namespace
 
 WorldShape WorldShape::Sphere(const glm::vec3& center, float radius) {
     WorldShape s;
@@ -45,8 +38,10 @@ void WorldShape::SetBox(const glm::vec3& c, const glm::mat3& turn, const glm::ve
 }
 
 bool WorldShape::IsFinite() const {
-    // Every value feeds the bounds, and a NaN or an infinity anywhere reaches them.
-    return Finite(bounds.min) && Finite(bounds.max);
+    // Every value feeds the bounds, and a NaN or an infinity anywhere reaches them. x - x is
+    // 0 for a finite x and NaN otherwise, and a sum of zeros stays 0.
+    const glm::vec3 zeros = (bounds.min - bounds.min) + (bounds.max - bounds.max);
+    return zeros.x + zeros.y + zeros.z == 0.0f;
 }
 
 bool SpheresOverlap(const glm::vec3& ca, float ra, const glm::vec3& cb, float rb) {

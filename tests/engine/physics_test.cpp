@@ -3,7 +3,9 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cmath>
 #include <functional>
+#include <limits>
 #include <random>
 #include <set>
 #include <string>
@@ -374,6 +376,52 @@ TEST_F(PhysicsTest, KeptVolumesFollowTheirHierarchyAndTheirOwnValues) {
         expectPlaced(name);
         Frames(1);  // a pass in between keeps the volumes too
         expectPlaced(name);
+    }
+}
+
+// A volume with an infinity or a NaN anywhere in its placement or size overlaps nothing; a
+// huge but finite one still counts.
+TEST_F(PhysicsTest, NonFiniteVolumesOverlapNothing) {
+    constexpr float kInf = std::numeric_limits<float>::infinity();
+    const float nan = std::nanf("");
+    struct Case {
+        const char* name;
+        glm::vec3 position{0.0f};
+        glm::vec3 scale{1.0f};
+        glm::quat turn{1, 0, 0, 0};
+        glm::vec3 parentScale{1.0f};
+        float radius = 0.5f;
+        bool counts = false;
+    };
+    const Case cases[] = {
+        {.name = "NaN position", .position = {nan, 0, 0}},
+        {.name = "infinite position", .position = {kInf, 0, 0}},
+        {.name = "NaN scale", .scale = {1, nan, 1}},
+        {.name = "infinite scale", .scale = {1, kInf, 1}},
+        {.name = "NaN turn", .turn = {nan, 0, 1, 0}},
+        {.name = "NaN parent scale", .parentScale = {nan, 1, 1}},
+        {.name = "infinite radius", .radius = kInf},
+        {.name = "huge scale", .scale = glm::vec3(1e30f), .counts = true},
+    };
+    for (const Case& c : cases) {
+        GameObject* holder = engine.CreateGameObject("holder");
+        holder->transform()->SetPosition({3, 0, 0});
+        Ball player = MakeBall("player", {0, 0, 0}, true);
+        Ball ball = MakeBall("ball", {0, 0, 0}, false, 0.5f, holder->transform());
+        eng::Transform* t = ball.object->transform();
+        t->SetPosition(c.position);
+        t->SetLocalScale(c.scale);
+        t->SetLocalRotation(c.turn);
+        holder->transform()->SetLocalScale(c.parentScale);
+        ball.collider->radius = c.radius;
+        Frames(2);
+        EXPECT_EQ(player.recorder->entered.size(), c.counts ? 1u : 0u) << c.name;
+        const auto found = Physics::OverlapSphere({0, 0, 0}, 1e6f);
+        EXPECT_EQ(std::count(found.begin(), found.end(), ball.collider), c.counts ? 1 : 0)
+            << c.name;
+        engine.Destroy(player.object);
+        engine.Destroy(holder);
+        Frames(1);
     }
 }
 

@@ -1,6 +1,9 @@
 #include <gtest/gtest.h>
 
+#include <cmath>
+#include <cstring>
 #include <functional>
+#include <limits>
 #include <random>
 #include <vector>
 
@@ -56,6 +59,28 @@ TEST(Transform, WorldAndLocalThroughAParent) {
     ExpectNear(child->position(), {10, 0, -4});
     child->SetParent(parent, false);
     ExpectNear(child->localPosition(), {10, 0, -4});
+}
+
+// Upright turns take a shortcut; simulations replay exactly only if it gives the very bits of
+// the full composition.
+TEST(Transform, UprightTurnsGiveTheSameBitsAsTheFullComposition) {
+    auto full = [](const glm::vec3& d) {
+        const glm::vec3 r = glm::radians(d);
+        return glm::angleAxis(r.y, glm::vec3(0, 1, 0)) * glm::angleAxis(r.x, glm::vec3(1, 0, 0)) *
+               glm::angleAxis(r.z, glm::vec3(0, 0, 1));
+    };
+    std::vector<float> angles = {0.0f,         -0.0f,   90.0f,
+                                 180.0f,       -180.0f, 360.0f,
+                                 1e-30f,       1e30f,   std::numeric_limits<float>::infinity(),
+                                 std::nanf("")};
+    for (int i = 0; i < 2000; ++i) angles.push_back(-720.0f + 0.7213f * static_cast<float>(i));
+    for (float y : angles)
+        for (const glm::vec3& d :
+             {glm::vec3(0, y, 0), glm::vec3(-0.0f, y, 0), glm::vec3(0, y, 5)}) {
+            const glm::quat got = eng::EulerToQuat(d);
+            const glm::quat want = full(d);
+            ASSERT_EQ(std::memcmp(&got, &want, sizeof got), 0) << y;
+        }
 }
 
 TEST(Transform, SiblingOrderChanges) {

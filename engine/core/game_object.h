@@ -101,17 +101,19 @@ private:
     int RootIndex() const;
     void SetRootIndex(int index);
 
+    // What the per-frame passes read (layer, activity, the transform) comes first, close
+    // together; the names last.
     Engine* engine_;
-    std::string name_;
-    std::string tag_ = "Untagged";
     int layer_ = 0;
     bool activeSelf_ = true;
     bool activeInHierarchy_ = true;
-    int sceneSerial_ = 0;
     bool surviveLoads_ = false;  // meaningful on roots
-    size_t storeIndex_ = 0;      // place in the engine's object list
+    int sceneSerial_ = 0;
+    size_t storeIndex_ = 0;  // place in the engine's object list
     Transform transform_;
     std::vector<std::unique_ptr<Component>> components_;
+    std::string name_;
+    std::string tag_ = "Untagged";
 };
 
 template <class T>

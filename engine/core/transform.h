@@ -106,18 +106,18 @@ private:
 
     enum KeptValue : uint8_t { kWorldMatrix = 1, kInverseWorldMatrix = 2 };
 
+    // The values walked up the hierarchy every frame first, close together.
     GameObject* owner_;
     Transform* parent_ = nullptr;
-    std::vector<Transform*> children_;
-    glm::vec3 localPosition_{0.0f};
-    glm::vec3 localEuler_{0.0f};
-    glm::quat localRotation_{1.0f, 0.0f, 0.0f, 0.0f};
-    glm::vec3 localScale_{1.0f};
-
     // Kept world values; valid while fresh_ and their bit is set in kept_.
     mutable bool fresh_ = false;  // fresh implies every ancestor is fresh
     mutable uint8_t kept_ = 0;
     uint64_t worldVersion_ = 0;
+    glm::vec3 localPosition_{0.0f};
+    glm::quat localRotation_{1.0f, 0.0f, 0.0f, 0.0f};
+    glm::vec3 localScale_{1.0f};
+    glm::vec3 localEuler_{0.0f};
+    std::vector<Transform*> children_;
     inline static uint64_t hierarchyVersion_ = 0;
     mutable glm::mat4 worldMatrix_{1.0f};
     mutable glm::mat4 inverseWorldMatrix_{1.0f};

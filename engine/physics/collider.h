@@ -53,14 +53,15 @@ protected:
 private:
     friend class Physics;
 
-    // The last world volume and what it was worked out from.
+    // The last world volume and what it was worked out from (that first: it is read on
+    // every pass).
     struct KeptShape {
-        WorldShape shape;
+        bool valid = false;
+        bool finite = false;
         uint64_t transformVersion = 0;
         glm::vec3 center{0.0f};
         float volume[3] = {};
-        bool finite = false;
-        bool valid = false;
+        WorldShape shape;
     };
     // The kept volume, renewed first if anything it came from has changed.
     const KeptShape& Shape() const {
@@ -87,11 +88,12 @@ private:
         bool valid = false;
     };
 
+    // What the passes read first, close together.
     const float* volume_;
     int volumeCount_;
-    mutable KeptShape kept_;
-    mutable KeptRigidbody keptRigidbody_;
     uint32_t contactSerial_ = 0;  // names this collider in the contact set; renewed on disable
+    mutable KeptRigidbody keptRigidbody_;
+    mutable KeptShape kept_;
     size_t registryIndex_ = 0;
     bool warnedBadLayer_ = false;
 };

@@ -186,8 +186,16 @@ void Physics::Gather() {
         if (!TakesPart(*c)) continue;
         const Collider::KeptShape& kept = c->Shape();
         if (!kept.finite) continue;
-        bodies_.push_back({c, KeptRigidbody(*c), &kept.shape, kept.shape.bounds, c->contactSerial_,
-                           LayerOf(*c), c->isTrigger});
+        // Filled field by field where it lies: a body built aside and copied in is read back
+        // in wider pieces than it was written, which stalls.
+        Body& body = bodies_.emplace_back();
+        body.collider = c;
+        body.rigidbody = KeptRigidbody(*c);
+        body.shape = &kept.shape;
+        body.bounds = kept.shape.bounds;
+        body.serial = c->contactSerial_;
+        body.layer = LayerOf(*c);
+        body.trigger = c->isTrigger;
     }
 }
 

@@ -1,7 +1,9 @@
 #include "engine/physics/shapes.h"
 
 #include <algorithm>
+#include <bit>
 #include <cmath>
+#include <cstdint>
 
 namespace eng {
 
@@ -37,11 +39,20 @@ void WorldShape::SetBox(const glm::vec3& c, const glm::mat3& turn, const glm::ve
     bounds = {c - reach, c + reach};
 }
 
+namespace {
+
+// All exponent bits set: an infinity or a NaN. Six of these are independent of each other,
+// unlike a chain of float operations.
+bool FiniteBits(float f) {
+    return (std::bit_cast<uint32_t>(f) & 0x7f800000u) != 0x7f800000u;
+}
+
+}  // namespace
+
 bool WorldShape::IsFinite() const {
-    // Every value feeds the bounds, and a NaN or an infinity anywhere reaches them. x - x is
-    // 0 for a finite x and NaN otherwise, and a sum of zeros stays 0.
-    const glm::vec3 zeros = (bounds.min - bounds.min) + (bounds.max - bounds.max);
-    return zeros.x + zeros.y + zeros.z == 0.0f;
+    // Every value feeds the bounds, and a NaN or an infinity anywhere reaches them.
+    return FiniteBits(bounds.min.x) & FiniteBits(bounds.min.y) & FiniteBits(bounds.min.z) &
+           FiniteBits(bounds.max.x) & FiniteBits(bounds.max.y) & FiniteBits(bounds.max.z);
 }
 
 bool SpheresOverlap(const glm::vec3& ca, float ra, const glm::vec3& cb, float rb) {

@@ -16,6 +16,7 @@ bool Component::isActiveAndEnabled() const {
 void Component::SetEnabled(bool enabled) {
     if (enabled_ == enabled) return;
     enabled_ = enabled;
+    if (enabled) EngineSwitchedOn();
     if (!owner_ || !awoken_ || !owner_->activeInHierarchy() || !IsAlive()) return;
     if (enabled && !enabledCalled_) {
         enabledCalled_ = true;

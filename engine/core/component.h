@@ -68,6 +68,9 @@ protected:
     // system here; called when added and when finally destroyed, whatever the state.
     virtual void EngineAttach() {}
     virtual void EngineDetach() {}
+    // Called whenever the component may just have come to count as active and enabled: it
+    // was switched on, or its object became active in the hierarchy (awake or not yet).
+    virtual void EngineSwitchedOn() {}
 
 private:
     friend class GameObject;

@@ -117,6 +117,7 @@ void Engine::WakeComponent(Component* c) {
 
 void Engine::ActivateComponent(Component* c) {
     if (!c->IsAlive()) return;
+    c->EngineSwitchedOn();
     if (!c->awoken_) {
         if (constructionDepth_ == 0) WakeComponent(c);  // else it waits in pendingWake_
         return;

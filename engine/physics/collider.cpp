@@ -27,6 +27,10 @@ void Collider::EngineDetach() {
     gameObject()->engine().physics().Unregister(*this);
 }
 
+void Collider::EngineSwitchedOn() {
+    gameObject()->engine().physics().MarkCandidate(*this);
+}
+
 namespace {
 
 // The world position of a local point, the world rotation and the world scale, in one walk

@@ -46,6 +46,7 @@ protected:
 
     void EngineAttach() override;
     void EngineDetach() override;
+    void EngineSwitchedOn() override;
 
     // The world volume worked out afresh from the current transforms, into `out`.
     virtual void ComputeWorldShape(WorldShape& out) const = 0;

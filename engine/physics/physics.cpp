@@ -1,6 +1,7 @@
 #include "engine/physics/physics.h"
 
 #include <algorithm>
+#include <bit>
 #include <cmath>
 #include <string>
 
@@ -30,10 +31,30 @@ Physics::~Physics() = default;
 
 // ---- registration ----------------------------------------------------------------------
 
+namespace {
+
+bool Bit(const std::vector<uint64_t>& bits, size_t i) {
+    return (bits[i / 64] >> (i % 64)) & 1u;
+}
+void SetBit(std::vector<uint64_t>& bits, size_t i, bool on) {
+    const uint64_t mask = uint64_t{1} << (i % 64);
+    bits[i / 64] = on ? bits[i / 64] | mask : bits[i / 64] & ~mask;
+}
+
+}  // namespace
+
 void Physics::Register(Collider& collider) {
     collider.registryIndex_ = colliders_.size();
     collider.contactSerial_ = nextSerial_++;
     colliders_.push_back(&collider);
+    candidates_.resize((colliders_.size() + 63) / 64);
+    SetBit(candidates_, collider.registryIndex_, true);
+}
+
+void Physics::MarkCandidate(Collider& collider) {
+    const size_t index = collider.registryIndex_;
+    if (index < colliders_.size() && colliders_[index] == &collider)
+        SetBit(candidates_, index, true);
 }
 
 void Physics::Unregister(Collider& collider) {
@@ -42,7 +63,10 @@ void Physics::Unregister(Collider& collider) {
     Collider* last = colliders_.back();
     colliders_[index] = last;
     last->registryIndex_ = index;
+    SetBit(candidates_, index, Bit(candidates_, colliders_.size() - 1));
+    SetBit(candidates_, colliders_.size() - 1, false);
     colliders_.pop_back();
+    candidates_.resize((colliders_.size() + 63) / 64);
     // Its memory may go before the next pass (at the latest at the end of the frame): no
     // contact, and no entry still waiting for delivery, may keep pointing at it.
     std::erase_if(contacts_,
@@ -180,12 +204,26 @@ void Physics::Step() {
     stepping_ = false;
 }
 
+template <class Fn>
+void Physics::ForEachTakingPart(Fn&& fn) const {
+    for (size_t word = 0; word < candidates_.size(); ++word) {
+        for (uint64_t bits = candidates_[word]; bits != 0; bits &= bits - 1) {
+            const size_t index = word * 64 + static_cast<size_t>(std::countr_zero(bits));
+            Collider* c = colliders_[index];
+            if (!TakesPart(*c)) {
+                candidates_[word] &= ~(uint64_t{1} << (index % 64));
+                continue;
+            }
+            if (!fn(c)) return;
+        }
+    }
+}
+
 void Physics::Gather() {
     bodies_.clear();
-    for (Collider* c : colliders_) {
-        if (!TakesPart(*c)) continue;
+    ForEachTakingPart([this](Collider* c) {
         const Collider::KeptShape& kept = c->Shape();
-        if (!kept.finite) continue;
+        if (!kept.finite) return true;
         // Filled field by field where it lies: a body built aside and copied in is read back
         // in wider pieces than it was written, which stalls.
         Body& body = bodies_.emplace_back();
@@ -196,7 +234,8 @@ void Physics::Gather() {
         body.serial = c->contactSerial_;
         body.layer = LayerOf(*c);
         body.trigger = c->isTrigger;
-    }
+        return true;
+    });
 }
 
 void Physics::ConsiderPair(uint32_t i, uint32_t j) {
@@ -262,16 +301,15 @@ void Physics::QuerySphere(const glm::vec3& center, float radius, LayerMask mask,
                           Emit&& emit) const {
     if (!(radius >= 0.0f) || !std::isfinite(radius) || !Finite(center)) return;
     const WorldShape probe = WorldShape::Sphere(center, radius);
-    for (Collider* c : colliders_) {
-        // The layer first: it is the test that turns most colliders away.
+    ForEachTakingPart([&](Collider* c) {
         const int layer = c->gameObject()->layer();
-        if (!mask.Contains(Layers::IsValid(layer) ? layer : 0) || !TakesPart(*c)) continue;
+        if (!mask.Contains(Layers::IsValid(layer) ? layer : 0)) return true;
         const Collider::KeptShape& kept = c->Shape();
         if (!kept.finite || !probe.bounds.Intersects(kept.shape.bounds) ||
             !Overlaps(probe, kept.shape))
-            continue;
-        if (!emit(c)) return;
-    }
+            return true;
+        return emit(c);
+    });
 }
 
 std::vector<Collider*> Physics::OverlapSphere(const glm::vec3& center, float radius,

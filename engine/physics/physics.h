@@ -110,6 +110,13 @@ private:
     void Register(Rigidbody& rigidbody);
     void Unregister(Rigidbody& rigidbody);
     void RenewContactSerial(Collider& collider);
+    void MarkCandidate(Collider& collider);
+    // Calls fn(collider) for every registered collider that takes part now (enabled, on an
+    // active object, alive), in registry order. Only candidates are looked at: a collider is
+    // one from its registration and whenever it is switched on; one found not taking part
+    // stops being one.
+    template <class Fn>
+    void ForEachTakingPart(Fn&& fn) const;
 
     // AttachedRigidbody for a collider's object, kept on the collider between passes.
     Rigidbody* KeptRigidbody(const Collider& collider) const;
@@ -126,6 +133,8 @@ private:
     void QuerySphere(const glm::vec3& center, float radius, LayerMask mask, Emit&& emit) const;
 
     std::vector<Collider*> colliders_;
+    // Bit i: colliders_[i] may take part (every collider that does has its bit set).
+    mutable std::vector<uint64_t> candidates_;
     // Rigidbodies by owning object, ordered by the object's address for lookup.
     std::vector<std::pair<const GameObject*, Rigidbody*>> rigidbodies_;
     uint64_t rigidbodyVersion_ = 0;  // changes whenever a rigidbody comes or goes

@@ -379,6 +379,59 @@ TEST_F(PhysicsTest, KeptVolumesFollowTheirHierarchyAndTheirOwnValues) {
     }
 }
 
+// Passes and queries only look at colliders that may take part; that bookkeeping must follow
+// colliders that leave (others move into their slots), switch off and come back.
+TEST_F(PhysicsTest, EveryColliderTakesPartAfterOthersLeaveOrSwitchOffAndOn) {
+    struct Entry {
+        Ball ball;
+        bool alive = true;
+        bool on = true;
+    };
+    std::vector<Entry> row;
+    for (int i = 0; i < 150; ++i)  // spans several words of the bookkeeping
+        row.push_back({MakeBall("ball", {static_cast<float>(i) * 3.0f, 0, 0}, false)});
+    auto expectFound = [&](const char* when) {
+        const auto found = Physics::OverlapSphere({0, 0, 0}, 1000.0f);
+        const std::set<Collider*> got(found.begin(), found.end());
+        for (size_t i = 0; i < row.size(); ++i)
+            EXPECT_EQ(got.count(row[i].ball.collider), row[i].alive && row[i].on ? 1u : 0u)
+                << when << ", ball " << i;
+    };
+    auto destroy = [&](std::initializer_list<size_t> which) {
+        for (size_t i : which) {
+            engine.Destroy(row[i].ball.object);
+            row[i].alive = false;
+        }
+        Frames(1);
+    };
+    expectFound("made");
+    destroy({0, 63, 64, 100, 149});  // others move into the freed slots
+    expectFound("after some left");
+    for (size_t i = 1; i < row.size(); i += 3)
+        if (row[i].alive) row[i].ball.object->SetActive(false), row[i].on = false;
+    for (size_t i = 2; i < row.size(); i += 7)
+        if (row[i].alive) row[i].ball.collider->SetEnabled(false), row[i].on = false;
+    Frames(1);
+    expectFound("some switched off");
+    destroy({5, 6, 7, 8, 130});
+    for (size_t i = 1; i < row.size(); ++i) {
+        if (!row[i].alive) continue;
+        row[i].ball.object->SetActive(true);
+        row[i].ball.collider->SetEnabled(true);
+        row[i].on = true;
+    }
+    expectFound("switched on again");
+    // The player sweeps the row: every ball left touches it once.
+    Ball player = MakeBall("player", {0, 0, 0}, true, 1.0f);
+    size_t alive = 0;
+    for (size_t i = 0; i < row.size(); ++i) {
+        player.object->transform()->SetPosition({static_cast<float>(i) * 3.0f, 0, 0});
+        Frames(1);
+        alive += row[i].alive ? 1 : 0;
+    }
+    EXPECT_EQ(player.recorder->entered.size(), alive);
+}
+
 // A volume with an infinity or a NaN anywhere in its placement or size overlaps nothing; a
 // huge but finite one still counts.
 TEST_F(PhysicsTest, NonFiniteVolumesOverlapNothing) {

@@ -19,6 +19,8 @@ public:
     // An empty path writes nothing (but still counts lines).
     explicit TraceWriter(const std::string& path);
     bool ok() const { return path_.empty() || static_cast<bool>(out_); }
+    // False without a trace file: callers skip building lines nobody reads.
+    bool writing() const { return !path_.empty() && static_cast<bool>(out_); }
 
     void SetClock(double t, uint64_t frame) {
         t_ = t;

@@ -32,17 +32,20 @@ TraceWriter::Json PayloadJson(const GameEventPayload& payload) {
 
 TraceHooks::TraceHooks(eng::Engine& engine, TraceWriter& trace) : trace_(trace) {
     logSink_ = eng::Log::AddSink([this](eng::LogLevel level, std::string_view text) {
+        if (!trace_.writing()) return;
         auto line = trace_.Line("log");
         line["level"] = eng::LogLevelName(level);
         line["text"] = text;
         trace_.Write(line);
     });
     engine.scenes().AddLoadListener([this](const std::string& name) {
+        if (!trace_.writing()) return;
         auto line = trace_.Line("scene");
         line["name"] = name;
         trace_.Write(line);
     });
     GameEvents::SetEmitObserver([this](GameEventType type, const GameEventPayload& payload) {
+        if (!trace_.writing()) return;
         auto line = trace_.Line("event");
         line["type"] = GameEventTypeName(type);
         line["payload"] = PayloadJson(payload);
@@ -50,6 +53,7 @@ TraceHooks::TraceHooks(eng::Engine& engine, TraceWriter& trace) : trace_(trace) 
     });
     BallManager::SetSpawnObserver([this](const std::string& templatePath, const std::string& id,
                                          float rotation, float height, float playerRotation) {
+        if (!trace_.writing()) return;
         auto line = trace_.Line("spawn");
         line["template"] = templatePath;
         line["id"] = id;
@@ -59,18 +63,21 @@ TraceHooks::TraceHooks(eng::Engine& engine, TraceWriter& trace) : trace_(trace) 
         trace_.Write(line);
     });
     AudioManager::SetSoundObserver([this](std::string_view kind, std::string_view path) {
+        if (!trace_.writing()) return;
         auto line = trace_.Line("sound");
         line["op"] = kind;
         line["path"] = path;
         trace_.Write(line);
     });
     UIManager::SetScreenObserver([this](std::string_view action, std::string_view name) {
+        if (!trace_.writing()) return;
         auto line = trace_.Line("ui");
         line["op"] = action;
         line["name"] = name;
         trace_.Write(line);
     });
     JsonSaveUtils::SetSaveObserver([this](std::string_view file) {
+        if (!trace_.writing()) return;
         auto line = trace_.Line("save");
         line["file"] = file;
         trace_.Write(line);

@@ -329,15 +329,14 @@ void TweenSystem::Finish(uint32_t index, FinishHow how) {
     }
 }
 
-int TweenSystem::KillTarget(const Object* target, bool complete) {
-    if (!target) return 0;
+template <class Match>
+int TweenSystem::KillMatching(Match match, bool complete) {
     int killed = 0;
     const size_t count = topLevel_.size();  // tweens made by the callbacks are left alone
     for (size_t i = 0; i < count && i < topLevel_.size(); ++i) {
         SlotRef ref = topLevel_[i];
         Tween* t = Resolve(ref.index, ref.generation);
-        if (!t || t->state != State::Running || t->inSequence) continue;
-        if (t->owner != target && t->target != static_cast<const void*>(target)) continue;
+        if (!t || t->state != State::Running || t->inSequence || !match(*t)) continue;
         if (!OwnerAlive(*t)) {
             KillSilently(ref.index);
             continue;
@@ -346,41 +345,24 @@ int TweenSystem::KillTarget(const Object* target, bool complete) {
         ++killed;
     }
     return killed;
+}
+
+int TweenSystem::KillTarget(const Object* target, bool complete) {
+    if (!target) return 0;
+    return KillMatching(
+        [target](const Tween& t) {
+            return t.owner == target || t.target == static_cast<const void*>(target);
+        },
+        complete);
 }
 
 int TweenSystem::KillTarget(const void* target, bool complete) {
     if (!target) return 0;
-    int killed = 0;
-    const size_t count = topLevel_.size();
-    for (size_t i = 0; i < count && i < topLevel_.size(); ++i) {
-        SlotRef ref = topLevel_[i];
-        Tween* t = Resolve(ref.index, ref.generation);
-        if (!t || t->state != State::Running || t->inSequence || t->target != target) continue;
-        if (!OwnerAlive(*t)) {
-            KillSilently(ref.index);
-            continue;
-        }
-        Finish(ref.index, complete ? FinishHow::Completed : FinishHow::Killed);
-        ++killed;
-    }
-    return killed;
+    return KillMatching([target](const Tween& t) { return t.target == target; }, complete);
 }
 
 int TweenSystem::KillAll(bool complete) {
-    int killed = 0;
-    const size_t count = topLevel_.size();
-    for (size_t i = 0; i < count && i < topLevel_.size(); ++i) {
-        SlotRef ref = topLevel_[i];
-        Tween* t = Resolve(ref.index, ref.generation);
-        if (!t || t->state != State::Running || t->inSequence) continue;
-        if (!OwnerAlive(*t)) {
-            KillSilently(ref.index);
-            continue;
-        }
-        Finish(ref.index, complete ? FinishHow::Completed : FinishHow::Killed);
-        ++killed;
-    }
-    return killed;
+    return KillMatching([](const Tween&) { return true; }, complete);
 }
 
 int TweenSystem::ActiveCount() const {

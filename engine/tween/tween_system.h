@@ -70,6 +70,9 @@ public:
     size_t poolSize() const { return slots_.size(); }
 
 private:
+    // Stops the running top-level tweens for which match(tween) holds.
+    template <class Match>
+    int KillMatching(Match match, bool complete);
     friend class TweenHandle;
     friend class SequenceHandle;
 

@@ -7,13 +7,16 @@
 //   eng::Tweens::LocalMoveX(t, 2.0f, 0.2f).SetEase(eng::Ease::Linear).OnComplete([] { ... });
 
 #include <cstdint>
-#include <functional>
+#include "engine/core/inline_function.h"
 
 #include "engine/tween/ease.h"
 
 namespace eng {
 
 class TweenSystem;
+
+// Tween and sequence callbacks live inside the tween, so making one never allocates.
+using TweenCallback = InlineFunction<void()>;
 
 enum class LoopType {
     Restart,  // every loop runs from the start value to the end value
@@ -40,10 +43,10 @@ public:
     // `loops` -1: for ever; 0 and 1: once.
     TweenHandle& SetLoops(int loops, LoopType type = LoopType::Restart);
     // Runs once, when the last loop ends (or on Kill(true)).
-    TweenHandle& OnComplete(std::function<void()> fn);
+    TweenHandle& OnComplete(TweenCallback fn);
     // Runs once, whenever the tween stops: completed or killed. Not when its object was
     // destroyed (the tween then stops silently).
-    TweenHandle& OnKill(std::function<void()> fn);
+    TweenHandle& OnKill(TweenCallback fn);
 
     // Forgets the tween (does not stop it).
     void Reset() { *this = TweenHandle(); }
@@ -51,6 +54,9 @@ public:
 
 protected:
     friend class TweenSystem;
+
+    // Tween and sequence callbacks live inside the tween, so making one never allocates.
+    using TweenCallback = InlineFunction<void()>;
     TweenHandle(uint32_t system, uint32_t index, uint32_t generation)
         : system_(system), index_(index), generation_(generation) {}
     TweenSystem* System() const;
@@ -74,8 +80,8 @@ public:
     // At `time` seconds from the sequence's start.
     SequenceHandle& Insert(float time, TweenHandle tween);
     SequenceHandle& AppendInterval(float seconds);
-    SequenceHandle& AppendCallback(std::function<void()> fn);
-    SequenceHandle& InsertCallback(float time, std::function<void()> fn);
+    SequenceHandle& AppendCallback(TweenCallback fn);
+    SequenceHandle& InsertCallback(float time, TweenCallback fn);
 
     // The options again, returning the sequence so that chains keep their type.
     SequenceHandle& SetDelay(float seconds) {
@@ -86,17 +92,20 @@ public:
         TweenHandle::SetLoops(loops, type);
         return *this;
     }
-    SequenceHandle& OnComplete(std::function<void()> fn) {
+    SequenceHandle& OnComplete(TweenCallback fn) {
         TweenHandle::OnComplete(std::move(fn));
         return *this;
     }
-    SequenceHandle& OnKill(std::function<void()> fn) {
+    SequenceHandle& OnKill(TweenCallback fn) {
         TweenHandle::OnKill(std::move(fn));
         return *this;
     }
 
 private:
     friend class TweenSystem;
+
+    // Tween and sequence callbacks live inside the tween, so making one never allocates.
+    using TweenCallback = InlineFunction<void()>;
     SequenceHandle(uint32_t system, uint32_t index, uint32_t generation)
         : TweenHandle(system, index, generation) {}
 };

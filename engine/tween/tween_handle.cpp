@@ -38,12 +38,12 @@ TweenHandle& TweenHandle::SetLoops(int loops, LoopType type) {
     return *this;
 }
 
-TweenHandle& TweenHandle::OnComplete(std::function<void()> fn) {
+TweenHandle& TweenHandle::OnComplete(TweenCallback fn) {
     if (TweenSystem* system = System()) system->SetOnComplete(index_, generation_, std::move(fn));
     return *this;
 }
 
-TweenHandle& TweenHandle::OnKill(std::function<void()> fn) {
+TweenHandle& TweenHandle::OnKill(TweenCallback fn) {
     if (TweenSystem* system = System()) system->SetOnKill(index_, generation_, std::move(fn));
     return *this;
 }
@@ -71,14 +71,14 @@ SequenceHandle& SequenceHandle::AppendInterval(float seconds) {
     return *this;
 }
 
-SequenceHandle& SequenceHandle::AppendCallback(std::function<void()> fn) {
+SequenceHandle& SequenceHandle::AppendCallback(TweenCallback fn) {
     if (TweenSystem* system = System())
         system->PlaceCallback(index_, generation_, system->EndOf(index_, generation_),
                               std::move(fn));
     return *this;
 }
 
-SequenceHandle& SequenceHandle::InsertCallback(float time, std::function<void()> fn) {
+SequenceHandle& SequenceHandle::InsertCallback(float time, TweenCallback fn) {
     if (TweenSystem* system = System())
         system->PlaceCallback(index_, generation_, time < 0 ? 0.0 : time, std::move(fn));
     return *this;

@@ -16,10 +16,10 @@ uint32_t TweenSystem::nextId_ = 1;
 
 struct TweenSystem::BusyScope {
     BusyScope(TweenSystem& system, uint32_t index) : system_(system), index_(index) {
-        ++system_.slots_[index_].busy;
+        ++system_.Slot(index_).busy;
     }
     ~BusyScope() {
-        --system_.slots_[index_].busy;
+        --system_.Slot(index_).busy;
         system_.ReleaseIfIdle(index_);
     }
     BusyScope(const BusyScope&) = delete;
@@ -42,14 +42,14 @@ TweenSystem::~TweenSystem() {
 // ---- Slots ----
 
 TweenSystem::Tween* TweenSystem::Resolve(uint32_t index, uint32_t generation) {
-    if (index >= slots_.size()) return nullptr;
-    Tween& t = slots_[index];
+    if (index >= slotCount_) return nullptr;
+    Tween& t = Slot(index);
     return t.generation == generation && t.state != State::Free ? &t : nullptr;
 }
 
 const TweenSystem::Tween* TweenSystem::Resolve(uint32_t index, uint32_t generation) const {
-    if (index >= slots_.size()) return nullptr;
-    const Tween& t = slots_[index];
+    if (index >= slotCount_) return nullptr;
+    const Tween& t = Slot(index);
     return t.generation == generation && t.state != State::Free ? &t : nullptr;
 }
 
@@ -61,22 +61,28 @@ bool TweenSystem::IsRunning(const Tween& t) const {
     return t.state == State::Running && OwnerAlive(t);
 }
 
+uint32_t TweenSystem::AddSlot() {
+    if (slotCount_ == chunks_.size() * kChunkSlots)
+        chunks_.push_back(std::make_unique<Tween[]>(kChunkSlots));
+    return slotCount_++;
+}
+
 TweenSystem::SlotRef TweenSystem::Allocate(Kind kind, const Object* owner, const void* target) {
     uint32_t index;
     if (!freeSlots_.empty()) {
         index = freeSlots_.back();
         freeSlots_.pop_back();
     } else {
-        index = static_cast<uint32_t>(slots_.size());
-        slots_.emplace_back();
+        index = AddSlot();
     }
-    Tween& slot = slots_[index];
-    // A fresh tween, keeping the slot's generation and its buffers' capacity.
+    Tween& slot = Slot(index);
     Tween fresh;
     fresh.generation = slot.generation;
-    fresh.points = std::move(slot.points);
-    fresh.entries = std::move(slot.entries);
     slot = std::move(fresh);
+    // Shakes and sequences take a buffer given up by an earlier one, so they stop
+    // allocating once as many have run at once as ever will.
+    if (kind == Kind::Shake) TakeSpare(sparePoints_, slot.points);
+    if (kind == Kind::Sequence) TakeSpare(spareEntries_, slot.entries);
     slot.state = State::Running;
     slot.kind = kind;
     slot.bornStep = stepSerial_;
@@ -88,28 +94,43 @@ TweenSystem::SlotRef TweenSystem::Allocate(Kind kind, const Object* owner, const
     return ref;
 }
 
+template <class Buffer>
+void TweenSystem::TakeSpare(std::vector<Buffer>& spares, Buffer& into) {
+    if (spares.empty()) return;
+    into = std::move(spares.back());
+    spares.pop_back();
+}
+
+template <class Buffer>
+void TweenSystem::GiveSpare(std::vector<Buffer>& spares, Buffer& from) {
+    if (from.capacity() == 0) return;
+    from.clear();
+    spares.push_back(std::move(from));
+    from = Buffer{};
+}
+
 void TweenSystem::Release(uint32_t index) {
-    Tween& t = slots_[index];
+    Tween& t = Slot(index);
     t.state = State::Free;
     if (++t.generation == 0) t.generation = 1;
     t.accessor = {};
     t.onComplete = nullptr;
     t.onKill = nullptr;
-    t.points.clear();
-    t.entries.clear();
+    GiveSpare(sparePoints_, t.points);
+    GiveSpare(spareEntries_, t.entries);
     t.owner = nullptr;
     t.target = nullptr;
     freeSlots_.push_back(index);
 }
 
 void TweenSystem::ReleaseIfIdle(uint32_t index) {
-    Tween& t = slots_[index];
+    Tween& t = Slot(index);
     if (t.state == State::Finished && t.busy == 0) Release(index);
 }
 
 void TweenSystem::Clear() {
-    for (uint32_t i = 0; i < slots_.size(); ++i) {
-        Tween& t = slots_[i];
+    for (uint32_t i = 0; i < slotCount_; ++i) {
+        Tween& t = Slot(i);
         if (t.state == State::Free) continue;
         t.state = State::Finished;
         ReleaseIfIdle(i);  // a slot whose callback is running goes when it returns
@@ -122,7 +143,7 @@ void TweenSystem::Clear() {
 TweenHandle TweenSystem::CreateTween(const Object* owner, const void* target, Accessor accessor,
                                      const glm::vec4& end, float duration) {
     SlotRef ref = Allocate(Kind::Value, owner, target);
-    Tween& t = slots_[ref.index];
+    Tween& t = Slot(ref.index);
     t.accessor = std::move(accessor);
     t.end = end;
     t.duration = std::max(0.0f, duration);
@@ -133,7 +154,7 @@ TweenHandle TweenSystem::CreateShake(const Object* owner, const void* target, Ac
                                      float duration, float strength, int vibrato, float randomness,
                                      bool snapping, bool fadeOut) {
     SlotRef ref = Allocate(Kind::Shake, owner, target);
-    Tween& t = slots_[ref.index];
+    Tween& t = Slot(ref.index);
     t.accessor = std::move(accessor);
     t.duration = std::max(0.0f, duration);
     t.strength = std::abs(strength);
@@ -184,12 +205,12 @@ void TweenSystem::SetLoops(uint32_t index, uint32_t generation, int loops, LoopT
     t->loopType = type;
 }
 
-void TweenSystem::SetOnComplete(uint32_t index, uint32_t generation, std::function<void()> fn) {
+void TweenSystem::SetOnComplete(uint32_t index, uint32_t generation, TweenCallback fn) {
     Tween* t = Resolve(index, generation);
     if (t && t->state == State::Running) t->onComplete = std::move(fn);
 }
 
-void TweenSystem::SetOnKill(uint32_t index, uint32_t generation, std::function<void()> fn) {
+void TweenSystem::SetOnKill(uint32_t index, uint32_t generation, TweenCallback fn) {
     Tween* t = Resolve(index, generation);
     if (t && t->state == State::Running) t->onKill = std::move(fn);
 }
@@ -268,7 +289,7 @@ void TweenSystem::Place(uint32_t seqIndex, uint32_t seqGeneration, double start,
 }
 
 void TweenSystem::PlaceCallback(uint32_t seqIndex, uint32_t seqGeneration, double start,
-                                std::function<void()> fn) {
+                                TweenCallback fn) {
     Tween* s = Resolve(seqIndex, seqGeneration);
     if (!s || s->kind != Kind::Sequence || !CanBuild(s->state == State::Running, s->started))
         return;
@@ -295,7 +316,7 @@ void TweenSystem::Kill(uint32_t index, uint32_t generation, bool complete) {
 }
 
 void TweenSystem::KillSilently(uint32_t index) {
-    Tween& t = slots_[index];
+    Tween& t = Slot(index);
     if (t.state != State::Running) return;
     t.state = State::Finished;
     if (t.kind == Kind::Sequence) {
@@ -307,7 +328,7 @@ void TweenSystem::KillSilently(uint32_t index) {
 }
 
 void TweenSystem::Finish(uint32_t index, FinishHow how) {
-    Tween& t = slots_[index];
+    Tween& t = Slot(index);
     if (t.state != State::Running) return;
     t.state = State::Finished;  // from here on the handle reads inactive; a second kill is a no-op
     BusyScope busy(*this, index);
@@ -457,7 +478,7 @@ void TweenSystem::ApplyFraction(Tween& t, float fraction) {
 }
 
 void TweenSystem::ApplyAt(uint32_t index, double local) {
-    Tween& t = slots_[index];
+    Tween& t = Slot(index);
     const double sinceStart = local - t.delay;
     if (sinceStart < 0) {
         if (t.started) ApplyFraction(t, 0.0f);
@@ -469,7 +490,7 @@ void TweenSystem::ApplyAt(uint32_t index, double local) {
 }
 
 void TweenSystem::JumpToEnd(uint32_t index) {
-    Tween& t = slots_[index];
+    Tween& t = Slot(index);
     if (t.kind == Kind::Sequence) {
         if (FinalFraction(t) == 0.0f) {
             // An even number of yoyo loops ends where the timeline began: every tween that
@@ -520,7 +541,7 @@ void TweenSystem::Step(float dt) {
 }
 
 void TweenSystem::Advance(uint32_t index, float dt) {
-    Tween& t = slots_[index];
+    Tween& t = Slot(index);
     if (!OwnerAlive(t)) {
         KillSilently(index);
         return;
@@ -540,7 +561,7 @@ void TweenSystem::Advance(uint32_t index, float dt) {
 }
 
 void TweenSystem::AdvanceSequence(uint32_t index, float dt) {
-    Tween& s = slots_[index];
+    Tween& s = Slot(index);
     s.elapsed += dt;
     if (s.elapsed < s.delay) return;
     s.started = true;
@@ -583,7 +604,7 @@ void TweenSystem::AdvanceSequence(uint32_t index, float dt) {
 }
 
 bool TweenSystem::PlaySequenceTo(uint32_t index, double position, bool forward) {
-    Tween& s = slots_[index];
+    Tween& s = Slot(index);
     // The entries cannot change while the sequence plays (placing is refused once started).
     // They are met in the order of play: playing back, the later placements come first, so
     // that where several tweens drive one value the earliest is applied last and wins, as
@@ -625,7 +646,7 @@ bool TweenSystem::PlaySequenceTo(uint32_t index, double position, bool forward) 
 
 void TweenSystem::RewindSequence(uint32_t index) {
     // Back to front, so that where several tweens drive one value the earliest start wins.
-    Tween& s = slots_[index];
+    Tween& s = Slot(index);
     for (size_t i = s.entries.size(); i-- > 0;) {
         Entry& e = s.entries[i];
         e.done = false;

@@ -2,8 +2,9 @@
 // The tweening facility: timed changes of values (positions, scales, alphas, volumes,
 // material properties) and sequences of them, advanced once per frame on game time.
 //
-// Tweens live in a pool of reused slots, so a steady frame allocates nothing; callbacks
-// and accessors are allocated when a tween is created. Each tween is bound to an owner
+// Tweens live in a pool of reused slots and keep their callbacks and accessors inline, so
+// once the pool has grown to the busiest moment, creating and running tweens allocates
+// nothing. Each tween is bound to an owner
 // object: when the owner is destroyed the tween stops silently (no callbacks), since the
 // callbacks usually reach into that owner. Each tween also has a target key (the owner,
 // a transform, a material) through which KillTarget finds it.
@@ -12,8 +13,7 @@
 // from callbacks are safe at any point.
 
 #include <cstdint>
-#include <deque>
-#include <functional>
+#include <memory>
 #include <vector>
 
 #include <glm/glm.hpp>
@@ -41,8 +41,9 @@ public:
     // How a tween reads and writes its value: up to four floats (a float uses x, a
     // position xyz, a colour rgba).
     struct Accessor {
-        std::function<glm::vec4()> get;
-        std::function<void(const glm::vec4&)> set;
+        // Room for a wrapped facade accessor (see Tweens::To) besides plain captures.
+        InlineFunction<glm::vec4(), 64> get;
+        InlineFunction<void(const glm::vec4&), 64> set;
     };
 
     // Creation; game code uses the Tweens facade. `owner` may be null (the tween then
@@ -67,7 +68,7 @@ public:
     // Running top-level tweens and sequences.
     int ActiveCount() const;
     // Slots in the pool, used and free (for benchmarks).
-    size_t poolSize() const { return slots_.size(); }
+    size_t poolSize() const { return slotCount_; }
 
 private:
     // Stops the running top-level tweens for which match(tween) holds.
@@ -89,7 +90,7 @@ private:
         double start = 0;
         double span = 0;
         SlotRef tween;  // generation 0: a callback entry
-        std::function<void()> callback;
+        TweenCallback callback;
         bool done = false;  // callback fired / tween completed in this repetition
     };
 
@@ -132,8 +133,8 @@ private:
         double lastPlaced = 0;  // start of the last placed tween (for Join)
         int repetition = 0;
 
-        std::function<void()> onComplete;
-        std::function<void()> onKill;
+        TweenCallback onComplete;
+        TweenCallback onKill;
     };
 
     Tween* Resolve(uint32_t index, uint32_t generation);
@@ -141,6 +142,10 @@ private:
     bool IsRunning(const Tween& t) const;
     SlotRef Allocate(Kind kind, const Object* owner, const void* target);
     void Release(uint32_t index);
+    template <class Buffer>
+    static void TakeSpare(std::vector<Buffer>& spares, Buffer& into);
+    template <class Buffer>
+    static void GiveSpare(std::vector<Buffer>& spares, Buffer& from);
     void ReleaseIfIdle(uint32_t index);
 
     // Handle operations.
@@ -150,12 +155,11 @@ private:
     void SetEase(uint32_t index, uint32_t generation, Ease ease);
     void SetDelay(uint32_t index, uint32_t generation, float delay);
     void SetLoops(uint32_t index, uint32_t generation, int loops, LoopType type);
-    void SetOnComplete(uint32_t index, uint32_t generation, std::function<void()> fn);
-    void SetOnKill(uint32_t index, uint32_t generation, std::function<void()> fn);
+    void SetOnComplete(uint32_t index, uint32_t generation, TweenCallback fn);
+    void SetOnKill(uint32_t index, uint32_t generation, TweenCallback fn);
     void Place(uint32_t seqIndex, uint32_t seqGeneration, double start, TweenHandle tween,
                bool updateLastPlaced);
-    void PlaceCallback(uint32_t seqIndex, uint32_t seqGeneration, double start,
-                       std::function<void()> fn);
+    void PlaceCallback(uint32_t seqIndex, uint32_t seqGeneration, double start, TweenCallback fn);
     void AppendInterval(uint32_t seqIndex, uint32_t seqGeneration, double seconds);
     double EndOf(uint32_t seqIndex, uint32_t seqGeneration) const;
     double LastPlacedOf(uint32_t seqIndex, uint32_t seqGeneration) const;
@@ -190,9 +194,20 @@ private:
     static uint32_t nextId_;
 
     uint32_t id_;
-    std::deque<Tween> slots_;  // a deque keeps references stable while callbacks create tweens
+    // Slots live in fixed chunks: references stay valid while callbacks create tweens, and
+    // the pool grows by one allocation per chunk.
+    static constexpr uint32_t kChunkSlots = 64;
+    Tween& Slot(uint32_t index) { return chunks_[index / kChunkSlots][index % kChunkSlots]; }
+    const Tween& Slot(uint32_t index) const {
+        return chunks_[index / kChunkSlots][index % kChunkSlots];
+    }
+    uint32_t AddSlot();
+    std::vector<std::unique_ptr<Tween[]>> chunks_;
+    uint32_t slotCount_ = 0;
     std::vector<uint32_t> freeSlots_;
-    std::vector<SlotRef> topLevel_;  // tweens and sequences the system drives
+    std::vector<SlotRef> topLevel_;                    // tweens and sequences the system drives
+    std::vector<std::vector<glm::vec3>> sparePoints_;  // emptied shake buffers
+    std::vector<std::vector<Entry>> spareEntries_;     // emptied sequence timelines
     uint64_t stepSerial_ = 0;
 };
 

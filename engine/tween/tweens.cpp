@@ -49,8 +49,8 @@ TweenHandle LocalAxis(Transform* transform, float end, float duration) {
 
 }  // namespace
 
-TweenHandle Tweens::To(const Object* owner, std::function<float()> getter,
-                       std::function<void(float)> setter, float end, float duration) {
+TweenHandle Tweens::To(const Object* owner, InlineFunction<float()> getter,
+                       InlineFunction<void(float)> setter, float end, float duration) {
     TweenSystem* system = System();
     if (!system || !getter || !setter) return {};
     return system->CreateTween(owner, nullptr,
@@ -59,8 +59,8 @@ TweenHandle Tweens::To(const Object* owner, std::function<float()> getter,
                                glm::vec4(end), duration);
 }
 
-TweenHandle Tweens::To(const Object* owner, std::function<glm::vec3()> getter,
-                       std::function<void(const glm::vec3&)> setter, const glm::vec3& end,
+TweenHandle Tweens::To(const Object* owner, InlineFunction<glm::vec3()> getter,
+                       InlineFunction<void(const glm::vec3&)> setter, const glm::vec3& end,
                        float duration) {
     TweenSystem* system = System();
     if (!system || !getter || !setter) return {};
@@ -71,8 +71,9 @@ TweenHandle Tweens::To(const Object* owner, std::function<glm::vec3()> getter,
         FromVec3(end), duration);
 }
 
-TweenHandle Tweens::To(const Object* owner, std::function<Color()> getter,
-                       std::function<void(const Color&)> setter, const Color& end, float duration) {
+TweenHandle Tweens::To(const Object* owner, InlineFunction<Color()> getter,
+                       InlineFunction<void(const Color&)> setter, const Color& end,
+                       float duration) {
     TweenSystem* system = System();
     if (!system || !getter || !setter) return {};
     return system->CreateTween(owner, nullptr,

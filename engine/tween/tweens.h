@@ -11,11 +11,11 @@
 // material tweens are bound to the given owner (the renderer holding the material) and
 // keyed by the material. Kill(object) stops the tweens bound to or keyed by the object.
 
-#include <functional>
 #include <string>
 
 #include <glm/glm.hpp>
 
+#include "engine/core/inline_function.h"
 #include "engine/render/material.h"
 #include "engine/tween/tween.h"
 
@@ -27,13 +27,13 @@ class Transform;
 class Tweens {
 public:
     // Generic values, read through `getter` when the tween starts and written by `setter`.
-    static TweenHandle To(const Object* owner, std::function<float()> getter,
-                          std::function<void(float)> setter, float end, float duration);
-    static TweenHandle To(const Object* owner, std::function<glm::vec3()> getter,
-                          std::function<void(const glm::vec3&)> setter, const glm::vec3& end,
+    static TweenHandle To(const Object* owner, InlineFunction<float()> getter,
+                          InlineFunction<void(float)> setter, float end, float duration);
+    static TweenHandle To(const Object* owner, InlineFunction<glm::vec3()> getter,
+                          InlineFunction<void(const glm::vec3&)> setter, const glm::vec3& end,
                           float duration);
-    static TweenHandle To(const Object* owner, std::function<Color()> getter,
-                          std::function<void(const Color&)> setter, const Color& end,
+    static TweenHandle To(const Object* owner, InlineFunction<Color()> getter,
+                          InlineFunction<void(const Color&)> setter, const Color& end,
                           float duration);
 
     // Transforms.

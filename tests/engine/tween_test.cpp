@@ -420,6 +420,33 @@ TEST(TweenShake, StaysWithinStrengthFadesAndEndsAtTheStart) {
     EXPECT_EQ(t->localPosition(), glm::vec3(0.0f));
 }
 
+// Ended sequences and shakes give their buffers to later ones; nothing of theirs may run.
+TEST(TweenSequence, LaterSequencesAndShakesRunOnlyWhatIsTheirs) {
+    eng::Engine engine;
+    auto* go = engine.CreateGameObject("item");
+    eng::Transform* t = go->transform();
+    Log log;
+    auto note = [&log](std::string s) { return [&log, s] { log.push_back(s); }; };
+    Tweens::Sequence(go)
+        .AppendCallback(note("first a"))
+        .Append(Tweens::LocalMoveX(t, 1.0f, 0.25f))
+        .AppendCallback(note("first b"));
+    Tweens::ShakePosition(t, 0.25f, 0.5f, 20, 90, false, true);
+    for (int i = 0; i < 4; ++i) engine.Frame(kQuarter);
+    ASSERT_EQ(log, (Log{"first a", "first b"}));
+    ASSERT_EQ(engine.tweens().ActiveCount(), 0);
+
+    log.clear();
+    t->SetLocalPosition(glm::vec3(0.0f));
+    auto second = Tweens::Sequence(go).AppendInterval(0.25f).AppendCallback(note("second"));
+    auto shake = Tweens::ShakePosition(t, 0.25f, 0.5f, 2, 90, false, true);
+    for (int i = 0; i < 4; ++i) engine.Frame(kQuarter);
+    EXPECT_EQ(log, Log{"second"});
+    EXPECT_FALSE(second.IsActive());
+    EXPECT_FALSE(shake.IsActive());
+    EXPECT_EQ(t->localPosition(), glm::vec3(0.0f)) << "the shake ends where it began";
+}
+
 TEST(Tween, MaterialAndGenericValueTweens) {
     eng::Engine engine;
     auto* go = engine.CreateGameObject("background");

@@ -11,10 +11,18 @@
 // owner's scene object is deactivated, or when its owner is destroyed.
 
 #include <coroutine>
+#include <cstddef>
 #include <cstdint>
 #include <utility>
 
 namespace eng {
+
+namespace detail {
+// Routine frames come from per-size free lists, so starting a routine allocates nothing
+// once one of its size has finished before.
+void* AllocateRoutineFrame(size_t size);
+void FreeRoutineFrame(void* frame, size_t size) noexcept;
+}  // namespace detail
 
 struct WaitForSeconds {
     float seconds;
@@ -27,6 +35,11 @@ public:
         enum class Wait { None, Seconds, Frame };
         Wait wait = Wait::None;
         float seconds = 0.0f;
+
+        static void* operator new(size_t size) { return detail::AllocateRoutineFrame(size); }
+        static void operator delete(void* frame, size_t size) noexcept {
+            detail::FreeRoutineFrame(frame, size);
+        }
 
         Routine get_return_object() {
             return Routine(std::coroutine_handle<promise_type>::from_promise(*this));

@@ -1,0 +1,74 @@
+#include "engine/core/coroutine.h"
+
+#include <array>
+#include <new>
+
+namespace eng::detail {
+namespace {
+
+// Frames are rounded up to whole granules; each size class keeps the frames of finished
+// routines in a free list threaded through the blocks themselves.
+constexpr size_t kGranule = 64;
+constexpr size_t kClasses = 32;  // frames up to 2 KiB are recycled; larger ones are rare
+
+struct FreeBlock {
+    FreeBlock* next;
+};
+
+struct FramePool {
+    std::array<FreeBlock*, kClasses> heads{};
+    ~FramePool();
+};
+
+// Routines usually live on the main thread, but an engine may run on any thread; each
+// thread recycles its own frames. After the pool is gone (thread exit), frames fall back
+// to the heap.
+thread_local bool t_poolGone = false;
+thread_local FramePool t_pool;
+
+FramePool::~FramePool() {
+    for (FreeBlock*& head : heads)
+        while (head) {
+            FreeBlock* next = head->next;
+            ::operator delete(head);
+            head = next;
+        }
+    t_poolGone = true;
+}
+
+size_t ClassOf(size_t size) {
+    return (size + kGranule - 1) / kGranule - 1;
+}
+
+#if defined(__SANITIZE_ADDRESS__)
+// Under AddressSanitizer frames go straight to the heap so a use after a routine's end
+// is still caught.
+constexpr bool kRecycle = false;
+#else
+constexpr bool kRecycle = true;
+#endif
+
+}  // namespace
+
+void* AllocateRoutineFrame(size_t size) {
+    const size_t sizeClass = ClassOf(size);
+    if (!kRecycle || sizeClass >= kClasses || t_poolGone) return ::operator new(size);
+    FreeBlock*& head = t_pool.heads[sizeClass];
+    if (FreeBlock* block = head) {
+        head = block->next;
+        return block;
+    }
+    return ::operator new((sizeClass + 1) * kGranule);
+}
+
+void FreeRoutineFrame(void* frame, size_t size) noexcept {
+    const size_t sizeClass = ClassOf(size);
+    if (!kRecycle || sizeClass >= kClasses || t_poolGone) {
+        ::operator delete(frame);
+        return;
+    }
+    FreeBlock*& head = t_pool.heads[sizeClass];
+    head = ::new (frame) FreeBlock{head};
+}
+
+}  // namespace eng::detail

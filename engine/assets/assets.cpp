@@ -1,5 +1,7 @@
 #include "engine/assets/assets.h"
 
+#include <utility>
+
 #include "engine/core/engine.h"
 #include "engine/core/files.h"
 #include "engine/core/log.h"
@@ -79,18 +81,31 @@ Asset* Assets::Load(std::string_view path) {
 }
 
 std::shared_ptr<AssetRequest> Assets::LoadAsync(std::string_view path) {
-    auto request = std::make_shared<AssetRequest>();
-    pending_.emplace_back(std::string(path), request);
+    std::shared_ptr<AssetRequest> request;
+    for (const auto& held : requests_)
+        if (held.use_count() == 1) {  // only this list still holds it: free to reuse
+            request = held;
+            *request = AssetRequest{};
+            break;
+        }
+    if (!request) request = requests_.emplace_back(std::make_shared<AssetRequest>());
+    if (pendingCount_ == pending_.size()) pending_.emplace_back();
+    PendingLoad& load = pending_[pendingCount_++];
+    load.path.assign(path);
+    load.request = request;
     return request;
 }
 
 void Assets::CompletePendingLoads() {
-    if (pending_.empty()) return;
-    auto batch = std::move(pending_);
-    pending_.clear();
-    for (auto& [path, request] : batch) {
-        request->asset = Load(path);
-        request->isDone = true;
+    if (pendingCount_ == 0) return;
+    // Loads asked for while these complete wait for the next call.
+    std::swap(pending_, completing_);
+    const size_t count = std::exchange(pendingCount_, 0);
+    for (size_t i = 0; i < count; ++i) {
+        PendingLoad& load = completing_[i];
+        load.request->asset = Load(load.path);
+        load.request->isDone = true;
+        load.request.reset();
     }
 }
 

@@ -126,7 +126,18 @@ private:
 
     std::string rootDir_;
     std::map<std::string, std::unique_ptr<Asset>, std::less<>> cache_;
-    std::vector<std::pair<std::string, std::shared_ptr<AssetRequest>>> pending_;
+
+    // Loads asked for and not yet done. The lists keep their entries (and the entries their
+    // path buffers) between frames, and a request nobody holds any more is handed out
+    // again, so an asynchronous load of a path seen before allocates nothing.
+    struct PendingLoad {
+        std::string path;
+        std::shared_ptr<AssetRequest> request;
+    };
+    std::vector<PendingLoad> pending_;
+    size_t pendingCount_ = 0;
+    std::vector<PendingLoad> completing_;
+    std::vector<std::shared_ptr<AssetRequest>> requests_;  // every request handed out
 };
 
 // The running engine's assets.

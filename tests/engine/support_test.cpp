@@ -83,6 +83,21 @@ TEST(Assets, FilesByPathSyncAndAsync) {
     EXPECT_EQ(request->asset.get(), text);
     EXPECT_TRUE(missing->isDone);
     EXPECT_FALSE(missing->asset);
+
+    // Requests are recycled only once nobody holds them: a held one keeps its answer, a
+    // dropped one comes back as a fresh, unfinished request for the new path.
+    const eng::AssetRequest* dropped = missing.get();
+    missing.reset();
+    auto again = eng::Resources::LoadAsync("Config/BallConfig");
+    EXPECT_EQ(again.get(), dropped);
+    EXPECT_NE(again.get(), request.get());
+    EXPECT_FALSE(again->isDone);
+    EXPECT_FALSE(again->asset);
+    EXPECT_TRUE(request->isDone);
+    EXPECT_EQ(request->asset.get(), text);
+    engine.Frame(1.0f / 120);
+    EXPECT_TRUE(again->isDone);
+    EXPECT_EQ(again->asset.get(), text);
 }
 
 TEST(Files, AtomicWriteReplacesWholeAndLeavesNoTemporary) {

@@ -95,13 +95,18 @@ void UISystem::Unregister(Canvas* canvas) {
     std::erase(canvases_, canvas);
 }
 
-std::vector<const Canvas*> UISystem::SortedCanvases() const {
-    std::vector<const Canvas*> sorted;
-    for (const Canvas* c : canvases_)
-        if (c->IsAlive() && c->isActiveAndEnabled() && c->isRootCanvas()) sorted.push_back(c);
-    std::stable_sort(sorted.begin(), sorted.end(), [](const Canvas* a, const Canvas* b) {
-        return a->sortingOrder < b->sortingOrder;
-    });
+const std::vector<const Canvas*>& UISystem::SortedCanvases() const {
+    // Rebuilt on every use into one kept buffer: a touch reaches here twice and allocates
+    // nothing. An insertion sort keeps registration order among equal sorting orders and,
+    // unlike std::stable_sort, needs no scratch memory for the handful of canvases.
+    std::vector<const Canvas*>& sorted = sortedCanvases_;
+    sorted.clear();
+    for (const Canvas* c : canvases_) {
+        if (!c->IsAlive() || !c->isActiveAndEnabled() || !c->isRootCanvas()) continue;
+        auto at = sorted.end();
+        while (at != sorted.begin() && (*(at - 1))->sortingOrder > c->sortingOrder) --at;
+        sorted.insert(at, c);
+    }
     return sorted;
 }
 
@@ -129,7 +134,7 @@ void UISystem::CollectDrawList(std::vector<UIDrawItem>& out) const {
 }
 
 GameObject* UISystem::Raycast(glm::vec2 screenPoint) const {
-    std::vector<const Canvas*> sorted = SortedCanvases();
+    const std::vector<const Canvas*>& sorted = SortedCanvases();
     for (auto it = sorted.rbegin(); it != sorted.rend(); ++it) {
         const Graphic* top = nullptr;  // the last hit in drawing order is the one on top
         VisitCanvas(**it, [&](const Graphic& graphic, const ElementLayout& layout,
@@ -144,8 +149,8 @@ GameObject* UISystem::Raycast(glm::vec2 screenPoint) const {
 }
 
 void UISystem::ProcessPointerEvents(Input& input) {
-    const std::vector<PointerEvent> events = input.frameEvents();  // handlers may queue input
-    for (const PointerEvent& e : events) {
+    frameEvents_ = input.frameEvents();  // a copy, as handlers may queue input
+    for (const PointerEvent& e : frameEvents_) {
         switch (e.type) {
             case PointerEvent::Type::Down:
                 PointerDown(e.position);

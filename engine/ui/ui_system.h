@@ -22,6 +22,7 @@
 #include <glm/glm.hpp>
 
 #include "engine/core/object.h"
+#include "engine/input/input.h"
 #include "engine/render/material.h"
 #include "engine/ui/pointer_events.h"
 #include "engine/ui/rect.h"
@@ -32,7 +33,6 @@ class Canvas;
 class GameObject;
 class Graphic;
 class Image;
-class Input;
 class Text;
 
 // One element to draw. The list is in drawing order (back to front).
@@ -82,9 +82,12 @@ public:
 private:
     void PointerDown(glm::vec2 position);
     void PointerUp(glm::vec2 position, bool allowClick);
-    std::vector<const Canvas*> SortedCanvases() const;
+    // Root canvases that are on, in drawing order (ascending sorting order).
+    const std::vector<const Canvas*>& SortedCanvases() const;
 
     std::vector<Canvas*> canvases_;
+    mutable std::vector<const Canvas*> sortedCanvases_;
+    std::vector<PointerEvent> frameEvents_;
     bool lastDownOnUI_ = false;
     Ref<GameObject> lastDownObject_;
     bool pressOpen_ = false;

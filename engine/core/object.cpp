@@ -28,6 +28,7 @@ ObjectId ObjectTable::Add(Object* object) {
     Slot& slot = slots[index];
     slot.object = object;
     slot.alive = true;
+    ++createdCount_;
     return {index, slot.generation};
 }
 

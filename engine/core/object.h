@@ -28,6 +28,9 @@ public:
     static void Release(ObjectId id);        // slot may be reused
     static Object* Lookup(ObjectId id);      // nullptr unless alive
     static size_t LiveCount();
+    // Objects ever added (scene objects and components): benchmarks use it to tell frames
+    // that create something apart from those that only run what exists.
+    static uint64_t CreatedCount() { return createdCount_; }
 
 private:
     struct Slot {
@@ -37,6 +40,7 @@ private:
     };
     static std::vector<Slot>& Slots();
     static std::vector<uint32_t>& FreeSlots();
+    inline static uint64_t createdCount_ = 0;
 };
 
 class Object {

@@ -315,11 +315,17 @@ void Physics::QuerySphere(const glm::vec3& center, float radius, LayerMask mask,
 std::vector<Collider*> Physics::OverlapSphere(const glm::vec3& center, float radius,
                                               LayerMask mask) {
     std::vector<Collider*> found;
+    OverlapSphere(center, radius, found, mask);
+    return found;
+}
+
+void Physics::OverlapSphere(const glm::vec3& center, float radius, std::vector<Collider*>& results,
+                            LayerMask mask) {
+    results.clear();
     Engine::Get().physics().QuerySphere(center, radius, mask, [&](Collider* c) {
-        found.push_back(c);
+        results.push_back(c);
         return true;
     });
-    return found;
 }
 
 int Physics::OverlapSphereNonAlloc(const glm::vec3& center, float radius, Collider** results,

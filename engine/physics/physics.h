@@ -64,6 +64,11 @@ public:
     // active objects whose layer is in `mask`. Touching the sphere counts.
     static std::vector<Collider*> OverlapSphere(const glm::vec3& center, float radius,
                                                 LayerMask mask = LayerMask::Everything());
+    // The same into `results` (emptied first), whose room is reused: no allocation once it
+    // has held as many as it finds.
+    static void OverlapSphere(const glm::vec3& center, float radius,
+                              std::vector<Collider*>& results,
+                              LayerMask mask = LayerMask::Everything());
     // Writes at most `size` colliders into `results` and returns how many; allocates nothing.
     static int OverlapSphereNonAlloc(const glm::vec3& center, float radius, Collider** results,
                                      int size, LayerMask mask = LayerMask::Everything());

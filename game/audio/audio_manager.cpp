@@ -57,9 +57,16 @@ bool AudioManager::IsInPlayMusic() const {
 
 // ---- Clip loading ----
 
-eng::Routine AudioManager::LoadAudioClipSync(std::string path, ClipCallback cb) {
+const std::pair<const std::string, std::string>& AudioManager::KnownPath(std::string_view path) {
+    auto it = knownPaths.find(path);
+    if (it == knownPaths.end())
+        it = knownPaths.emplace(std::string(path), std::string(kAudioRoot) += path).first;
+    return *it;
+}
+
+eng::Routine AudioManager::LoadAudioClipSync(std::string_view path, ClipCallback cb) {
     if (path.empty()) co_return;
-    auto request = eng::Resources::LoadAsync(std::string(kAudioRoot) + path);
+    auto request = eng::Resources::LoadAsync(KnownPath(path).second);
     while (!request->isDone) co_await eng::NextFrame{};
     cb(dynamic_cast<eng::AudioClip*>(request->asset.get()));
 }
@@ -74,13 +81,13 @@ void AudioManager::Notify(std::string_view kind, std::string_view path,
 void AudioManager::PlayMusic(std::string_view path, bool fadeIn, bool force) {
     if (!canPlayMusic) return;
     if (path == curMusicPath && !force) return;
-    curMusicPath = std::string(path);
+    curMusicPath.assign(path);
+    const std::string_view p = KnownPath(path).first;
     StartCoroutine(LoadAudioClipSync(
-        curMusicPath,
-        [this, p = curMusicPath, fadeIn](eng::AudioClip* clip) { OnMusicClip(p, fadeIn, clip); }));
+        p, [this, p, fadeIn](eng::AudioClip* clip) { OnMusicClip(p, fadeIn, clip); }));
 }
 
-void AudioManager::OnMusicClip(std::string path, bool fadeIn, eng::AudioClip* clip) {
+void AudioManager::OnMusicClip(std::string_view path, bool fadeIn, eng::AudioClip* clip) {
     if (!canPlayMusic) return;
     if (eng::AudioSource* outgoing = curMusic.get()) {
         if (fadeIn) {
@@ -119,17 +126,22 @@ void AudioManager::StopMusic() {
 int AudioManager::PlayEffect(std::string_view path, bool loop) {
     if (!canPlayEffect) return -1;
     const int idx = effectIdx++;
-    effectDict[idx] = nullptr;
+    effectDict.emplace_back(idx, nullptr);
+    const std::string_view p = KnownPath(path).first;
     StartCoroutine(LoadAudioClipSync(
-        std::string(path), [this, idx, p = std::string(path), loop](eng::AudioClip* clip) {
-            OnEffectClip(idx, p, loop, clip);
-        }));
+        p, [this, idx, p, loop](eng::AudioClip* clip) { OnEffectClip(idx, p, loop, clip); }));
     return idx;
 }
 
-void AudioManager::OnEffectClip(int idx, std::string path, bool loop, eng::AudioClip* clip) {
+std::vector<AudioManager::EffectEntry>::iterator AudioManager::FindEffect(int idx) {
+    auto it = std::lower_bound(effectDict.begin(), effectDict.end(), idx,
+                               [](const EffectEntry& e, int key) { return e.first < key; });
+    return it != effectDict.end() && it->first == idx ? it : effectDict.end();
+}
+
+void AudioManager::OnEffectClip(int idx, std::string_view path, bool loop, eng::AudioClip* clip) {
     if (!canPlayEffect) return;
-    auto it = effectDict.find(idx);
+    auto it = FindEffect(idx);
     if (it == effectDict.end()) return;  // stopped while loading
     eng::AudioSource* source = GetAudioSource();
     it->second = source;
@@ -144,7 +156,7 @@ void AudioManager::OnEffectClip(int idx, std::string path, bool loop, eng::Audio
 eng::Routine AudioManager::CheckSourcePlayEnd(int idx, eng::Ref<eng::AudioSource> source) {
     for (;;) {
         // Stopped by its caller meanwhile: the source may already serve another sound.
-        auto it = effectDict.find(idx);
+        auto it = FindEffect(idx);
         if (it == effectDict.end() || !(it->second == source)) co_return;
         eng::AudioSource* s = source.get();
         if (!s || !s->isPlaying()) break;
@@ -154,7 +166,7 @@ eng::Routine AudioManager::CheckSourcePlayEnd(int idx, eng::Ref<eng::AudioSource
 }
 
 void AudioManager::StopEffect(int idx) {
-    auto it = effectDict.find(idx);
+    auto it = FindEffect(idx);
     if (it == effectDict.end()) return;
     eng::Ref<eng::AudioSource> source = it->second;
     effectDict.erase(it);
@@ -169,7 +181,7 @@ void AudioManager::StopEffect(int idx) {
 eng::AudioSource* AudioManager::GetAudioSource() {
     while (!audioSourcePool.empty()) {
         eng::AudioSource* source = audioSourcePool.front().get();
-        audioSourcePool.pop_front();
+        audioSourcePool.erase(audioSourcePool.begin());
         if (!source) continue;  // destroyed from outside
         source->gameObject()->SetActive(true);
         return source;

@@ -9,15 +9,17 @@
 // The manager's object survives scene loads, so music started in the start scene goes on
 // into the game scene. Virtual where tests of the callers watch the calls.
 
-#include <deque>
 #include <functional>
 #include <map>
 #include <string>
 #include <string_view>
+#include <utility>
+#include <vector>
 
 #include "engine/assets/assets.h"
 #include "engine/audio/audio_source.h"
 #include "engine/core/coroutine.h"
+#include "engine/core/inline_function.h"
 #include "game/foundation/mono_singleton.h"
 
 namespace spinhole {
@@ -66,22 +68,33 @@ protected:
     void OnInit() override;
 
 private:
-    using ClipCallback = std::function<void(eng::AudioClip*)>;
+    using ClipCallback = eng::InlineFunction<void(eng::AudioClip*)>;
 
     void LoadAudioSetting();
     void InitAudioSourcePool();
-    eng::Routine LoadAudioClipSync(std::string path, ClipCallback cb);
+    // `path` is under "Audio/" and must outlive the load (a path from KnownPath does).
+    eng::Routine LoadAudioClipSync(std::string_view path, ClipCallback cb);
     eng::Routine CheckSourcePlayEnd(int idx, eng::Ref<eng::AudioSource> source);
-    void OnMusicClip(std::string path, bool fadeIn, eng::AudioClip* clip);
-    void OnEffectClip(int idx, std::string path, bool loop, eng::AudioClip* clip);
+    void OnMusicClip(std::string_view path, bool fadeIn, eng::AudioClip* clip);
+    void OnEffectClip(int idx, std::string_view path, bool loop, eng::AudioClip* clip);
+    // The one stored copy of a sound's path (first) and of its asset path under "Audio/"
+    // (second): loads and callbacks refer to these, so playing a sound heard before copies
+    // no text.
+    const std::pair<const std::string, std::string>& KnownPath(std::string_view path);
+    using EffectEntry = std::pair<int, eng::Ref<eng::AudioSource>>;
+    std::vector<EffectEntry>::iterator FindEffect(int idx);
     eng::AudioSource* GetAudioSource();
     void RecycleAudioSource(eng::AudioSource* source);
     eng::AudioSource* CreateAudioSource();
     static void Notify(std::string_view kind, std::string_view path, const eng::AudioClip* clip);
 
-    std::deque<eng::Ref<eng::AudioSource>> audioSourcePool;  // idle, inactive
-    // Effects that are loading (empty reference) or playing, by handle.
-    std::map<int, eng::Ref<eng::AudioSource>> effectDict;
+    // Idle, inactive sources, first in first out. Vectors here and below keep their room,
+    // so a steady stream of effects allocates nothing.
+    std::vector<eng::Ref<eng::AudioSource>> audioSourcePool;
+    // Effects that are loading (empty reference) or playing, by handle: a small map kept
+    // ordered by handle (handles only grow, so new ones go at the end).
+    std::vector<EffectEntry> effectDict;
+    std::map<std::string, std::string, std::less<>> knownPaths;
     int effectIdx = 0;
     bool canPlayMusic = true;
     bool canPlayEffect = true;

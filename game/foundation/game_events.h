@@ -60,6 +60,30 @@ using GameEventPayload = std::vector<GameEventValue>;
 
 // Element readers for handlers: the element at `index`, or the fallback when the payload is
 // shorter or the element has another type.
+// Refills `payload` with the given elements, reusing its storage: frequent events keep one
+// payload each, so emitting them allocates nothing.
+namespace detail {
+// A text goes into the string already held there, keeping its room.
+inline void AssignPayloadValue(GameEventValue& slot, std::string_view text) {
+    if (auto* held = std::get_if<std::string>(&slot))
+        held->assign(text);
+    else
+        slot = std::string(text);
+}
+template <class Value>
+void AssignPayloadValue(GameEventValue& slot, const Value& value) {
+    slot = value;
+}
+}  // namespace detail
+
+template <class... Values>
+const GameEventPayload& FillPayload(GameEventPayload& payload, const Values&... values) {
+    payload.resize(sizeof...(Values));
+    size_t i = 0;
+    (detail::AssignPayloadValue(payload[i++], values), ...);
+    return payload;
+}
+
 int32_t PayloadInt(const GameEventPayload& payload, size_t index, int32_t fallback = 0);
 const std::string& PayloadText(const GameEventPayload& payload, size_t index);
 glm::vec3 PayloadPosition(const GameEventPayload& payload, size_t index,

@@ -29,6 +29,12 @@ const eng::Template* GameObjectPool::GetPrefab() {
 eng::GameObject* GameObjectPool::NewGameObject() {
     const eng::Template* prefab = GetPrefab();
     if (!prefab) return nullptr;
+    // Room for every instance this pool has made (at most its capacity), so handing them
+    // back never grows the stack: what a pool allocates, it allocates when creating.
+    ++madeCount_;
+    const size_t room =
+        HasLimit() ? std::min(madeCount_, static_cast<size_t>(maxCount_)) : madeCount_;
+    if (poolStack_.capacity() < room) poolStack_.reserve(std::max(room, 2 * poolStack_.capacity()));
     return eng::Engine::Get().Instantiate(*prefab, parent());
 }
 

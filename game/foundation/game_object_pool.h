@@ -50,6 +50,7 @@ private:
     bool HasLimit() const { return maxCount_ > 0; }
 
     std::vector<eng::Ref<eng::GameObject>> poolStack_;  // last in, first out
+    size_t madeCount_ = 0;                              // instances this pool created
     eng::Transform* parent_ = nullptr;
     eng::Ref<eng::GameObject> parentObject_;  // tells whether parent_ is still there
     std::string prefabPath_;

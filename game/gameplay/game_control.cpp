@@ -37,15 +37,6 @@ int32_t ClampToInt32(int64_t value) {
                                                     std::numeric_limits<int32_t>::max()));
 }
 
-// Refills `payload` with the given elements, reusing its storage.
-template <class... Values>
-const GameEventPayload& Fill(GameEventPayload& payload, const Values&... values) {
-    payload.resize(sizeof...(Values));
-    size_t i = 0;
-    ((payload[i++] = values), ...);
-    return payload;
-}
-
 const char* MusicPath(BgmEnum mood) {
     switch (mood) {
         case BgmEnum::Normal:
@@ -176,13 +167,13 @@ void GameControl::RestartGame() {
 void GameControl::AddLevel() {
     if (!IsInGame()) return;
     gameData_.AddLevel();
-    Emit(GameEventType::AddLevel, Fill(levelPayload_, gameData_.level));
+    Emit(GameEventType::AddLevel, FillPayload(levelPayload_, gameData_.level));
 }
 
 void GameControl::AddRound() {
     if (!IsInGame()) return;
     gameData_.AddRound();
-    Emit(GameEventType::AddRound, Fill(roundPayload_, gameData_.round));
+    Emit(GameEventType::AddRound, FillPayload(roundPayload_, gameData_.round));
 }
 
 void GameControl::AddScore(int32_t score, const glm::vec3& pos) {
@@ -190,7 +181,7 @@ void GameControl::AddScore(int32_t score, const glm::vec3& pos) {
     const int64_t multiplier = eng::IsLive(playerBall_) && playerBall_->IsActiveReward() ? 3 : 1;
     const int32_t added = ClampToInt32(multiplier * score * gameData_.round);
     gameData_.score = ClampToInt32(static_cast<int64_t>(gameData_.score) + added);
-    Emit(GameEventType::AddScore, Fill(scorePayload_, added, pos));
+    Emit(GameEventType::AddScore, FillPayload(scorePayload_, added, pos));
     CheckChangeFightMusic();
     ShowAddScore(added, pos);
 }

@@ -122,6 +122,8 @@ protected:
     GameEventPayload scorePayload_;
     GameEventPayload roundPayload_;
     GameEventPayload levelPayload_;
+    GameEventPayload pickPropPayload_;
+    std::vector<eng::Collider*> whirlpoolFound_;
 };
 
 }  // namespace spinhole

@@ -51,7 +51,7 @@ void GameControl::PickProp(std::string_view id, const glm::vec3& pos) {
     }
     if (GameEvents::HasInstance())
         GameEvents::instance()->Emit(GameEventType::OnPickProp,
-                                     {GameEventValue(std::string(id)), GameEventValue(pos)});
+                                     FillPayload(pickPropPayload_, id, pos));
 }
 
 void GameControl::ActiveWhirlpool(const glm::vec3& pos) {
@@ -67,8 +67,10 @@ eng::Routine GameControl::CollectWhirlpoolBarrier(glm::vec3 pos) {
     if (!inPause_) lockScoreBallAndPlayerMove_ = false;
     static const eng::LayerMask kBarrierMask =
         eng::LayerMask::Of(eng::Layers::NameToLayer("Barrier"));
-    const std::vector<eng::Collider*> found =
-        eng::Physics::OverlapSphere(pos, static_cast<float>(whirlpoolAreaSize), kBarrierMask);
+    // Kept between pulls; a pull started meanwhile waits before it looks, so the list is
+    // never refilled while walked here.
+    std::vector<eng::Collider*>& found = whirlpoolFound_;
+    eng::Physics::OverlapSphere(pos, static_cast<float>(whirlpoolAreaSize), found, kBarrierMask);
     int32_t sum = 0;
     for (eng::Collider* collider : found) {
         BarrierBase* barrier = GameUtils::GetBallBaseByCollider<BarrierBase>(collider);

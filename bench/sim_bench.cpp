@@ -3,10 +3,13 @@
 // the prop cells filled, spike rings flying), then measured frame by frame.
 //
 // Prints simulated frames per second, microseconds per frame, and heap allocations per
-// steady frame; frames in which burst fragments are made (the burst power-up creates them
-// afresh) are counted apart.
+// steady frame. Two kinds of frame are counted apart: those in which burst fragments are
+// made (the burst power-up creates them afresh), and those that create any other scene
+// object or component (a pool growing past its busiest moment so far, a floating text
+// made anew because its pool keeps at most 10, the magnet component added again).
 //
 // For an instruction count: valgrind --tool=callgrind bench/sim_bench --frames 2000
+// To see where steady frames allocate: bench/sim_bench --frames 20000 --alloc-sites
 
 #include <benchmark/benchmark.h>
 
@@ -14,9 +17,12 @@
 #include <cstdio>
 #include <cstring>
 #include <string>
+#include <utility>
+#include <vector>
 
 #include "apps/sim/simulator.h"
 #include "engine/core/log.h"
+#include "engine/core/object.h"
 #include "game/gameplay/ball_manager.h"
 #include "game/gameplay/game_control.h"
 #include "support/alloc_counter.h"
@@ -32,6 +38,7 @@ struct FieldLoad {
     int scoreBalls = 0;
     int barriers = 0;
     int level = 0;
+    size_t objects = 0;  // scene objects and components alive, pooled ones included
 };
 
 FieldLoad ReadLoad() {
@@ -43,8 +50,61 @@ FieldLoad ReadLoad() {
     }
     if (spinhole::GameControl::HasInstance())
         load.level = spinhole::GameControl::instance()->gameData().level;
+    load.objects = eng::ObjectTable::LiveCount();
     return load;
 }
+
+// Frames of one kind and the heap allocations made in them.
+struct FrameTally {
+    uint64_t frames = 0;
+    uint64_t allocations = 0;
+    void Add(uint64_t n) {
+        ++frames;
+        allocations += n;
+    }
+    double PerFrame() const {
+        return frames ? static_cast<double>(allocations) / static_cast<double>(frames) : 0.0;
+    }
+};
+
+enum class FrameKind { Steady, Burst, Creating };
+
+// Steps the simulator one frame at a time and sorts the frames by what they made.
+class FrameSorter {
+public:
+    FrameSorter() {
+        spinhole::BallManager::SetSpawnObserver(
+            [this](const std::string&, const std::string& id, float, float, float) {
+                fragmentsMade_ += id.empty();  // burst fragments have no ball id
+            });
+    }
+    ~FrameSorter() { spinhole::BallManager::SetSpawnObserver(nullptr); }
+    FrameSorter(const FrameSorter&) = delete;
+    FrameSorter& operator=(const FrameSorter&) = delete;
+
+    FrameKind Step(Simulator& sim) {
+        const uint64_t fragmentsBefore = fragmentsMade_;
+        const uint64_t objectsBefore = eng::ObjectTable::CreatedCount();
+        bench::AllocationScope scope;
+        sim.Step();
+        const uint64_t allocations = scope.count();
+        FrameKind kind = FrameKind::Steady;
+        if (fragmentsMade_ != fragmentsBefore)
+            kind = FrameKind::Burst;
+        else if (eng::ObjectTable::CreatedCount() != objectsBefore)
+            kind = FrameKind::Creating;
+        Tally(kind).Add(allocations);
+        return kind;
+    }
+
+    FrameTally& Tally(FrameKind kind) {
+        return kind == FrameKind::Steady ? steady_ : kind == FrameKind::Burst ? burst_ : creating_;
+    }
+
+private:
+    uint64_t fragmentsMade_ = 0;
+    FrameTally steady_, burst_, creating_;
+};
 
 std::unique_ptr<Simulator> WarmSimulator() {
     SimOptions options;
@@ -60,66 +120,76 @@ std::unique_ptr<Simulator> WarmSimulator() {
 void BM_SimulatedFrame(benchmark::State& state) {
     eng::Log::ClearSinks();
     auto sim = WarmSimulator();
-    uint64_t fragmentsMade = 0;
-    spinhole::BallManager::SetSpawnObserver([&](const std::string&, const std::string& id, float,
-                                                float, float) { fragmentsMade += id.empty(); });
-    uint64_t frames = 0, steadyFrames = 0, steadyAllocations = 0, burstFrames = 0,
-             burstAllocations = 0;
+    FrameSorter sorter;
+    uint64_t frames = 0;
     for (auto _ : state) {
-        const uint64_t before = fragmentsMade;
-        bench::AllocationScope scope;
-        sim->Step();
-        const uint64_t allocations = scope.count();
+        sorter.Step(*sim);
         ++frames;
-        if (fragmentsMade != before) {
-            ++burstFrames;
-            burstAllocations += allocations;
-        } else {
-            ++steadyFrames;
-            steadyAllocations += allocations;
-        }
     }
     const FieldLoad load = ReadLoad();
+    const FrameTally& steady = sorter.Tally(FrameKind::Steady);
+    const FrameTally& burst = sorter.Tally(FrameKind::Burst);
+    const FrameTally& creating = sorter.Tally(FrameKind::Creating);
     state.counters["frames_per_s"] =
         benchmark::Counter(static_cast<double>(frames), benchmark::Counter::kIsRate);
-    state.counters["allocs_per_steady_frame"] =
-        steadyFrames ? static_cast<double>(steadyAllocations) / static_cast<double>(steadyFrames)
-                     : 0.0;
-    state.counters["burst_frames"] = static_cast<double>(burstFrames);
-    state.counters["allocs_per_burst_frame"] =
-        burstFrames ? static_cast<double>(burstAllocations) / static_cast<double>(burstFrames)
-                    : 0.0;
+    state.counters["steady_frames"] = static_cast<double>(steady.frames);
+    state.counters["allocs_per_steady_frame"] = steady.PerFrame();
+    state.counters["burst_frames"] = static_cast<double>(burst.frames);
+    state.counters["allocs_per_burst_frame"] = burst.PerFrame();
+    state.counters["creating_frames"] = static_cast<double>(creating.frames);
+    state.counters["allocs_per_creating_frame"] = creating.PerFrame();
     state.counters["score_balls"] = load.scoreBalls;
     state.counters["barriers"] = load.barriers;
     state.counters["level"] = load.level;
-    spinhole::BallManager::SetSpawnObserver(nullptr);
 }
 BENCHMARK(BM_SimulatedFrame)->Unit(benchmark::kMicrosecond)->MinTime(2.0);
 
-// A fixed number of frames without the benchmark library's timing loop, for callgrind.
-int RunFrames(long frames) {
+// A fixed number of frames without the benchmark library's timing loop, for callgrind; with
+// `recordSites`, also where the steady frames allocate.
+int RunFrames(long frames, bool recordSites) {
     eng::Log::ClearSinks();
     auto sim = WarmSimulator();
     const FieldLoad load = ReadLoad();
-    bench::AllocationScope scope;
+    FrameSorter sorter;
+    std::vector<bool> steadyFrame(static_cast<size_t>(frames), false);
+    if (recordSites) bench::StartRecordingAllocationSites();
     const auto start = std::chrono::steady_clock::now();
-    for (long i = 0; i < frames; ++i) sim->Step();
+    for (long i = 0; i < frames; ++i) {
+        bench::SetAllocationTag(static_cast<uint64_t>(i));
+        steadyFrame[static_cast<size_t>(i)] = sorter.Step(*sim) == FrameKind::Steady;
+    }
     const double seconds =
         std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+    if (recordSites) bench::StopRecordingAllocationSites();
+    const FieldLoad end = ReadLoad();
     std::printf(
-        "%ld frames at level %d (%d score balls, %d barriers): %.2f us per frame, %.3f allocations "
-        "per frame\n",
-        frames, load.level, load.scoreBalls, load.barriers,
-        seconds * 1e6 / static_cast<double>(frames),
-        static_cast<double>(scope.count()) / static_cast<double>(frames));
+        "%ld frames from level %d (%d score balls, %d barriers, %zu objects) to level %d (%d "
+        "score balls, %d barriers, %zu objects): %.2f us per frame\n",
+        frames, load.level, load.scoreBalls, load.barriers, load.objects, end.level,
+        end.scoreBalls, end.barriers, end.objects, seconds * 1e6 / static_cast<double>(frames));
+    const std::pair<const char*, FrameKind> kinds[] = {{"steady", FrameKind::Steady},
+                                                       {"burst", FrameKind::Burst},
+                                                       {"creating", FrameKind::Creating}};
+    for (const auto& [name, kind] : kinds) {
+        const FrameTally& tally = sorter.Tally(kind);
+        std::printf("  %-8s frames: %8llu, %.4f allocations per frame\n", name,
+                    static_cast<unsigned long long>(tally.frames), tally.PerFrame());
+    }
+    if (recordSites)
+        bench::PrintAllocationSites(stdout, 400, [&](uint64_t tag) {
+            return tag < steadyFrame.size() && steadyFrame[static_cast<size_t>(tag)];
+        });
     return 0;
 }
 
 }  // namespace
 
 int main(int argc, char** argv) {
+    bool recordSites = false;
+    for (int i = 1; i < argc; ++i) recordSites |= std::strcmp(argv[i], "--alloc-sites") == 0;
     for (int i = 1; i + 1 < argc; ++i)
-        if (std::strcmp(argv[i], "--frames") == 0) return RunFrames(std::stol(argv[i + 1]));
+        if (std::strcmp(argv[i], "--frames") == 0)
+            return RunFrames(std::stol(argv[i + 1]), recordSites);
     benchmark::Initialize(&argc, argv);
     benchmark::RunSpecifiedBenchmarks();
     benchmark::Shutdown();

@@ -22,7 +22,7 @@ std::atomic<uint64_t> g_allocations{0};
 
 // Call stacks of recorded allocations, in static storage so recording never allocates.
 constexpr int kStackDepth = 14;
-constexpr int kMaxStacks = 4096;
+constexpr int kMaxStacks = 16384;
 struct Stack {
     std::array<void*, kStackDepth> frames{};
     int depth = 0;

@@ -82,7 +82,11 @@ TweenSystem::SlotRef TweenSystem::Allocate(Kind kind, const Object* owner, const
     // Shakes and sequences take a buffer given up by an earlier one, so they stop
     // allocating once as many have run at once as ever will.
     if (kind == Kind::Shake) TakeSpare(sparePoints_, slot.points);
-    if (kind == Kind::Sequence) TakeSpare(spareEntries_, slot.entries);
+    if (kind == Kind::Sequence) {
+        TakeSpare(spareEntries_, slot.entries);
+        // Room for a typical timeline, so a spare rarely has to grow for the next one.
+        if (slot.entries.capacity() < kSequenceRoom) slot.entries.reserve(kSequenceRoom);
+    }
     slot.state = State::Running;
     slot.kind = kind;
     slot.bornStep = stepSerial_;

@@ -197,6 +197,7 @@ private:
     // Slots live in fixed chunks: references stay valid while callbacks create tweens, and
     // the pool grows by one allocation per chunk.
     static constexpr uint32_t kChunkSlots = 64;
+    static constexpr size_t kSequenceRoom = 8;  // timeline entries reserved per sequence
     Tween& Slot(uint32_t index) { return chunks_[index / kChunkSlots][index % kChunkSlots]; }
     const Tween& Slot(uint32_t index) const {
         return chunks_[index / kChunkSlots][index % kChunkSlots];

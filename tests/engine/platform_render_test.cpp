@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <unistd.h>
+
 #include <filesystem>
 #include <set>
 
@@ -61,7 +63,10 @@ TEST_P(PlatformRenderFlavours, ScreenshotShowsTheField) {
     EXPECT_EQ(app.window()->flavour(), GetParam() ? GlFlavour::Es : GlFlavour::DesktopCore);
     app.Step(0.25);
 
-    const std::string path = testing::TempDir() + "/platform_render_field.png";
+    // One file per flavour and process: the two flavours run side by side under ctest.
+    const std::string path = testing::TempDir() + "/platform_render_field_" +
+                             (GetParam() ? "es" : "core") + "_" + std::to_string(::getpid()) +
+                             ".png";
     ASSERT_TRUE(app.RenderToPng(path, {540, 960}));
     Picture png;
     ASSERT_TRUE(DecodePictureFile(path, png));

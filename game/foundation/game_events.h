@@ -58,10 +58,6 @@ using GameEventValue = std::variant<int32_t, std::string, glm::vec3>;
 // The ordered payload; an event that carries nothing is emitted with the empty array.
 using GameEventPayload = std::vector<GameEventValue>;
 
-// Element readers for handlers: the element at `index`, or the fallback when the payload is
-// shorter or the element has another type.
-// Refills `payload` with the given elements, reusing its storage: frequent events keep one
-// payload each, so emitting them allocates nothing.
 namespace detail {
 // A text goes into the string already held there, keeping its room.
 inline void AssignPayloadValue(GameEventValue& slot, std::string_view text) {
@@ -76,6 +72,8 @@ void AssignPayloadValue(GameEventValue& slot, const Value& value) {
 }
 }  // namespace detail
 
+// Refills `payload` with the given elements, reusing its storage: frequent events keep one
+// payload each, so emitting them allocates nothing.
 template <class... Values>
 const GameEventPayload& FillPayload(GameEventPayload& payload, const Values&... values) {
     payload.resize(sizeof...(Values));
@@ -84,6 +82,8 @@ const GameEventPayload& FillPayload(GameEventPayload& payload, const Values&... 
     return payload;
 }
 
+// Element readers for handlers: the element at `index`, or the fallback when the payload is
+// shorter or the element has another type.
 int32_t PayloadInt(const GameEventPayload& payload, size_t index, int32_t fallback = 0);
 const std::string& PayloadText(const GameEventPayload& payload, size_t index);
 glm::vec3 PayloadPosition(const GameEventPayload& payload, size_t index,

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <bit>
 #include <cmath>
+#include <limits>
 #include <string>
 
 #include "engine/core/engine.h"
@@ -220,22 +221,44 @@ void Physics::ForEachTakingPart(Fn&& fn) const {
 }
 
 void Physics::Gather() {
+    // Only a pair with a rigidbody on one side can touch. The colliders that have one are
+    // gathered first, with the box that holds all of them; the others are worked out only
+    // while an active one exists, and kept only when they lie inside that box.
     bodies_.clear();
-    ForEachTakingPart([this](Collider* c) {
+    passive_.clear();
+    Bounds reach{glm::vec3(std::numeric_limits<float>::infinity()),
+                 glm::vec3(-std::numeric_limits<float>::infinity())};
+    ForEachTakingPart([&](Collider* c) {
+        Rigidbody* rigidbody = KeptRigidbody(*c);
+        if (!rigidbody) {
+            passive_.push_back(c);
+            return true;
+        }
         const Collider::KeptShape& kept = c->Shape();
-        if (!kept.finite) return true;
-        // Filled field by field where it lies: a body built aside and copied in is read back
-        // in wider pieces than it was written, which stalls.
-        Body& body = bodies_.emplace_back();
-        body.collider = c;
-        body.rigidbody = KeptRigidbody(*c);
-        body.shape = &kept.shape;
-        body.bounds = kept.shape.bounds;
-        body.serial = c->contactSerial_;
-        body.layer = LayerOf(*c);
-        body.trigger = c->isTrigger;
+        if (!kept.finite) return true;  // finite shapes have finite bounds: `reach` stays so
+        AddBody(*c, rigidbody, kept);
+        reach.min = glm::min(reach.min, kept.shape.bounds.min);
+        reach.max = glm::max(reach.max, kept.shape.bounds.max);
         return true;
     });
+    if (bodies_.empty()) return;
+    for (Collider* c : passive_) {
+        const Collider::KeptShape& kept = c->Shape();
+        if (kept.finite && reach.Intersects(kept.shape.bounds)) AddBody(*c, nullptr, kept);
+    }
+}
+
+inline void Physics::AddBody(Collider& c, Rigidbody* rigidbody, const Collider::KeptShape& kept) {
+    // Filled field by field where it lies: a body built aside and copied in is read back in
+    // wider pieces than it was written, which stalls.
+    Body& body = bodies_.emplace_back();
+    body.collider = &c;
+    body.rigidbody = rigidbody;
+    body.shape = &kept.shape;
+    body.bounds = kept.shape.bounds;
+    body.serial = c.contactSerial_;
+    body.layer = LayerOf(c);
+    body.trigger = c.isTrigger;
 }
 
 void Physics::ConsiderPair(uint32_t i, uint32_t j) {

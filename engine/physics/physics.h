@@ -3,7 +3,8 @@
 // that are new since the last pass, and answers sphere overlap queries.
 //
 // The trigger pass (Step, once per frame) works in four stages:
-//   1. gather the enabled colliders of live, active objects, with their world volumes;
+//   1. gather the enabled colliders of live, active objects, with their world volumes: those
+//      with a Rigidbody, and the others only where the box holding all of those reaches;
 //   2. find candidate pairs (a uniform grid on the x-z plane, or every pair for checking);
 //   3. keep the pairs that may touch (one side has a Rigidbody, they do not share it, one
 //      side is a trigger, their layers collide) and do touch, as this pass's contact set;
@@ -128,6 +129,7 @@ private:
     bool CollidesWith(int layerA, int layerB) const;
     int LayerOf(Collider& collider);  // a valid index; a bad one reads as Default (warned once)
     void Gather();
+    void AddBody(Collider& c, Rigidbody* rigidbody, const Collider::KeptShape& kept);
     void ConsiderPair(uint32_t i, uint32_t j);
     void FindNewContacts();
     void Deliver(const Entry& entry);
@@ -150,6 +152,7 @@ private:
 
     // Per-pass buffers, kept to avoid allocating.
     std::vector<Body> bodies_;
+    std::vector<Collider*> passive_;  // taking part without a rigidbody, during Gather
     std::vector<GridBroadphase::Extent> extents_;
     GridBroadphase grid_;
     std::vector<ContactPair> found_;     // this pass, then swapped into contacts_

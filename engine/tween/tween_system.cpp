@@ -625,14 +625,16 @@ bool TweenSystem::PlaySequenceTo(uint32_t index, double position, bool forward) 
             continue;
         }
         Tween* c = Resolve(e.tween.index, e.tween.generation);
-        if (!c || c->state != State::Running || !OwnerAlive(*c)) continue;
+        if (!c || c->state != State::Running) continue;
         double local = position - e.start;
         if (local < 0) {
             if (c->elapsed < 0) continue;  // not reached in this repetition: untouched
             local = 0;
         }
         local = std::min(local, e.span);
-        if (local == c->elapsed) continue;  // nothing changed since the last step
+        // Nothing changed since the last step (the usual case for all but one entry), or
+        // its owner has gone.
+        if (local == c->elapsed || !OwnerAlive(*c)) continue;
         c->elapsed = local;
         {
             BusyScope busy(*this, e.tween.index);

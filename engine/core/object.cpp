@@ -15,6 +15,8 @@ ObjectId ObjectTable::Add(Object* object) {
     } else {
         index = static_cast<uint32_t>(slots.size());
         slots.emplace_back();
+        // Room to free every slot, so that tearing objects down never allocates.
+        if (free.capacity() < slots.capacity()) free.reserve(slots.capacity());
     }
     Slot& slot = slots[index];
     slot.object = object;

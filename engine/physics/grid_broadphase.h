@@ -28,6 +28,10 @@ public:
     // Up to this many active bodies, each is checked against every other body directly.
     static constexpr size_t kMaxDirectActiveBodies = 16;
 
+    // Room for `bodies` bodies of up to four cells each, so that builds of up to that many
+    // allocate nothing.
+    void Reserve(size_t bodies);
+
     // `extents` must stay as they are until the pairs have been walked.
     void Build(const std::vector<Extent>& extents, float cellSize);
 

@@ -50,6 +50,30 @@ void Physics::Register(Collider& collider) {
     colliders_.push_back(&collider);
     candidates_.resize((colliders_.size() + 63) / 64);
     SetBit(candidates_, collider.registryIndex_, true);
+    ReservePassBuffers();
+}
+
+namespace {
+
+template <class T>
+void ReserveFor(std::vector<T>& buffer, size_t count) {
+    if (buffer.capacity() < count) buffer.reserve(std::max(count, 2 * buffer.capacity()));
+}
+
+}  // namespace
+
+void Physics::ReservePassBuffers() {
+    // The pass buffers grow with the registry (when something is created), not in a later
+    // pass that happens to gather more than ever before; as many contacts as colliders is
+    // the usual high mark.
+    const size_t n = colliders_.size();
+    ReserveFor(bodies_, n);
+    ReserveFor(passive_, n);
+    ReserveFor(extents_, n);
+    ReserveFor(found_, n);
+    ReserveFor(contacts_, n);
+    ReserveFor(entries_, n);
+    grid_.Reserve(n);
 }
 
 void Physics::MarkCandidate(Collider& collider) {

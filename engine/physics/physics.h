@@ -116,6 +116,7 @@ private:
     void Register(Rigidbody& rigidbody);
     void Unregister(Rigidbody& rigidbody);
     void RenewContactSerial(Collider& collider);
+    void ReservePassBuffers();
     void MarkCandidate(Collider& collider);
     // Calls fn(collider) for every registered collider that takes part now (enabled, on an
     // active object, alive), in registry order. Only candidates are looked at: a collider is

@@ -83,6 +83,14 @@ TweenSystem::SlotRef TweenSystem::Allocate(Kind kind, const Object* owner, const
     // allocating once as many have run at once as ever will.
     if (kind == Kind::Shake) TakeSpare(sparePoints_, slot.points);
     if (kind == Kind::Sequence) {
+        // With none left, several are made at once: the number of sequences alive at a
+        // time creeps up over a long run, and each step up would otherwise allocate.
+        if (spareEntries_.empty()) {
+            timelinesMade_ += kSpareBatch;
+            spareEntries_.reserve(timelinesMade_);  // room to take every one back
+            for (size_t i = 0; i < kSpareBatch; ++i)
+                spareEntries_.emplace_back().reserve(kSequenceRoom);
+        }
         TakeSpare(spareEntries_, slot.entries);
         // Room for a typical timeline, so a spare rarely has to grow for the next one.
         if (slot.entries.capacity() < kSequenceRoom) slot.entries.reserve(kSequenceRoom);

@@ -437,23 +437,14 @@ void TweenSystem::CaptureStart(Tween& t) {
     if (t.kind == Kind::Shake) BuildShake(t);
 }
 
-namespace {
-glm::vec3 RandomDirection() {
-    const float z = Random::Range(-1.0f, 1.0f);
-    const float phi = Random::Range(0.0f, glm::two_pi<float>());
-    const float r = std::sqrt(std::max(0.0f, 1.0f - z * z));
-    return {r * std::cos(phi), r * std::sin(phi), z};
-}
-}  // namespace
-
 void TweenSystem::BuildShake(Tween& t) {
     // Turning points: each roughly opposite the previous one, turned by up to `randomness`
     // degrees about a random axis; the path runs 0 -> p1 -> ... -> pN -> 0.
     t.points.clear();
-    glm::vec3 direction = RandomDirection();
+    glm::vec3 direction = Random::Direction();
     for (int i = 0; i < t.vibrato; ++i) {
         if (i > 0) {
-            glm::vec3 axis = glm::cross(direction, RandomDirection());
+            glm::vec3 axis = glm::cross(direction, Random::Direction());
             const float len = glm::length(axis);
             const float angle = glm::radians(Random::Range(-t.randomness, t.randomness));
             direction = -direction;

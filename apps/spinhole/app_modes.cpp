@@ -1,7 +1,10 @@
 #include "apps/spinhole/app_modes.h"
 
+#include <sys/resource.h>
+
 #include <chrono>
 #include <cstdio>
+#include <string>
 
 #include "apps/sim/simulator.h"
 #include "engine/assets/assets.h"
@@ -25,10 +28,27 @@
 namespace spinhole::app {
 namespace {
 
+// Taken while the program loads, before main: the start that the first frame is timed from.
+const std::chrono::steady_clock::time_point kProcessStart = std::chrono::steady_clock::now();
+
+double MillisecondsSinceStart() {
+    return std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() -
+                                                     kProcessStart)
+        .count();
+}
+
+double PeakMemoryMegabytes() {
+    rusage usage{};
+    getrusage(RUSAGE_SELF, &usage);
+    return static_cast<double>(usage.ru_maxrss) / 1024.0;  // kilobytes on Linux
+}
+
 // Splits the play and screenshot options out of the arguments; the rest goes to the
 // simulator's parser, which knows --seed, --seconds, --autoplay, --input, --scene, ...
 struct Split {
     std::string screenshot;
+    int quitAfterFrames = 0;  // 0: play until the window closes
+    std::string error;
     std::vector<std::string> rest;
 };
 
@@ -37,6 +57,19 @@ Split SplitArguments(const std::vector<std::string>& args) {
     for (size_t i = 0; i < args.size(); ++i) {
         if (args[i] == "--screenshot" && i + 1 < args.size()) {
             split.screenshot = args[++i];
+        } else if (args[i] == "--quit-after-frames") {
+            const std::string value = i + 1 < args.size() ? args[++i] : "";
+            size_t used = 0;
+            int n = 0;
+            try {
+                n = std::stoi(value, &used);
+            } catch (const std::exception&) {
+                used = 0;
+            }
+            if (used == 0 || used != value.size() || n < 1)
+                split.error = "--quit-after-frames needs a whole number of frames above 0";
+            else
+                split.quitAfterFrames = n;
         } else {
             split.rest.push_back(args[i]);
         }
@@ -47,7 +80,7 @@ Split SplitArguments(const std::vector<std::string>& args) {
 void Usage() {
     std::fprintf(
         stderr,
-        "usage: spinhole [--data-dir DIR] [--seed N] [--scene NAME]\n"
+        "usage: spinhole [--data-dir DIR] [--seed N] [--scene NAME] [--quit-after-frames N]\n"
         "       spinhole sim [--seed N] [--seconds S] [--dt D] [--data-dir DIR] [--input FILE]\n"
         "                    [--autoplay] [--trace FILE] [--scene NAME]\n"
         "       spinhole --screenshot FILE.png --seconds S [--seed N] [--autoplay] [--input "
@@ -57,7 +90,10 @@ void Usage() {
 #ifdef SPINHOLE_HAS_WINDOW
 // Plays until the window closes; false when no visible window can be opened. Without a
 // display SDL falls back to its offscreen driver: nobody could see or touch that window.
-bool PlayInWindow(const sim::SimOptions& options) {
+// With `quitAfterFrames`, it stops once that many frames have been shown and reports how
+// long the first took to appear from the start of the program, and the peak memory; for
+// that smoke run an offscreen window is as good as a visible one.
+bool PlayInWindow(const sim::SimOptions& options, int quitAfterFrames) {
     int console = eng::Log::AddSink(eng::Log::ConsoleSink());
     bool played = false;
     {
@@ -73,11 +109,24 @@ bool PlayInWindow(const sim::SimOptions& options) {
         eng::platform::WindowAppOptions windowOptions;
         windowOptions.assetsDir = engine.assets().rootDir();
         eng::platform::WindowApp window(engine, windowOptions);
-        if (window.ok() && window.window() && !window.window()->offscreen()) {
+        const bool visible = window.window() && !window.window()->offscreen();
+        if (window.ok() && (visible || quitAfterFrames > 0)) {
             window.onFocusChanged = [](bool focused) { OnAppFocusChanged(focused); };
             window.onBackgroundChanged = [](bool away) { OnAppBackgroundChanged(away); };
+            int shown = 0;
+            double firstShownMs = 0;
+            if (quitAfterFrames > 0)
+                window.afterFrameShown = [&] {
+                    if (++shown == 1) firstShownMs = MillisecondsSinceStart();
+                    if (shown >= quitAfterFrames) window.Quit();
+                };
             engine.scenes().LoadScene(options.scene);
             window.Run();
+            if (quitAfterFrames > 0)
+                std::printf(
+                    "spinhole: %d frames shown, the first %.1f ms after start; peak memory "
+                    "%.1f MB\n",
+                    shown, firstShownMs, PeakMemoryMegabytes());
             played = true;
         }
     }
@@ -126,14 +175,15 @@ int RunPlay(const std::vector<std::string>& args) {
     options.scene = "Start";
     options.seed =
         static_cast<uint64_t>(std::chrono::steady_clock::now().time_since_epoch().count());
-    std::string error;
-    if (!sim::ParseSimArguments(args, options, error)) {
+    Split split = SplitArguments(args);
+    std::string error = split.error;
+    if (!error.empty() || !sim::ParseSimArguments(split.rest, options, error)) {
         std::fprintf(stderr, "spinhole: %s\n", error.c_str());
         Usage();
         return 2;
     }
 #ifdef SPINHOLE_HAS_WINDOW
-    if (PlayInWindow(options)) return 0;
+    if (PlayInWindow(options, split.quitAfterFrames)) return 0;
     std::puts(
         "spinhole: no display to open a window on; running the headless simulator with the "
         "autoplay bot");

@@ -72,12 +72,22 @@ void RenderTarget::ReadPixels(std::vector<uint8_t>& rgba) const {
     for (size_t i = 3; i < rgba.size(); i += 4) rgba[i] = 255;
 }
 
-bool WritePng(const std::string& path, int width, int height, const std::vector<uint8_t>& rgba) {
+bool WritePng(const std::string& path, int width, int height, std::vector<uint8_t> rgba) {
     if (width <= 0 || height <= 0 || rgba.size() < static_cast<size_t>(width) * height * 4) {
         Log::Error("screenshot: no pixels to write to " + path);
         return false;
     }
-    if (!stbi_write_png(path.c_str(), width, height, 4, rgba.data(), width * 4)) {
+    // An opaque picture (every screenshot) is written without its alpha, packed in place: a
+    // quarter less to filter and deflate, and no second buffer.
+    const size_t pixels = static_cast<size_t>(width) * static_cast<size_t>(height);
+    bool opaque = true;
+    for (size_t i = 3; i < pixels * 4 && opaque; i += 4) opaque = rgba[i] == 255;
+    int channels = 4;
+    if (opaque) {
+        for (size_t i = 1; i < pixels; ++i) std::memmove(&rgba[i * 3], &rgba[i * 4], 3);
+        channels = 3;
+    }
+    if (!stbi_write_png(path.c_str(), width, height, channels, rgba.data(), width * channels)) {
         Log::Error("screenshot: cannot write " + path);
         return false;
     }

@@ -32,7 +32,8 @@ private:
     glm::ivec2 size_{0};
 };
 
-// Writes RGBA rows (top to bottom) as a PNG file; false (logged) when it cannot.
-bool WritePng(const std::string& path, int width, int height, const std::vector<uint8_t>& rgba);
+// Writes RGBA rows (top to bottom) as a PNG file; false (logged) when it cannot. The rows
+// are taken by value: move them in to spare a copy.
+bool WritePng(const std::string& path, int width, int height, std::vector<uint8_t> rgba);
 
 }  // namespace eng::platform

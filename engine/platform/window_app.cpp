@@ -110,6 +110,7 @@ void WindowApp::Run() {
     // The first frame compiles the driver's shaders: draw it before the clock starts, so
     // that the game does not begin with a stall.
     DrawFrame();
+    if (afterFrameShown) afterFrameShown();
     const double frequency = static_cast<double>(SDL_GetPerformanceFrequency());
     uint64_t last = SDL_GetPerformanceCounter();
     while (!quit_) {
@@ -126,6 +127,7 @@ void WindowApp::Run() {
         last = now;
         for (int i = 0; i < steps && !quit_; ++i) StepOnce();
         DrawFrame();
+        if (afterFrameShown) afterFrameShown();
         Pace(frameStart);
     }
 }
@@ -169,7 +171,7 @@ bool WindowApp::RenderToPng(const std::string& path, glm::ivec2 size) {
         return false;
     }
     const glm::ivec2 s = target_->size();
-    return WritePng(path, s.x, s.y, rgba);
+    return WritePng(path, s.x, s.y, std::move(rgba));
 }
 
 }  // namespace eng::platform

@@ -76,6 +76,8 @@ public:
     bool RenderToPixels(std::vector<uint8_t>& rgba, glm::ivec2 size = {0, 0});
 
     std::function<void(Engine&)> beforeStep;
+    // Called by Run after each frame it has drawn and shown (the first one included).
+    std::function<void()> afterFrameShown;
     // Called with false when the window loses focus and with true when it gets it back.
     std::function<void(bool focused)> onFocusChanged;
     // Called with true when the window is minimised or the app goes to the background, and

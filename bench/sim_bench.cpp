@@ -20,6 +20,8 @@
 #include <utility>
 #include <vector>
 
+#include <valgrind/callgrind.h>
+
 #include "apps/sim/simulator.h"
 #include "engine/core/log.h"
 #include "engine/core/object.h"
@@ -154,10 +156,12 @@ int RunFrames(long frames, bool recordSites) {
     std::vector<bool> steadyFrame(static_cast<size_t>(frames), false);
     if (recordSites) bench::StartRecordingAllocationSites();
     const auto start = std::chrono::steady_clock::now();
+    CALLGRIND_START_INSTRUMENTATION;  // no-ops outside valgrind
     for (long i = 0; i < frames; ++i) {
         bench::SetAllocationTag(static_cast<uint64_t>(i));
         steadyFrame[static_cast<size_t>(i)] = sorter.Step(*sim) == FrameKind::Steady;
     }
+    CALLGRIND_STOP_INSTRUMENTATION;
     const double seconds =
         std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
     if (recordSites) bench::StopRecordingAllocationSites();
@@ -165,8 +169,8 @@ int RunFrames(long frames, bool recordSites) {
     std::printf(
         "%ld frames from level %d (%d score balls, %d barriers, %zu objects) to level %d (%d "
         "score balls, %d barriers, %zu objects): %.2f us per frame\n",
-        frames, load.level, load.scoreBalls, load.barriers, load.objects, end.level,
-        end.scoreBalls, end.barriers, end.objects, seconds * 1e6 / static_cast<double>(frames));
+        frames, load.level, load.scoreBalls, load.barriers, load.objects, end.level, end.scoreBalls,
+        end.barriers, end.objects, seconds * 1e6 / static_cast<double>(frames));
     const std::pair<const char*, FrameKind> kinds[] = {{"steady", FrameKind::Steady},
                                                        {"burst", FrameKind::Burst},
                                                        {"creating", FrameKind::Creating}};

@@ -154,6 +154,7 @@ int RunScreenshot(const std::vector<std::string>& args) {
     simulator.Begin();
     eng::platform::WindowAppOptions windowOptions;
     windowOptions.window.offscreen = true;
+    windowOptions.window.size = {64, 64};  // never shown: the picture has its own target
     windowOptions.assetsDir = options.assetsDir.empty() ? SPINHOLE_ASSETS_DIR : options.assetsDir;
     eng::platform::WindowApp window(simulator.engine(), windowOptions);
     int code = 1;

@@ -72,6 +72,37 @@ void RenderTarget::ReadPixels(std::vector<uint8_t>& rgba) const {
     for (size_t i = 3; i < rgba.size(); i += 4) rgba[i] = 255;
 }
 
+void RenderTarget::ReadRgbPixels(std::vector<uint8_t>& rgb) const {
+    constexpr int kStripRows = 64;
+    const size_t width = static_cast<size_t>(size_.x);
+    rgb.resize(width * 3 * static_cast<size_t>(size_.y));
+    std::vector<uint8_t> strip(width * 4 * kStripRows);
+    glBindFramebuffer(GL_FRAMEBUFFER, framebuffer_);
+    glPixelStorei(GL_PACK_ALIGNMENT, 1);
+    for (int y0 = 0; y0 < size_.y; y0 += kStripRows) {
+        const int rows = std::min(kStripRows, size_.y - y0);
+        glReadPixels(0, y0, size_.x, rows, GL_RGBA, GL_UNSIGNED_BYTE, strip.data());
+        // GL rows run bottom to top; the picture's run top to bottom.
+        for (int r = 0; r < rows; ++r) {
+            const uint8_t* from = strip.data() + static_cast<size_t>(r) * width * 4;
+            uint8_t* to = rgb.data() + static_cast<size_t>(size_.y - 1 - (y0 + r)) * width * 3;
+            for (size_t x = 0; x < width; ++x) std::memcpy(to + x * 3, from + x * 4, 3);
+        }
+    }
+}
+
+bool WriteRgbPng(const std::string& path, int width, int height, const std::vector<uint8_t>& rgb) {
+    if (width <= 0 || height <= 0 || rgb.size() < static_cast<size_t>(width) * height * 3) {
+        Log::Error("screenshot: no pixels to write to " + path);
+        return false;
+    }
+    if (!stbi_write_png(path.c_str(), width, height, 3, rgb.data(), width * 3)) {
+        Log::Error("screenshot: cannot write " + path);
+        return false;
+    }
+    return true;
+}
+
 bool WritePng(const std::string& path, int width, int height, std::vector<uint8_t> rgba) {
     if (width <= 0 || height <= 0 || rgba.size() < static_cast<size_t>(width) * height * 4) {
         Log::Error("screenshot: no pixels to write to " + path);

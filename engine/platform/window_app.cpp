@@ -165,13 +165,20 @@ bool WindowApp::RenderToPixels(std::vector<uint8_t>& rgba, glm::ivec2 size) {
 }
 
 bool WindowApp::RenderToPng(const std::string& path, glm::ivec2 size) {
-    std::vector<uint8_t> rgba;
-    if (!RenderToPixels(rgba, size)) {
-        Log::Error("screenshot: cannot render " + path);
-        return false;
+    // Read back as RGB a strip at a time and written as it stands: a screenshot is opaque.
+    if (ok_) {
+        if (size.x <= 0 || size.y <= 0) size = reference_;
+        if (target_->Resize(size)) {
+            target_->Bind();
+            renderer_->Render(engine_, size, {0, 0, size.x, size.y});
+            std::vector<uint8_t> rgb;
+            target_->ReadRgbPixels(rgb);
+            RenderTarget::BindWindow();
+            return WriteRgbPng(path, size.x, size.y, rgb);
+        }
     }
-    const glm::ivec2 s = target_->size();
-    return WritePng(path, s.x, s.y, std::move(rgba));
+    Log::Error("screenshot: cannot render " + path);
+    return false;
 }
 
 }  // namespace eng::platform

@@ -8,7 +8,11 @@
 // object or component (a pool growing past its busiest moment so far, a floating text
 // made anew because its pool keeps at most 10, the magnet component added again).
 //
-// For an instruction count: valgrind --tool=callgrind bench/sim_bench --frames 2000
+// For an instruction count of the game alone (scripts/perf does this): the frames after the
+// warm-up are instrumented, and only inside Engine::Frame, which leaves out the bot's
+// decisions made between frames:
+//   valgrind --tool=callgrind --instr-atstart=no --collect-atstart=no
+//       --toggle-collect='eng::Engine::Frame(float)' bench/sim_bench --frames 2000
 // To see where steady frames allocate: bench/sim_bench --frames 20000 --alloc-sites
 
 #include <benchmark/benchmark.h>
@@ -176,8 +180,9 @@ int RunFrames(long frames, bool recordSites) {
                                                        {"creating", FrameKind::Creating}};
     for (const auto& [name, kind] : kinds) {
         const FrameTally& tally = sorter.Tally(kind);
-        std::printf("  %-8s frames: %8llu, %.4f allocations per frame\n", name,
-                    static_cast<unsigned long long>(tally.frames), tally.PerFrame());
+        std::printf("  %-8s frames: %8llu, %.4f allocations per frame (%llu in all)\n", name,
+                    static_cast<unsigned long long>(tally.frames), tally.PerFrame(),
+                    static_cast<unsigned long long>(tally.allocations));
     }
     if (recordSites)
         bench::PrintAllocationSites(stdout, 400, [&](uint64_t tag) {

@@ -93,7 +93,7 @@ void GridBroadphase::BuildGrid(const std::vector<Extent>& extents, float cellSiz
             oversize_.push_back(body);
             continue;
         }
-        if (r.active) active_.push_back(body);
+        if (!r.active) continue;  // looks for active bodies in its cells, but is not hashed
         for (int32_t x = r.x0; x <= r.x1; ++x)
             for (int32_t z = r.z0; z <= r.z1; ++z) unsorted_.push_back({body, x, z});
     }

@@ -25,8 +25,9 @@ public:
     glm::ivec2 size() const { return size_; }
     // RGBA rows top to bottom, alpha forced opaque (a screenshot is a picture of the screen).
     void ReadPixels(std::vector<uint8_t>& rgba) const;
-    // RGB rows top to bottom, read a strip at a time: no full-size RGBA copy is made.
-    void ReadRgbPixels(std::vector<uint8_t>& rgb) const;
+    // Writes what it holds as a PNG file, read back and written a strip at a time; false
+    // (logged) when it cannot.
+    bool WritePng(const std::string& path) const;
 
 private:
     void Release();
@@ -34,10 +35,7 @@ private:
     glm::ivec2 size_{0};
 };
 
-// Writes RGBA rows (top to bottom) as a PNG file; false (logged) when it cannot. The rows
-// are taken by value: move them in to spare a copy.
-bool WritePng(const std::string& path, int width, int height, std::vector<uint8_t> rgba);
-// The same for RGB rows.
-bool WriteRgbPng(const std::string& path, int width, int height, const std::vector<uint8_t>& rgb);
+// Writes RGBA rows (top to bottom) as a PNG file; false (logged) when it cannot.
+bool WritePng(const std::string& path, int width, int height, const std::vector<uint8_t>& rgba);
 
 }  // namespace eng::platform

@@ -165,20 +165,16 @@ bool WindowApp::RenderToPixels(std::vector<uint8_t>& rgba, glm::ivec2 size) {
 }
 
 bool WindowApp::RenderToPng(const std::string& path, glm::ivec2 size) {
-    // Read back as RGB a strip at a time and written as it stands: a screenshot is opaque.
-    if (ok_) {
-        if (size.x <= 0 || size.y <= 0) size = reference_;
-        if (target_->Resize(size)) {
-            target_->Bind();
-            renderer_->Render(engine_, size, {0, 0, size.x, size.y});
-            std::vector<uint8_t> rgb;
-            target_->ReadRgbPixels(rgb);
-            RenderTarget::BindWindow();
-            return WriteRgbPng(path, size.x, size.y, rgb);
-        }
+    if (size.x <= 0 || size.y <= 0) size = reference_;
+    if (!ok_ || !target_->Resize(size)) {
+        Log::Error("screenshot: cannot render " + path);
+        return false;
     }
-    Log::Error("screenshot: cannot render " + path);
-    return false;
+    target_->Bind();
+    renderer_->Render(engine_, size, {0, 0, size.x, size.y});
+    const bool written = target_->WritePng(path);
+    RenderTarget::BindWindow();
+    return written;
 }
 
 }  // namespace eng::platform

@@ -9,6 +9,7 @@
 #include "game/gameplay/ball_manager.h"
 #include "game/screens/ui_base.h"
 #include "game/screens/ui_manager.h"
+#include "game/telemetry/talk_data_manager.h"
 
 namespace spinhole::sim {
 namespace {
@@ -76,6 +77,16 @@ TraceHooks::TraceHooks(eng::Engine& engine, TraceWriter& trace) : trace_(trace) 
         line["name"] = name;
         trace_.Write(line);
     });
+    TalkDataManager::SetEventObserver(
+        [this](std::string_view eventId, const std::optional<TKEventParams>& params) {
+            if (!trace_.writing()) return;
+            auto line = trace_.Line("analytics");
+            line["id"] = eventId;
+            auto& map = line["params"] = TraceWriter::Json::object();
+            if (params)
+                for (const auto& [key, value] : *params) map[key] = value;
+            trace_.Write(line);
+        });
     JsonSaveUtils::SetSaveObserver([this](std::string_view file) {
         if (!trace_.writing()) return;
         auto line = trace_.Line("save");
@@ -91,6 +102,7 @@ TraceHooks::~TraceHooks() {
     AudioManager::SetSoundObserver(nullptr);
     JsonSaveUtils::SetSaveObserver(nullptr);
     UIManager::SetScreenObserver(nullptr);
+    TalkDataManager::SetEventObserver(nullptr);
 }
 
 void PressScreenHandler(eng::Engine&, const std::string& screen, const std::string& handler) {

@@ -116,6 +116,12 @@ void OnFatalSignal(int sig, siginfo_t* info, void*) {
 }  // namespace
 
 void Prepare(int fd, std::string_view text) {
+    // The count and the error lines are this start's.
+    {
+        std::lock_guard lock(errorLineMutex);
+        errorLinesRecorded.store(0, std::memory_order_release);
+    }
+    errorCount.store(0, std::memory_order_relaxed);
     const size_t length = std::min(text.size(), kHeaderSize);
     std::memcpy(header, text.data(), length);
     headerLength.store(length, std::memory_order_release);

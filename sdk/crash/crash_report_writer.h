@@ -15,7 +15,8 @@
 
 namespace spinhole::sdk::crash_report {
 
-// Where the report goes (-1: nowhere) and the text that opens it. Main thread, before arming.
+// Where the report goes (-1: nowhere) and the text that opens it; the count of reported
+// errors and the error lines start afresh. Main thread.
 void Prepare(int fd, std::string_view header);
 // Stops writing to the file given to Prepare; returns it (-1 when none).
 int Disarm();

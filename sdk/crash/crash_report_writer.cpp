@@ -1,6 +1,8 @@
 #include "sdk/crash/crash_report_writer.h"
 
-#include <execinfo.h>
+#ifndef __EMSCRIPTEN__
+#include <execinfo.h>  // the browser build has no backtrace and no signals worth handling
+#endif
 #include <signal.h>
 #include <time.h>
 #include <unistd.h>
@@ -17,11 +19,9 @@
 namespace spinhole::sdk::crash_report {
 namespace {
 
-constexpr int kFatalSignals[] = {SIGSEGV, SIGABRT, SIGFPE, SIGILL, SIGBUS};
 constexpr size_t kHeaderSize = 1024;
 constexpr size_t kErrorLines = 8;
 constexpr size_t kErrorLineSize = 256;
-constexpr int kMaxFrames = 64;
 
 // Fixed storage read by the handler; nothing here is allocated once armed.
 std::atomic<int> reportFd{-1};
@@ -35,11 +35,8 @@ std::atomic<size_t> errorLineLengths[kErrorLines];
 std::atomic<uint64_t> errorLinesRecorded{0};
 std::mutex errorLineMutex;  // between log writers; the handler only reads
 
-struct sigaction previousActions[NSIG];
 std::terminate_handler previousTerminate = nullptr;
 std::atomic<bool> installed{false};
-
-alignas(16) char alternateStack[64 * 1024];
 
 void WriteAll(int fd, const char* data, size_t length) {
     while (length > 0) {
@@ -64,6 +61,12 @@ void WriteNumber(int fd, uint64_t value) {
     } while (value > 0 && i > 0);
     WriteAll(fd, digits + i, sizeof digits - i);
 }
+
+#ifndef __EMSCRIPTEN__
+constexpr int kFatalSignals[] = {SIGSEGV, SIGABRT, SIGFPE, SIGILL, SIGBUS};
+constexpr int kMaxFrames = 64;
+struct sigaction previousActions[NSIG];
+alignas(16) char alternateStack[64 * 1024];
 
 const char* SignalName(int sig) {
     switch (sig) {
@@ -94,6 +97,7 @@ void OnFatalSignal(int sig, siginfo_t* info, void*) {
     if (info && info->si_code > 0 && sig != SIGABRT) return;
     ::raise(sig);
 }
+#endif
 
 [[noreturn]] void OnTerminate() {
     const char* detail = nullptr;
@@ -126,10 +130,12 @@ void Prepare(int fd, std::string_view text) {
     std::memcpy(header, text.data(), length);
     headerLength.store(length, std::memory_order_release);
     reportFd.store(fd, std::memory_order_release);
+#ifndef __EMSCRIPTEN__
     // backtrace() loads its unwinder on first use, which allocates: do that now, not in
     // the handler.
     void* frames[4];
     ::backtrace(frames, 4);
+#endif
 }
 
 int Disarm() {
@@ -183,9 +189,13 @@ void WriteReport(const char* reason, const char* detail) {
     WriteText(fd, " (seconds since 1970, UTC)\nreported errors: ");
     WriteNumber(fd, reportedErrors());
     WriteText(fd, "\nbacktrace:\n");
+#ifndef __EMSCRIPTEN__
     void* frames[kMaxFrames];
     const int count = ::backtrace(frames, kMaxFrames);
     ::backtrace_symbols_fd(frames, count, fd);
+#else
+    WriteText(fd, "(not available in the browser build)\n");
+#endif
     WriteText(fd, "last error lines:\n");
     const uint64_t recorded = errorLinesRecorded.load(std::memory_order_acquire);
     const uint64_t first = recorded > kErrorLines ? recorded - kErrorLines : 0;
@@ -199,6 +209,8 @@ void WriteReport(const char* reason, const char* detail) {
 
 void InstallHandlers() {
     if (installed.exchange(true)) return;
+    previousTerminate = std::set_terminate(OnTerminate);
+#ifndef __EMSCRIPTEN__
     // A stack overflow leaves no stack to run the handler on: give this thread a spare one,
     // unless one is set already (a sanitizer's).
     stack_t current{};
@@ -215,7 +227,7 @@ void InstallHandlers() {
         sigemptyset(&action.sa_mask);
         ::sigaction(sig, &action, &previousActions[sig]);
     }
-    previousTerminate = std::set_terminate(OnTerminate);
+#endif
 }
 
 bool handlersInstalled() {

@@ -138,8 +138,8 @@ void Prepare(int fd, std::string_view text) {
 #endif
 }
 
-int Disarm() {
-    return reportFd.exchange(-1, std::memory_order_acq_rel);
+void Disarm(int fd) {
+    reportFd.compare_exchange_strong(fd, -1, std::memory_order_acq_rel);
 }
 
 void RecordErrorLine(std::string_view level, std::string_view text) {

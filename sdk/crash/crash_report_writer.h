@@ -18,8 +18,9 @@ namespace spinhole::sdk::crash_report {
 // Where the report goes (-1: nowhere) and the text that opens it; the count of reported
 // errors and the error lines start afresh. Main thread.
 void Prepare(int fd, std::string_view header);
-// Stops writing to the file given to Prepare; returns it (-1 when none).
-int Disarm();
+// Stops writing reports to `fd` if it is the one armed (another reporter may have armed its
+// own since).
+void Disarm(int fd);
 
 // One error line for the report's tail (the last few are kept). Any thread.
 void RecordErrorLine(std::string_view level, std::string_view text);

@@ -108,7 +108,15 @@ void LocalCrashReporter::InitWithAppId(std::string_view appId) {
             eng::Log::Warning("crash reporter: the last run crashed, its report is " +
                               lastCrashReport_);
         pendingPath_ = dataDir + "/" + kPendingCrashFile;
-        pendingFd_ = ::open(pendingPath_.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
+        struct stat left {};
+        const bool unkept = ::stat(pendingPath_.c_str(), &left) == 0 && left.st_size > 0;
+        if (unkept)
+            eng::Log::Warning(
+                "crash reporter: the last run crashed and its report could not "
+                "be renamed, it stays in " +
+                pendingPath_);
+        pendingFd_ = ::open(pendingPath_.c_str(),
+                            O_WRONLY | O_CREAT | O_CLOEXEC | (unkept ? O_APPEND : O_TRUNC), 0644);
         if (pendingFd_ < 0) {
             eng::Log::Warning("crash reporter: cannot open " + pendingPath_ +
                               ", reports go to the error stream");
@@ -122,6 +130,7 @@ void LocalCrashReporter::InitWithAppId(std::string_view appId) {
     header += "\napp id: " + appId_ + "\nchannel: " + channel_ + "\n";
     if (!user_.empty()) header += "user: " + user_ + "\n";
     crash_report::Prepare(fd, header);
+    armedFd_ = fd;
     if (!exitHookSet_) {
         exitHookTarget = this;
         std::atexit(CleanExitAtProcessEnd);
@@ -136,11 +145,9 @@ void LocalCrashReporter::EnableExceptionHandler() {
 }
 
 void LocalCrashReporter::CleanExit() {
-    if (pendingFd_ < 0) {
-        crash_report::Disarm();
-        return;
-    }
-    crash_report::Disarm();
+    if (armedFd_ >= 0) crash_report::Disarm(armedFd_);
+    armedFd_ = -1;
+    if (pendingFd_ < 0) return;
     struct stat info {};
     const bool empty = ::fstat(pendingFd_, &info) == 0 && info.st_size == 0;
     ::close(pendingFd_);

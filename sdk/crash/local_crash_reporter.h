@@ -4,9 +4,10 @@
 // InitWithAppId first looks for the report of the last run: a filled "crash-pending.txt" is
 // renamed to "crash-<time>.txt" (its time of writing, UTC) and a warning says so. Then it
 // opens "crash-pending.txt" afresh, empty, for this run's report: opened in advance because
-// nothing may be opened once the process is dying (crash_report_writer.h). A clean exit
-// (normal process end, or CleanExit) closes it and removes it while it is still empty.
-// Without a data folder the report goes to the standard error stream.
+// nothing may be opened once the process is dying (crash_report_writer.h). A last report that
+// cannot be renamed is kept where it is (this run's report, if any, is appended to it). A clean
+// exit (normal process end, or CleanExit) closes it and removes it while it is still empty. Without
+// a data folder the report goes to the standard error stream.
 //
 // The log callback counts every line at or above the auto-report level (error by default) as
 // a reported error and keeps the last ones for the report. EnableExceptionHandler installs
@@ -55,7 +56,8 @@ public:
     uint64_t reportedErrors() const;
 
     // Renames a filled pending report in `dataDir` to crash-<time>.txt; returns the new path,
-    // or empty when there is none. An empty pending file is left for the caller to reuse.
+    // or empty when there is none or it could not be renamed. An empty pending file is left
+    // for the caller to reuse.
     static std::string KeepLastCrashReport(const std::string& dataDir);
 
 private:
@@ -69,6 +71,7 @@ private:
     int logSink_ = 0;
     std::string pendingPath_, lastCrashReport_;
     int pendingFd_ = -1;
+    int armedFd_ = -1;  // where reports go: the pending file or the error stream
     bool exitHookSet_ = false;
 };
 

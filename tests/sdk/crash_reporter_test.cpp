@@ -16,6 +16,7 @@
 
 #include <cstdlib>
 #include <filesystem>
+#include <fstream>
 #include <stdexcept>
 
 #include <gtest/gtest.h>
@@ -219,6 +220,32 @@ TEST(CrashReport, AnEmptyPendingFileIsNoCrashAndNamesNeverCollide) {
     EXPECT_EQ(Read(kept), "report 2");
     EXPECT_FALSE(fs::exists(pending));
     EXPECT_TRUE(log.lines().empty());
+}
+
+TEST(CrashReport, AReportThatCannotBeRenamedIsKeptAndNotOverwritten) {
+    TempDir dir;
+    const fs::path pending = dir.path / kPendingCrashFile;
+    ASSERT_TRUE(eng::WriteTextFileAtomic(pending.string(), "last run's report\n"));
+    timeval stamp[2] = {{1777636800, 0}, {1777636800, 0}};
+    ASSERT_EQ(::utimes(pending.c_str(), stamp), 0);
+    // Every name the report could take is taken.
+    for (int attempt = 1; attempt < 100; ++attempt) {
+        const std::string suffix = attempt > 1 ? "-" + std::to_string(attempt) : "";
+        std::ofstream(dir.path / ("crash-20260501-120000" + suffix + ".txt")) << "taken";
+    }
+    eng::TestLogSink log;
+    eng::EngineOptions options;
+    options.dataDir = dir.path.string();
+    eng::Engine engine(std::move(options));
+    LocalCrashReporter reporter;
+    reporter.InitWithAppId("test-app");
+    EXPECT_EQ(reporter.lastCrashReport(), "");
+    EXPECT_TRUE(log.Contains(eng::LogLevel::Warning,
+                             "crash reporter: the last run crashed and its report could not be "
+                             "renamed, it stays in " +
+                                 pending.string()));
+    reporter.CleanExit();
+    EXPECT_EQ(Read(pending), "last run's report\n");
 }
 
 TEST(CrashReport, LoggedLinesFromTheReportLevelUpCountAsReportedErrors) {

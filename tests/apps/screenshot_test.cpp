@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdlib>
+#include <filesystem>
 #include <memory>
 #include <set>
 #include <string>
@@ -21,6 +22,7 @@
 #include "game/gameplay/game_control.h"
 #include "game/gameplay/player_ball.h"
 #include "game/screens/ui_manager.h"
+#include "tests/apps/passed_tutorial.h"
 
 namespace spinhole {
 namespace {
@@ -88,13 +90,17 @@ protected:
         sim_.reset();
     }
 
-    // Runs the app from `scene` for `seconds` of game time with a fixed seed.
-    void Play(const char* scene, double seconds, bool autoplay) {
+    // Runs the app from `scene` for `seconds` of game time with a fixed seed; the tutorial
+    // runs only when asked for (a fresh data folder), otherwise it has been passed.
+    void Play(const char* scene, double seconds, bool autoplay, bool withTutorial = false) {
         Stop();
         sim::SimOptions options;
         options.scene = scene;
         options.seed = 2;
         options.autoplay = autoplay;
+        options.dataDir = testing::TempDir() + "/screenshot_data_" + std::to_string(++plays_);
+        std::filesystem::remove_all(options.dataDir);
+        if (!withTutorial) sim::WritePassedTutorial(options.dataDir);
         sim_ = std::make_unique<sim::Simulator>(options);
         sim_->Begin();
         eng::platform::WindowAppOptions windowOptions;
@@ -122,6 +128,7 @@ protected:
 
     std::unique_ptr<sim::Simulator> sim_;
     std::unique_ptr<eng::platform::WindowApp> window_;
+    int plays_ = 0;
 };
 
 TEST_F(Screenshot, FieldShowsThePlayerBallAndTheBlackHole) {

@@ -27,9 +27,9 @@ constexpr int kTipFontSize = 60;
 constexpr std::string_view kBubblePicture = "Texture/UI/Bubble";
 // The bubble in field units; its tail's tip is the picture's lower left corner, so the
 // picture's centre sits half a bubble up and right of the anchor.
-constexpr glm::vec2 kBubbleSize{16.0f, 8.0f};
+constexpr glm::vec2 kBubbleSize{7.0f, 3.5f};
 // The body's middle, away from the tail: where the text goes.
-constexpr glm::vec2 kBubbleTextOffset{0.8f, 1.0f};
+constexpr glm::vec2 kBubbleTextOffset{0.35f, 0.45f};
 
 // A light dim over the whole screen that takes every touch (shared with the ball, so the
 // finger that holds the overlay open also spins it), and the tip line over the field.
@@ -52,7 +52,7 @@ void BuildDialog(GameObject& root) {
     auto* dialog = root.AddComponent<GuideDialogItem>();
 
     GameObject* picture = root.engine().CreateGameObject("Img", root.transform());
-    picture->transform()->SetLocalPosition({kBubbleSize.x * 0.5f, kBubbleSize.y * 0.5f, -1.0f});
+    picture->transform()->SetLocalPosition({kBubbleSize.x * 0.5f, kBubbleSize.y * 0.5f, -0.5f});
     auto* sprite = picture->AddComponent<eng::SpriteRenderer>();
     sprite->SetPicture(kBubblePicture);
     sprite->size = kBubbleSize;
@@ -61,9 +61,9 @@ void BuildDialog(GameObject& root) {
 
     GameObject* label = root.engine().CreateGameObject("DialogText", root.transform());
     label->transform()->SetLocalPosition({kBubbleSize.x * 0.5f + kBubbleTextOffset.x,
-                                          kBubbleSize.y * 0.5f + kBubbleTextOffset.y, -1.2f});
+                                          kBubbleSize.y * 0.5f + kBubbleTextOffset.y, -0.6f});
     auto* text = label->AddComponent<eng::WorldText>();
-    text->size = 1.7f;
+    text->size = 0.8f;
     text->color = ui_kit::kCaption;
     dialog->dialogText = text;
 }

@@ -60,6 +60,10 @@ protected:
 
     // Loads "Game" and runs the two frames up to the start of the run.
     void LoadGame() {
+        GuideManager::SetGuideObserver(nullptr);
+        recorder.reset();
+        engine_.reset();
+        guideLines.clear();
         eng::EngineOptions o;
         o.assetsDir = SPINHOLE_ASSETS_DIR;
         o.dataDir = dir_.string();

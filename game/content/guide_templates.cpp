@@ -39,9 +39,9 @@ void BuildGuide(GameObject& root) {
     eng::Image* area = ui_kit::MakeBackdrop(root, 0.3f);
     area->gameObject()->SetName("TouchArea");
     area->sharesPressWithWorld = true;
-    eng::Text* tip = ui_kit::MakeLabel(root, "TipText", "", kTipFontSize,
-                                       ui::Fixed(ui::kTop, {0, -520}, {1040, 200}),
-                                       ui_kit::kAccent);
+    eng::Text* tip =
+        ui_kit::MakeLabel(root, "TipText", "", kTipFontSize,
+                          ui::Fixed(ui::kTop, {0, -520}, {1040, 200}), ui_kit::kAccent);
     tip->SetAlpha(0.0f);  // fades in when the screen opens
     screen->tipText = tip;
 }

@@ -4,10 +4,14 @@ namespace spinhole {
 
 std::string_view GuideIdName(GuideId id) {
     switch (id) {
-        case GuideId::TouchAndSpinBall: return "TouchAndSpinBall";
-        case GuideId::NoBlackCenter: return "NoBlackCenter";
-        case GuideId::ScoreBallBlack: return "ScoreBallBlack";
-        case GuideId::GetProp: return "GetProp";
+        case GuideId::TouchAndSpinBall:
+            return "TouchAndSpinBall";
+        case GuideId::NoBlackCenter:
+            return "NoBlackCenter";
+        case GuideId::ScoreBallBlack:
+            return "ScoreBallBlack";
+        case GuideId::GetProp:
+            return "GetProp";
     }
     return "unknown";
 }

@@ -44,10 +44,18 @@ void GuideManager::CheckGuide(GuideId idEnum) {
     if (guideSaveData_.isPass) return;
     bool start = false;
     switch (idEnum) {
-        case GuideId::TouchAndSpinBall: start = CheckTouchAndSpinGuide(); break;
-        case GuideId::NoBlackCenter: start = HasEnded(GuideId::TouchAndSpinBall); break;
-        case GuideId::ScoreBallBlack: start = HasEnded(GuideId::NoBlackCenter); break;
-        case GuideId::GetProp: start = HasEnded(GuideId::ScoreBallBlack); break;
+        case GuideId::TouchAndSpinBall:
+            start = CheckTouchAndSpinGuide();
+            break;
+        case GuideId::NoBlackCenter:
+            start = HasEnded(GuideId::TouchAndSpinBall);
+            break;
+        case GuideId::ScoreBallBlack:
+            start = HasEnded(GuideId::NoBlackCenter);
+            break;
+        case GuideId::GetProp:
+            start = HasEnded(GuideId::ScoreBallBlack);
+            break;
     }
     if (start) StartGuide(idEnum);
 }
@@ -55,7 +63,8 @@ void GuideManager::CheckGuide(GuideId idEnum) {
 void GuideManager::StartGuide(GuideId idEnum) {
     if (!curGuideData) curGuideData.emplace();
     curGuideData->Init(idEnum);
-    if (!curGuideData->GetConfig()) eng::Log::Warning("不存在配置 " + std::string(GuideIdName(idEnum)));
+    if (!curGuideData->GetConfig())
+        eng::Log::Warning("不存在配置 " + std::string(GuideIdName(idEnum)));
     if (observer_) observer_("start", idEnum);
     Emit(GameEventType::GuideStart);
     OnStartGuide();
@@ -71,10 +80,13 @@ void GuideManager::OnStartGuide() {
 
 std::optional<glm::vec3> GuideManager::BubbleAnchor(GuideId id) const {
     switch (id) {
-        case GuideId::TouchAndSpinBall: return std::nullopt;
-        case GuideId::NoBlackCenter: return glm::vec3(0.0f);
+        case GuideId::TouchAndSpinBall:
+            return std::nullopt;
+        case GuideId::NoBlackCenter:
+            return glm::vec3(0.0f);
         case GuideId::ScoreBallBlack:
-        case GuideId::GetProp: break;
+        case GuideId::GetProp:
+            break;
     }
     if (!BallManager::HasInstance()) return std::nullopt;
     BallManager& balls = *BallManager::instance();

@@ -13,7 +13,9 @@ struct GuideSaveData {
 
     void SetPass(bool p) { isPass = p; }
 
-    static constexpr auto Fields() { return std::make_tuple(Field("isPass", &GuideSaveData::isPass)); }
+    static constexpr auto Fields() {
+        return std::make_tuple(Field("isPass", &GuideSaveData::isPass));
+    }
 };
 
 }  // namespace spinhole

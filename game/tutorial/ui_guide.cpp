@@ -31,8 +31,8 @@ void EndStep() {
 }  // namespace
 
 void UIGuide::OnOpen(const std::any&) {
-    const GuideData* data = GuideManager::HasInstance() ? GuideManager::instance()->GetGuideData()
-                                                        : nullptr;
+    const GuideData* data =
+        GuideManager::HasInstance() ? GuideManager::instance()->GetGuideData() : nullptr;
     if (!data) {
         // Nothing to teach: a stray overlay would pause the run for good.
         eng::Log::Warning("UIGuide opened without a tutorial step");

@@ -10,8 +10,8 @@
 #include "apps/sim/input_script.h"
 #include "apps/sim/simulator.h"
 #include "engine/core/files.h"
-#include "tests/apps/passed_tutorial.h"
 #include "game/gameplay/game_control.h"
+#include "tests/apps/passed_tutorial.h"
 
 namespace spinhole::sim {
 namespace {

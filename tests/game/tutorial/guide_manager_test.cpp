@@ -58,7 +58,7 @@ TEST_F(GuideProgress, EachStepStartsOnlyAfterTheOneBeforeHasEnded) {
     guide().CheckGuide(GuideId::ScoreBallBlack);
     EXPECT_EQ(CurrentStep(), 3);
     guide().EndGuide();
-    guide().EndGuide();  // a second end of the same step changes nothing
+    guide().EndGuide();                           // a second end of the same step changes nothing
     guide().CheckGuide(static_cast<GuideId>(7));  // no such step
     EXPECT_EQ(CurrentStep(), 3);
     EXPECT_FALSE(std::filesystem::exists(SavePath())) << "ending steps 1 to 3 writes nothing";
@@ -99,7 +99,7 @@ TEST_F(GuideProgress, BubblesPointAtTheCentreTheTutorialBarrierAndThePowerUp) {
         SCOPED_TRACE(static_cast<int>(c.id));
         guide().EndGuide();
         Run(0.3f);  // the last bubble has shrunk away and gone
-            guide().CheckGuide(c.id);
+        guide().CheckGuide(c.id);
         ASSERT_EQ(CurrentStep(), static_cast<int>(c.id));
         Step();
         std::vector<GuideDialogItem*> bubbles;
@@ -155,7 +155,8 @@ TEST(GuideProgressWithoutTable, AStepWithoutARowWarnsAndRunsWithEmptyTexts) {
         EXPECT_EQ(data->GetConfig(), nullptr);
         EXPECT_EQ(data->GetDesc(), "");
         EXPECT_EQ(data->GetItemDesc(), "");
-        EXPECT_NE(std::find(warnings.begin(), warnings.end(), "不存在配置 GetProp"), warnings.end());
+        EXPECT_NE(std::find(warnings.begin(), warnings.end(), "不存在配置 GetProp"),
+                  warnings.end());
         manager->EndGuide();
         EXPECT_FALSE(manager->HasGuide());
     }

@@ -12,6 +12,8 @@
 #include <string>
 #include <vector>
 
+#include <unistd.h>
+
 #include "apps/sim/simulator.h"
 #include "engine/core/engine.h"
 #include "engine/platform/render_target.h"
@@ -86,7 +88,12 @@ protected:
     // Offscreen whatever the machine has: no display is needed, and none is used if there is.
     static void SetUpTestSuite() { setenv("SDL_VIDEODRIVER", "offscreen", 1); }
 
-    void TearDown() override { Stop(); }
+    void TearDown() override {
+        Stop();
+        for (int i = 1; i <= plays_; ++i)
+            std::filesystem::remove_all(testing::TempDir() + "/screenshot_data_" +
+                                        std::to_string(::getpid()) + "_" + std::to_string(i));
+    }
 
     // One window at a time, and the renderer goes before the engine it draws.
     void Stop() {
@@ -102,7 +109,9 @@ protected:
         options.scene = scene;
         options.seed = 2;
         options.autoplay = autoplay;
-        options.dataDir = testing::TempDir() + "/screenshot_data_" + std::to_string(++plays_);
+        // A folder of this process's own: ctest runs the tests side by side.
+        options.dataDir = testing::TempDir() + "/screenshot_data_" + std::to_string(::getpid()) +
+                          "_" + std::to_string(++plays_);
         std::filesystem::remove_all(options.dataDir);
         if (!withTutorial) sim::WritePassedTutorial(options.dataDir);
         sim_ = std::make_unique<sim::Simulator>(options);

@@ -3,6 +3,7 @@
 #include <string>
 
 #include "engine/core/log.h"
+#include "engine/input/input.h"
 #include "engine/tween/tweens.h"
 #include "engine/ui/ui_tweens.h"
 #include "game/gameplay/game_control.h"
@@ -42,6 +43,7 @@ void UIGuide::OnOpen(const std::any&) {
     curGuideData = *data;
     ended_ = false;
     canTouch_ = false;
+    spaceHeld_ = eng::InputState::GetKey(eng::Key::Space);
     SetTipText(curGuideData->GetDesc());
     TextFadeIn();
     Pause();
@@ -79,7 +81,16 @@ void UIGuide::OnPointerUp(const eng::PointerEventData&) {
 }
 
 void UIGuide::Update() {
-    if (!IsSpinStep() || ended_) return;
+    if (!curGuideData || ended_) return;
+    if (const bool space = eng::InputState::GetKey(eng::Key::Space); space != spaceHeld_) {
+        spaceHeld_ = space;
+        if (space)
+            OnPointerDown({});
+        else
+            OnPointerUp({});
+        if (ended_) return;
+    }
+    if (!IsSpinStep()) return;
     const GameControl* control = Control();
     if (!control || control->GetPlayerBallRotation() < kSpinDegrees) return;
     ended_ = true;

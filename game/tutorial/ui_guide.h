@@ -9,7 +9,8 @@
 // that ends the step, closes the screen and resumes the run.
 //
 // The screen's touch area shares its presses with the game, so the finger that holds the
-// overlay open also spins the ball.
+// overlay open also spins the ball. The Space key, which spins the ball too, presses and
+// releases like the finger.
 
 #include <optional>
 
@@ -54,6 +55,7 @@ private:
     std::optional<GuideData> curGuideData;
     bool canTouch_ = false;
     bool ended_ = false;
+    bool spaceHeld_ = false;  // as last seen; a key already held at opening is no press
 };
 
 }  // namespace spinhole

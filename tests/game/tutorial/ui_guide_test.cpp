@@ -90,5 +90,30 @@ TEST_F(GuideOverlay, TapStepsIgnoreTapsInTheirFirstThirdOfASecond) {
     }
 }
 
+// Space spins the ball as the finger does, so it also works the overlay.
+TEST_F(GuideOverlay, TheSpaceKeyPressesLikeTheFinger) {
+    LoadGame();
+    const auto key = [&](bool down) {
+        engine_->input().QueueKey(eng::Key::Space, down);
+        Step();
+    };
+    key(true);
+    EXPECT_FALSE(control()->inPause());
+    key(false);
+    EXPECT_TRUE(control()->inPause());
+    key(true);
+    for (int i = 0; i < 600 && overlay(); ++i) Step();
+    EXPECT_TRUE(CurrentStepEnded()) << "held down until the turn";
+    key(false);
+
+    guide().CheckGuide(GuideId::NoBlackCenter);
+    ASSERT_EQ(CurrentStep(), 2);
+    Run(0.4f);
+    key(true);
+    EXPECT_TRUE(CurrentStepEnded());
+    EXPECT_EQ(overlay(), nullptr);
+    EXPECT_FALSE(control()->inPause());
+}
+
 }  // namespace
 }  // namespace spinhole::tutorial_testing

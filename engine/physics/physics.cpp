@@ -229,12 +229,13 @@ void Physics::Step() {
     stepping_ = false;
 }
 
-template <class Fn>
-void Physics::ForEachTakingPart(Fn&& fn) const {
+template <class Fn, class Skip>
+void Physics::ForEachTakingPart(Fn&& fn, Skip&& skip) const {
     for (size_t word = 0; word < candidates_.size(); ++word) {
         for (uint64_t bits = candidates_[word]; bits != 0; bits &= bits - 1) {
             const size_t index = word * 64 + static_cast<size_t>(std::countr_zero(bits));
             Collider* c = colliders_[index];
+            if (skip(*c)) continue;
             if (!TakesPart(*c)) {
                 candidates_[word] &= ~(uint64_t{1} << (index % 64));
                 continue;
@@ -348,15 +349,18 @@ void Physics::QuerySphere(const glm::vec3& center, float radius, LayerMask mask,
                           Emit&& emit) const {
     if (!(radius >= 0.0f) || !std::isfinite(radius) || !Finite(center)) return;
     const WorldShape probe = WorldShape::Sphere(center, radius);
-    ForEachTakingPart([&](Collider* c) {
-        const int layer = c->gameObject()->layer();
-        if (!mask.Contains(Layers::IsValid(layer) ? layer : 0)) return true;
-        const Collider::KeptShape& kept = c->Shape();
-        if (!kept.finite || !probe.bounds.Intersects(kept.shape.bounds) ||
-            !Overlaps(probe, kept.shape))
-            return true;
-        return emit(c);
-    });
+    ForEachTakingPart(
+        [&](Collider* c) {
+            const Collider::KeptShape& kept = c->Shape();
+            if (!kept.finite || !probe.bounds.Intersects(kept.shape.bounds) ||
+                !Overlaps(probe, kept.shape))
+                return true;
+            return emit(c);
+        },
+        [&](const Collider& c) {  // the layer first: most colliders are on other layers
+            const int layer = c.gameObject()->layer();
+            return !mask.Contains(Layers::IsValid(layer) ? layer : 0);
+        });
 }
 
 std::vector<Collider*> Physics::OverlapSphere(const glm::vec3& center, float radius,

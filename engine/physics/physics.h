@@ -122,8 +122,12 @@ private:
     // active object, alive), in registry order. Only candidates are looked at: a collider is
     // one from its registration and whenever it is switched on; one found not taking part
     // stops being one.
-    template <class Fn>
-    void ForEachTakingPart(Fn&& fn) const;
+    // `skip(collider)` true passes over a collider before anything else is looked at.
+    struct SkipNone {
+        bool operator()(const Collider&) const { return false; }
+    };
+    template <class Fn, class Skip = SkipNone>
+    void ForEachTakingPart(Fn&& fn, Skip&& skip = {}) const;
 
     // AttachedRigidbody for a collider's object, kept on the collider between passes.
     Rigidbody* KeptRigidbody(const Collider& collider) const;

@@ -62,8 +62,11 @@ bool TweenSystem::IsRunning(const Tween& t) const {
 }
 
 uint32_t TweenSystem::AddSlot() {
-    if (slotCount_ == chunks_.size() * kChunkSlots)
+    if (slotCount_ == chunks_.size() * kChunkSlots) {
         chunks_.push_back(std::make_unique<Tween[]>(kChunkSlots));
+        // Room to free every slot, so that releasing tweens never allocates.
+        freeSlots_.reserve(chunks_.size() * kChunkSlots);
+    }
     return slotCount_++;
 }
 

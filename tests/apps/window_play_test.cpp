@@ -17,7 +17,10 @@ struct GameRun {
 
 GameRun RunGame(const std::string& arguments) {
     const std::string dataDir = testing::TempDir() + "window-play-" + std::to_string(::getpid());
-    const std::string command = std::string("SDL_AUDIODRIVER=dummy ALSOFT_DRIVERS=null '") +
+    // Silent audio; and under AddressSanitizer no leak report at exit: the GL driver keeps
+    // its allocations for the life of the process (as in the window backends' tests).
+    const std::string command = std::string("SDL_AUDIODRIVER=dummy ALSOFT_DRIVERS=null ") +
+                                "ASAN_OPTIONS=\"${ASAN_OPTIONS:-}:detect_leaks=0\" '" +
                                 SPINHOLE_BINARY + "' --data-dir '" + dataDir + "' " + arguments +
                                 " 2>&1";
     GameRun run;

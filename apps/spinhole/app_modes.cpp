@@ -28,21 +28,6 @@
 namespace spinhole::app {
 namespace {
 
-// Taken while the program loads, before main: the start that the first frame is timed from.
-const std::chrono::steady_clock::time_point kProcessStart = std::chrono::steady_clock::now();
-
-double MillisecondsSinceStart() {
-    return std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() -
-                                                     kProcessStart)
-        .count();
-}
-
-double PeakMemoryMegabytes() {
-    rusage usage{};
-    getrusage(RUSAGE_SELF, &usage);
-    return static_cast<double>(usage.ru_maxrss) / 1024.0;  // kilobytes on Linux
-}
-
 // Splits the play and screenshot options out of the arguments; the rest goes to the
 // simulator's parser, which knows --seed, --seconds, --autoplay, --input, --scene, ...
 struct Split {
@@ -88,6 +73,21 @@ void Usage() {
 }
 
 #ifdef SPINHOLE_HAS_WINDOW
+// Taken while the program loads, before main: the start that the first frame is timed from.
+const std::chrono::steady_clock::time_point kProcessStart = std::chrono::steady_clock::now();
+
+double MillisecondsSinceStart() {
+    return std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() -
+                                                     kProcessStart)
+        .count();
+}
+
+double PeakMemoryMegabytes() {
+    rusage usage{};
+    getrusage(RUSAGE_SELF, &usage);
+    return static_cast<double>(usage.ru_maxrss) / 1024.0;  // kilobytes on Linux
+}
+
 // Plays until the window closes; false when no visible window can be opened. Without a
 // display SDL falls back to its offscreen driver: nobody could see or touch that window.
 // With `quitAfterFrames`, it stops once that many frames have been shown and reports how
@@ -192,7 +192,10 @@ int RunPlay(const std::vector<std::string>& args) {
     std::puts(
         "spinhole: this build has no window; running the headless simulator with the autoplay bot");
 #endif
-    return sim::RunSimCommand({"--autoplay", "--seconds", "60", "--scene", options.scene});
+    // A smoke run asked for N frames gets N steps of the simulator instead of a minute.
+    const std::string seconds =
+        split.quitAfterFrames > 0 ? std::to_string(split.quitAfterFrames * options.dt) : "60";
+    return sim::RunSimCommand({"--autoplay", "--seconds", seconds, "--scene", options.scene});
 }
 
 }  // namespace spinhole::app

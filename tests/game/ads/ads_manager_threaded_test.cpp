@@ -84,14 +84,14 @@ TEST_F(AdsManagerThreaded, AShowAskedForFromAShowsCallbackGoesToTheOtherNetwork)
     EXPECT_EQ(manager->serving(), static_cast<IAdsInterface*>(a_));
 }
 
-class AdsManagerFailures : public AdsManagerThreaded {
+class AdsManagerThreadedFailures : public AdsManagerThreaded {
 protected:
-    AdsManagerFailures()
+    AdsManagerThreadedFailures()
         : AdsManagerThreaded(QuickOptions(VideoOutcome::LoadError, 20001),
                              QuickOptions(VideoOutcome::CloseEarly)) {}
 };
 
-TEST_F(AdsManagerFailures, FailedShowsSwitchTheNetworkAsSuccessfulOnesDo) {
+TEST_F(AdsManagerThreadedFailures, FailedShowsSwitchTheNetworkAsSuccessfulOnesDo) {
     Step();
     for (const char* tag : {"1", "2", "3"}) {
         manager->ShowRewardVideo(answers.To(tag));

@@ -161,10 +161,10 @@ TEST_F(CSJAdsThreaded, BannerIntervalsAndItsChangesWhileShown) {
     EXPECT_EQ(log.Count(eng::LogLevel::Error), 3) << "a hidden banner changes no more";
 }
 
-class CSJAdsSizes : public CSJAdsThreaded,
-                    public ::testing::WithParamInterface<std::array<int, 4>> {};
+class CSJAdsThreadedSizes : public CSJAdsThreaded,
+                            public ::testing::WithParamInterface<std::array<int, 4>> {};
 
-TEST_P(CSJAdsSizes, BannerViewSize) {
+TEST_P(CSJAdsThreadedSizes, BannerViewSize) {
     const auto [widthPx, heightPx, viewWidth, viewHeight] = GetParam();
     ads->LoadExpressBannerAd("", widthPx, heightPx);
     const sdk::network_a::AdSlot slot = ads->sdk()->lastSlot();
@@ -174,7 +174,7 @@ TEST_P(CSJAdsSizes, BannerViewSize) {
 }
 
 // Screen width 1080: {widthPx, heightPx} -> {view width, view height}.
-INSTANTIATE_TEST_SUITE_P(ScreenWidth1080, CSJAdsSizes,
+INSTANTIATE_TEST_SUITE_P(ScreenWidth1080, CSJAdsThreadedSizes,
                          ::testing::Values(std::array<int, 4>{0, 0, 1080, 90},
                                            std::array<int, 4>{540, 100, 1080, 200},
                                            std::array<int, 4>{600, 90, 1080, 90}));
@@ -186,12 +186,13 @@ struct ShowCase {
     const char* logLine;
 };
 
-class CSJAdsShowOutcomes : public CSJAdsThreaded, public ::testing::WithParamInterface<ShowCase> {
+class CSJAdsThreadedShowOutcomes : public CSJAdsThreaded,
+                                   public ::testing::WithParamInterface<ShowCase> {
 protected:
-    CSJAdsShowOutcomes() : CSJAdsThreaded(QuickOptions(GetParam().outcome, 20001)) {}
+    CSJAdsThreadedShowOutcomes() : CSJAdsThreaded(QuickOptions(GetParam().outcome, 20001)) {}
 };
 
-TEST_P(CSJAdsShowOutcomes, AnswerAndState) {
+TEST_P(CSJAdsThreadedShowOutcomes, AnswerAndState) {
     ads->ShowRewardVideo(answers.To("show"));
     WaitForAnswers(1);
     EXPECT_EQ(answers.got, std::vector<std::string>{GetParam().answer});
@@ -206,7 +207,7 @@ TEST_P(CSJAdsShowOutcomes, AnswerAndState) {
 }
 
 INSTANTIATE_TEST_SUITE_P(
-    Outcomes, CSJAdsShowOutcomes,
+    Outcomes, CSJAdsThreadedShowOutcomes,
     ::testing::Values(
         ShowCase{"Watched", VideoOutcome::Success, "show:true,0", "rewardVideoAd close"},
         ShowCase{"VerifiedFalse", VideoOutcome::Unverified, "show:false,0",
@@ -217,9 +218,9 @@ INSTANTIATE_TEST_SUITE_P(
                  "OnRewardError: no ad to show"}),
     [](const auto& test) { return std::string(test.param.name); });
 
-class CSJAdsSplashTimeout : public CSJAdsThreaded {
+class CSJAdsThreadedSplashTimeout : public CSJAdsThreaded {
 protected:
-    CSJAdsSplashTimeout()
+    CSJAdsThreadedSplashTimeout()
         : CSJAdsThreaded([] {
               sdk::StandInOptions slow = QuickOptions();
               slow.loadFrames = 600;  // 5 s, beyond the splash's 3 s
@@ -227,7 +228,7 @@ protected:
           }()) {}
 };
 
-TEST_F(CSJAdsSplashTimeout, ASplashSlowerThanItsTimeoutReportsTheTimeout) {
+TEST_F(CSJAdsThreadedSplashTimeout, ASplashSlowerThanItsTimeoutReportsTheTimeout) {
     ads->LoadSplashAd("");
     Step(359);
     EXPECT_FALSE(log.Contains(eng::LogLevel::Info, "splash OnTimeout "));

@@ -63,12 +63,12 @@ TEST_F(GdtAdsThreaded, WithoutAPlacementIdTheWaitingLoadsHearMinusOneAfterTheTim
     EXPECT_EQ(ads->sdk()->loadRequests(), 0);
 }
 
-class GdtAdsLoadError : public GdtAdsThreaded {
+class GdtAdsThreadedLoadError : public GdtAdsThreaded {
 protected:
-    GdtAdsLoadError() : GdtAdsThreaded(QuickOptions(VideoOutcome::LoadError, 6000)) {}
+    GdtAdsThreadedLoadError() : GdtAdsThreaded(QuickOptions(VideoOutcome::LoadError, 6000)) {}
 };
 
-TEST_F(GdtAdsLoadError, AFailedLoadLeavesNothingReadyAndTheNextLoadStartsAgain) {
+TEST_F(GdtAdsThreadedLoadError, AFailedLoadLeavesNothingReadyAndTheNextLoadStartsAgain) {
     ads->LoadRewardVideo(answers.To("load"));
     WaitForAnswers(1);
     EXPECT_EQ(answers.got, std::vector<std::string>{"load:false,6000"});
@@ -86,12 +86,13 @@ struct ShowCase {
     const char* answer;
 };
 
-class GdtAdsShowOutcomes : public GdtAdsThreaded, public ::testing::WithParamInterface<ShowCase> {
+class GdtAdsThreadedShowOutcomes : public GdtAdsThreaded,
+                                   public ::testing::WithParamInterface<ShowCase> {
 protected:
-    GdtAdsShowOutcomes() : GdtAdsThreaded(QuickOptions(GetParam().outcome)) {}
+    GdtAdsThreadedShowOutcomes() : GdtAdsThreaded(QuickOptions(GetParam().outcome)) {}
 };
 
-TEST_P(GdtAdsShowOutcomes, Answer) {
+TEST_P(GdtAdsThreadedShowOutcomes, Answer) {
     ads->ShowRewardVideo(answers.To("show"));
     WaitForAnswers(1);
     EXPECT_EQ(answers.got, std::vector<std::string>{GetParam().answer});
@@ -101,7 +102,7 @@ TEST_P(GdtAdsShowOutcomes, Answer) {
 }
 
 INSTANTIATE_TEST_SUITE_P(
-    Outcomes, GdtAdsShowOutcomes,
+    Outcomes, GdtAdsThreadedShowOutcomes,
     ::testing::Values(ShowCase{"RewardThenClose", VideoOutcome::Success, "show:true,0"},
                       ShowCase{"CloseWithoutReward", VideoOutcome::CloseEarly, "show:false,0"},
                       ShowCase{"ErrorWhileShowing", VideoOutcome::Fail, "show:false,5013"}),

@@ -61,8 +61,9 @@ void CSJAds::LateUpdate() {
             continue;
         }
         AdCallback cb = std::move(it->cb);
+        const char* request = it->request;
         it = noSlotWaits_.erase(it);
-        NoteAnswer("reward", false, kNoSlotCode);
+        NoteAnswer(request, false, kNoSlotCode);
         cb(false, kNoSlotCode);
     }
 }
@@ -72,9 +73,9 @@ void CSJAds::OnDestroyIns() {
     life_.reset();
 }
 
-void CSJAds::WaitWithoutSlot(AdCallback cb) {
-    eng::Log::Warning("CSJAds: no slot id set, nothing is loaded");
-    if (cb) noSlotWaits_.push_back({noSlotTimeoutFrames, std::move(cb)});
+void CSJAds::WaitWithoutSlot(const char* request, AdCallback cb) {
+    eng::Log::Warning(std::string("CSJAds: no slot id set for ") + request + ", nothing is loaded");
+    if (cb) noSlotWaits_.push_back({noSlotTimeoutFrames, request, std::move(cb)});
 }
 
 // ---- answers, queued from the SDK's thread ----
@@ -155,7 +156,7 @@ void CSJAds::LoadRewardVideo(std::string adId, AdCallback loadCb) {
     }
     if (adId.empty()) adId = expressRewardAdId;
     if (adId.empty()) {
-        WaitWithoutSlot(std::move(loadCb));
+        WaitWithoutSlot("reward", std::move(loadCb));
         return;
     }
     rewardVideoInLoading = true;
@@ -214,7 +215,7 @@ void CSJAds::LoadExpressFullScreenVideoAd(std::string adId, AdCallback onLoadCb)
     }
     if (adId.empty()) adId = expressFullScreenAdId;
     if (adId.empty()) {
-        WaitWithoutSlot(std::move(onLoadCb));
+        WaitWithoutSlot("fullscreen", std::move(onLoadCb));
         return;
     }
     fullScreenInLoading = true;

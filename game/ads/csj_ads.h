@@ -114,7 +114,7 @@ private:
     void AnswerRewardClose(bool result, int code);
     void AnswerFullScreenLoad(bool result, int code);
     void AnswerFullScreenClose(bool result, int code);
-    void WaitWithoutSlot(AdCallback cb);
+    void WaitWithoutSlot(const char* request, AdCallback cb);
     JavaObject GetSplashAdManager();
     static void DestorySplash(const JavaObject& splashManager, const JavaObject& activity);
     static void CallJavaMethod(const JavaObject& javaObject, const std::string& methodName,
@@ -129,6 +129,7 @@ private:
     AdCallbackList droppedFullScreenShows_;
     struct NoSlotWait {
         int framesLeft;
+        const char* request;  // "reward" or "fullscreen", for the trace
         AdCallback cb;
     };
     std::vector<NoSlotWait> noSlotWaits_;

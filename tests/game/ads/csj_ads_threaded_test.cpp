@@ -133,6 +133,25 @@ TEST_F(CSJAdsThreaded, TheSplashShowsThroughTheBridgeAndIsRemovedWhenItsTimeIsOv
     EXPECT_TRUE(ads->splashAd);
 }
 
+// A host whose Android side refuses every call.
+class RefusingBridge : public LoggingAndroidBridge {
+public:
+    bool CallVoidMethod(const JavaObject&, long long, long long) override { return false; }
+};
+
+TEST_F(CSJAdsThreaded, ARefusedAndroidCallIsLoggedAndItsArgumentsAreFreedAllTheSame) {
+    auto bridge = std::make_shared<RefusingBridge>();
+    AndroidBridge::SetCurrent(bridge);
+    ads->LoadSplashAd("");
+    StepUntil([&] { return log.Contains(eng::LogLevel::Info, "Destory Splash "); });
+    EXPECT_TRUE(log.Contains(eng::LogLevel::Error,
+                             "CallJavaMethod: showSplashAd failed on SplashAdManager"));
+    EXPECT_TRUE(log.Contains(eng::LogLevel::Error,
+                             "CallJavaMethod: destroySplashView failed on SplashAdManager"));
+    EXPECT_EQ(bridge->liveArgumentArrays(), 0);
+    AndroidBridge::SetCurrent(nullptr);
+}
+
 TEST_F(CSJAdsThreaded, BannerIntervalsAndItsChangesWhileShown) {
     ads->ShowExpressBannerAd(0, 0);
     EXPECT_TRUE(log.Contains(eng::LogLevel::Error, "请先加载广告"));

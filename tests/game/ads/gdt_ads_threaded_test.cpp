@@ -63,6 +63,17 @@ TEST_F(GdtAdsThreaded, WithoutAPlacementIdTheWaitingLoadsHearMinusOneAfterTheTim
     EXPECT_EQ(ads->sdk()->loadRequests(), 0);
 }
 
+TEST_F(GdtAdsThreaded, AReadyVideoWhoseAdObjectWasDroppedIsLoadedAgainInsteadOfShown) {
+    ads->LoadRewardVideo(answers.To("load"));
+    WaitForAnswers(1);
+    ads->rewardVideoAd.Take();  // as an SDK error after the load leaves it
+    EXPECT_TRUE(ads->HasRewardVideo());
+    ads->ShowRewardVideo(answers.To("show"));
+    WaitForAnswers(2);
+    EXPECT_EQ(answers.got, (std::vector<std::string>{"load:true,0", "show:true,0"}));
+    EXPECT_EQ(ads->sdk()->loadRequests(), 2);
+}
+
 class GdtAdsThreadedLoadError : public GdtAdsThreaded {
 protected:
     GdtAdsThreadedLoadError() : GdtAdsThreaded(QuickOptions(VideoOutcome::LoadError, 6000)) {}

@@ -52,7 +52,6 @@ private:
     bool volumeOn_ = false;
     bool loaded_ = false;  // main thread
     bool shown_ = false;   // main thread
-    bool loadFails_ = false;
 };
 
 class NetworkBSdk {

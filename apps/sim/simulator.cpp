@@ -75,6 +75,15 @@ bool ParseSimArguments(const std::vector<std::string>& args, SimOptions& out, st
             if (!value(out.traceFile)) return false;
         } else if (a == "--scene") {
             if (!value(out.scene)) return false;
+        } else if (a == "--ads-latency" || a == "--ads-video") {
+            int frames = 0;
+            const int least = a == "--ads-video" ? 1 : 0;
+            if (!value(v) || !ParseNumber(v, frames) || frames < least)
+                return error = a + " takes a number of frames", false;
+            int sdk::StandInOptions::*field = a == "--ads-video" ? &sdk::StandInOptions::videoFrames
+                                                                 : &sdk::StandInOptions::loadFrames;
+            out.adsA.*field = frames;
+            out.adsB.*field = frames;
         } else if (a == "--ads" || a == "--ads-a" || a == "--ads-b") {
             if (!value(v)) return false;
             sdk::StandInOptions parsed = a == "--ads-b" ? out.adsB : out.adsA;

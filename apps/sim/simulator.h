@@ -28,7 +28,7 @@ struct SimOptions {
     std::string scene = "Game";
     bool autoplay = false;
     // How each ad network's stand-in answers (--ads, --ads-a, --ads-b); latencies are in
-    // simulated frames.
+    // simulated frames (--ads-latency: from a load to its answer, --ads-video: a video).
     sdk::StandInOptions adsA;
     sdk::StandInOptions adsB;
 };

@@ -142,8 +142,16 @@ TEST(SimulatorOptions, AdsFlagsSetOneOrBothNetworks) {
         EXPECT_EQ(o.adsB.outcome, c.b);
         EXPECT_EQ(o.adsB.loadErrorCode, c.codeB);
     }
+    SimOptions timed;
+    std::string timedError;
+    ASSERT_TRUE(ParseSimArguments({"--ads-latency", "0", "--ads-video", "30"}, timed, timedError));
+    EXPECT_EQ(timed.adsA.loadFrames, 0);
+    EXPECT_EQ(timed.adsB.loadFrames, 0);
+    EXPECT_EQ(timed.adsB.videoFrames, 30);
     for (const std::vector<std::string>& bad : {std::vector<std::string>{"--ads", "maybe"},
                                                 {"--ads-a", "load-error:"},
+                                                {"--ads-video", "0"},
+                                                {"--ads-latency", "-1"},
                                                 {"--ads-b", "load-error:12x"},
                                                 {"--ads"}}) {
         SimOptions o;

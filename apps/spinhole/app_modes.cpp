@@ -58,9 +58,6 @@ void Usage() {
 }
 
 #ifdef SPINHOLE_HAS_WINDOW
-// How long a video lasts in the window build before it may be closed for the reward.
-constexpr int kWindowVideoSeconds = 5;
-
 // Plays until the window closes; false when no visible window can be opened. Without a
 // display SDL falls back to its offscreen driver: nobody could see or touch that window.
 bool PlayInWindow(const sim::SimOptions& options) {
@@ -78,8 +75,7 @@ bool PlayInWindow(const sim::SimOptions& options) {
         for (auto [network, ads] : {std::pair{sdk::AdNetwork::A, options.adsA},
                                     std::pair{sdk::AdNetwork::B, options.adsB}}) {
             ads.overlay = true;
-            ads.frameSeconds = 1.0f / 120.0f;
-            ads.videoFrames = kWindowVideoSeconds * 120;
+            ads.frameSeconds = 1.0f / 120.0f;  // the window runs fixed 1/120 s steps
             sdk::SetStandInOptions(network, ads);
         }
         eng::Engine engine(std::move(engineOptions));

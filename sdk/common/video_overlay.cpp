@@ -25,7 +25,7 @@ VideoOverlay::VideoOverlay() {
     engine.DontDestroyOnLoad(root);
     root_ = root;
     // The full-screen layer takes the touches meant for the screens beneath.
-    eng::ui::MakeImage(*root, "Screen", eng::ui::Stretch(), eng::Color{0.02f, 0.02f, 0.05f, 0.96f});
+    eng::ui::MakeImage(*root, "Screen", eng::ui::Stretch(), eng::Color{0.02f, 0.02f, 0.05f, 1.0f});
     eng::ui::MakeText(*root, "Label", "AD", 90,
                       eng::ui::Fixed(eng::ui::kCenter, {0, 200}, {900, 140}),
                       eng::Color{1.0f, 0.8f, 0.25f, 1.0f});

@@ -15,6 +15,7 @@
 #include "engine/core/files.h"
 #include "game/progress/player_manager.h"
 #include "game/screens/ui_manager.h"
+#include "tests/apps/passed_tutorial.h"
 
 namespace spinhole::sim {
 namespace {
@@ -37,12 +38,17 @@ struct Outcome {
     int deadTime = 0;
 };
 
-// Plays from the start of a run until the first game-over screen (at most 10 minutes).
+// Plays from the start of a run until the first game-over screen (at most 10 minutes), in a
+// fresh data folder where the tutorial has been passed.
 Outcome PlayToGameOver(const std::vector<std::string>& adsFlags, const std::string& traceFile) {
+    const std::string dataDir = traceFile + ".data";
+    fs::remove_all(dataDir);
+    WritePassedTutorial(dataDir);
     SimOptions options;
     std::string error;
     std::vector<std::string> args = adsFlags;
-    args.insert(args.end(), {"--seed", "3", "--autoplay", "--trace", traceFile});
+    args.insert(args.end(),
+                {"--seed", "3", "--autoplay", "--trace", traceFile, "--data-dir", dataDir});
     EXPECT_TRUE(ParseSimArguments(args, options, error)) << error;
     Simulator simulator(options);
     simulator.Begin();

@@ -36,16 +36,22 @@ void AdsManager::ChangeNextAds() {
     ads = adsList[static_cast<size_t>(curAdsIdx)];
 }
 
+void AdsManager::AnswerWithoutNetwork(AdCallback cb) {
+    if (!cb) return;
+    ThreadUtil::CreateIns();
+    ThreadUtil::RunInMainThread([cb = std::move(cb)] { cb(false, kNoAdNetwork); });
+}
+
 void AdsManager::LoadRewardVideo(AdCallback loadCb) {
-    if (ads) ads->LoadRewardVideo(std::move(loadCb));
+    if (ads)
+        ads->LoadRewardVideo(std::move(loadCb));
+    else
+        AnswerWithoutNetwork(std::move(loadCb));
 }
 
 void AdsManager::ShowRewardVideo(AdCallback showCb) {
     if (!ads) {
-        ThreadUtil::CreateIns();
-        ThreadUtil::RunInMainThread([showCb = std::move(showCb)] {
-            if (showCb) showCb(false, kNoAdNetwork);
-        });
+        AnswerWithoutNetwork(std::move(showCb));
         return;
     }
     ads->ShowRewardVideo([self = eng::Ref<AdsManager>(this), showCb](bool result, int code) {

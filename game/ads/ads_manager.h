@@ -11,7 +11,7 @@
 // then A serves. Every answer reaches the caller on the main thread.
 //
 // Virtual so that tests can script answers. Without any adapter (or before the first frame)
-// a show is answered (false, kNoAdNetwork) through the dispatcher.
+// a request with a callback is answered (false, kNoAdNetwork) through the dispatcher.
 
 #include <vector>
 
@@ -43,6 +43,7 @@ protected:
 
 private:
     void FindAdapters();
+    static void AnswerWithoutNetwork(AdCallback cb);
     void ChangeNextAds();
 
     IAdsInterface* ads = nullptr;

@@ -103,7 +103,7 @@ TEST_F(AdsManagerThreadedFailures, FailedShowsSwitchTheNetworkAsSuccessfulOnesDo
                                                "load CSJAds"}));
 }
 
-TEST(AdsManagerAloneThreaded, WithoutAdaptersAShowIsAnsweredFalseOnALaterFrame) {
+TEST(AdsManagerAloneThreaded, WithoutAdaptersRequestsAreAnsweredFalseOnALaterFrame) {
     eng::Engine engine;
     AdsManager* manager = nullptr;
     {
@@ -113,9 +113,11 @@ TEST(AdsManagerAloneThreaded, WithoutAdaptersAShowIsAnsweredFalseOnALaterFrame) 
     engine.Frame(1.0f / 120);
     ads_testing::Answers answers;
     manager->ShowRewardVideo(answers.To("show"));
+    manager->LoadRewardVideo(answers.To("load"));
+    manager->LoadRewardVideo();
     EXPECT_TRUE(answers.got.empty());
     engine.Frame(1.0f / 120);
-    EXPECT_EQ(answers.got, std::vector<std::string>{"show:false,-1"});
+    EXPECT_EQ(answers.got, (std::vector<std::string>{"show:false,-1", "load:false,-1"}));
 }
 
 }  // namespace

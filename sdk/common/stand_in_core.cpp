@@ -16,11 +16,13 @@ void StandInCore::AddTask(std::function<bool()> task) {
 }
 
 void StandInCore::Pump() {
-    // A task may add tasks; those run from the next pump on.
-    std::vector<std::function<bool()>> running;
-    running.swap(tasks_);
-    for (auto& task : running)
+    // A task may add tasks; those run from the next pump on. The two lists trade places, so
+    // their room is kept and a frame with a video on screen allocates nothing.
+    running_.clear();
+    running_.swap(tasks_);
+    for (auto& task : running_)
         if (task()) tasks_.push_back(std::move(task));
+    running_.clear();
     worker_->Pump();
 }
 

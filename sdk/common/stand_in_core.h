@@ -31,6 +31,7 @@ private:
     StandInOptions options_;
     std::unique_ptr<ListenerWorker> worker_;
     std::vector<std::function<bool()>> tasks_;
+    std::vector<std::function<bool()>> running_;  // the tasks of the pump under way
 };
 
 }  // namespace sdk

@@ -6,8 +6,8 @@
 #include "engine/core/engine.h"
 #include "game/ads/csj_ads.h"
 #include "game/foundation/thread_util.h"
-#include "sdk/common/listener_worker.h"
-#include "sdk/common/stand_in_options.h"
+#include "sdk/ad_common/listener_worker.h"
+#include "sdk/ad_common/stand_in_options.h"
 #include "support/alloc_counter.h"
 
 namespace spinhole {

@@ -9,7 +9,7 @@
 #include <vector>
 
 #include "apps/sim/input_script.h"
-#include "sdk/common/stand_in_options.h"
+#include "sdk/ad_common/stand_in_options.h"
 
 namespace eng {
 class Engine;

@@ -11,7 +11,7 @@
 #include "engine/core/log.h"
 #include "engine/core/scene_manager.h"
 #include "game/content/content.h"
-#include "sdk/common/stand_in_options.h"
+#include "sdk/ad_common/stand_in_options.h"
 
 #ifdef SPINHOLE_HAS_WINDOW
 #include "engine/platform/openal_audio_backend.h"

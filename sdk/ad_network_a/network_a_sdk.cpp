@@ -2,7 +2,7 @@
 
 #include <utility>
 
-#include "sdk/common/video_playback.h"
+#include "sdk/ad_common/video_playback.h"
 
 namespace sdk::network_a {
 

@@ -14,7 +14,7 @@
 #include <string>
 #include <vector>
 
-#include "sdk/common/stand_in_core.h"
+#include "sdk/ad_common/stand_in_core.h"
 
 namespace sdk::network_a {
 

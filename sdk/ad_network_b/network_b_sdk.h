@@ -9,7 +9,7 @@
 #include <mutex>
 #include <string>
 
-#include "sdk/common/stand_in_core.h"
+#include "sdk/ad_common/stand_in_core.h"
 
 namespace sdk::network_b {
 

@@ -1,6 +1,6 @@
 // The stand-in SDKs' listener worker: calls run at their frame, in posting order, on the
 // worker's own thread (or the caller's, pumped form), and Pump returns only once they ran.
-#include "sdk/common/listener_worker.h"
+#include "sdk/ad_common/listener_worker.h"
 
 #include <string>
 #include <thread>

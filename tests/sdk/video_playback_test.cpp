@@ -1,7 +1,7 @@
 // A video on screen: scripted endings headless; in the window build's overlay the player
 // closes it (early: no reward), its countdown stands still while the window is out of focus,
 // and the overlay goes when the video ends.
-#include "sdk/common/video_playback.h"
+#include "sdk/ad_common/video_playback.h"
 
 #include <optional>
 

@@ -13,7 +13,7 @@
 #include "engine/core/log.h"
 #include "game/ads/ads_interface.h"
 #include "game/foundation/thread_util.h"
-#include "sdk/common/stand_in_options.h"
+#include "sdk/ad_common/stand_in_options.h"
 
 namespace spinhole::ads_testing {
 

@@ -11,7 +11,7 @@
 #include "game/screens/ui_resurrection.h"
 #include "game/screens/ui_skin.h"
 #include "screen_test_scene.h"
-#include "sdk/common/stand_in_options.h"
+#include "sdk/ad_common/stand_in_options.h"
 
 namespace spinhole {
 namespace {

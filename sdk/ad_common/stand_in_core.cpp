@@ -1,4 +1,4 @@
-#include "sdk/common/stand_in_core.h"
+#include "sdk/ad_common/stand_in_core.h"
 
 #include <utility>
 

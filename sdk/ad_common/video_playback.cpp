@@ -1,10 +1,10 @@
-#include "sdk/common/video_playback.h"
+#include "sdk/ad_common/video_playback.h"
 
 #include <algorithm>
 #include <cmath>
 #include <utility>
 
-#include "sdk/common/video_overlay.h"
+#include "sdk/ad_common/video_overlay.h"
 
 namespace sdk {
 

@@ -1,4 +1,4 @@
-#include "sdk/common/video_overlay.h"
+#include "sdk/ad_common/video_overlay.h"
 
 #include <string>
 

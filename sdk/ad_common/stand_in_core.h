@@ -7,8 +7,8 @@
 #include <memory>
 #include <vector>
 
-#include "sdk/common/listener_worker.h"
-#include "sdk/common/stand_in_options.h"
+#include "sdk/ad_common/listener_worker.h"
+#include "sdk/ad_common/stand_in_options.h"
 
 namespace sdk {
 

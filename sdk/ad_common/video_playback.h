@@ -8,7 +8,7 @@
 #include <functional>
 #include <memory>
 
-#include "sdk/common/stand_in_options.h"
+#include "sdk/ad_common/stand_in_options.h"
 
 namespace sdk {
 

@@ -1,4 +1,4 @@
-#include "sdk/common/listener_worker.h"
+#include "sdk/ad_common/listener_worker.h"
 
 #include <condition_variable>
 #include <exception>

@@ -5,6 +5,7 @@
 #include <chrono>
 #include <cstdio>
 #include <string>
+#include <utility>
 
 #include "apps/sim/simulator.h"
 #include "engine/assets/assets.h"
@@ -13,6 +14,7 @@
 #include "engine/core/log.h"
 #include "engine/core/scene_manager.h"
 #include "game/content/content.h"
+#include "sdk/ad_common/stand_in_options.h"
 
 #ifdef SPINHOLE_HAS_WINDOW
 #include "engine/platform/openal_audio_backend.h"
@@ -68,6 +70,7 @@ void Usage() {
         "usage: spinhole [--data-dir DIR] [--seed N] [--scene NAME] [--quit-after-frames N]\n"
         "       spinhole sim [--seed N] [--seconds S] [--dt D] [--data-dir DIR] [--input FILE]\n"
         "                    [--autoplay] [--trace FILE] [--scene NAME]\n"
+        "                    [--ads|--ads-a|--ads-b success|fail|close-early|load-error:CODE]\n"
         "       spinhole --screenshot FILE.png --seconds S [--seed N] [--autoplay] [--input "
         "FILE]\n");
 }
@@ -104,6 +107,13 @@ bool PlayInWindow(const sim::SimOptions& options, int quitAfterFrames) {
         eng::EnsureDirectory(engineOptions.dataDir);
         engineOptions.seed = options.seed;
         engineOptions.audioBackend = eng::platform::CreateAudioBackend();
+        // Videos are shown to the player: a countdown over the game and a close button.
+        for (auto [network, ads] : {std::pair{sdk::AdNetwork::A, options.adsA},
+                                    std::pair{sdk::AdNetwork::B, options.adsB}}) {
+            ads.overlay = true;
+            ads.frameSeconds = 1.0f / 120.0f;  // the window runs fixed 1/120 s steps
+            sdk::SetStandInOptions(network, ads);
+        }
         eng::Engine engine(std::move(engineOptions));
         RegisterContent(engine);
         eng::platform::WindowAppOptions windowOptions;
@@ -111,7 +121,10 @@ bool PlayInWindow(const sim::SimOptions& options, int quitAfterFrames) {
         eng::platform::WindowApp window(engine, windowOptions);
         const bool visible = window.window() && !window.window()->offscreen();
         if (window.ok() && (visible || quitAfterFrames > 0)) {
-            window.onFocusChanged = [](bool focused) { OnAppFocusChanged(focused); };
+            window.onFocusChanged = [](bool focused) {
+                sdk::SetHostFocus(focused);
+                OnAppFocusChanged(focused);
+            };
             window.onBackgroundChanged = [](bool away) { OnAppBackgroundChanged(away); };
             int shown = 0;
             double firstShownMs = 0;

@@ -36,6 +36,7 @@ Engine& Engine::Get() {
 Engine::Engine(EngineOptions options) : dataDir_(options.dataDir), settings_(options.dataDir) {
     assert(!current_ && "one engine at a time");
     current_ = this;
+    Time::state_ = &time_;
     Random::Seed(options.seed);
     scenes_ = std::make_unique<SceneManager>(*this);
     assets_ = std::make_unique<Assets>(options.assetsDir);
@@ -53,6 +54,7 @@ Engine::~Engine() {
     tweens_->Clear();
     scheduler_.Clear();
     current_ = nullptr;
+    Time::state_ = nullptr;
 }
 
 GameObject* Engine::CreateGameObject(std::string name, Transform* parent) {

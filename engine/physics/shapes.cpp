@@ -51,8 +51,8 @@ bool FiniteBits(float f) {
 
 bool WorldShape::IsFinite() const {
     // Every value feeds the bounds, and a NaN or an infinity anywhere reaches them.
-    return FiniteBits(bounds.min.x) & FiniteBits(bounds.min.y) & FiniteBits(bounds.min.z) &
-           FiniteBits(bounds.max.x) & FiniteBits(bounds.max.y) & FiniteBits(bounds.max.z);
+    return FiniteBits(bounds.min.x) && FiniteBits(bounds.min.y) && FiniteBits(bounds.min.z) &&
+           FiniteBits(bounds.max.x) && FiniteBits(bounds.max.y) && FiniteBits(bounds.max.z);
 }
 
 bool SpheresOverlap(const glm::vec3& ca, float ra, const glm::vec3& cb, float rb) {

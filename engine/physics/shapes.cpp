@@ -1,9 +1,10 @@
 #include "engine/physics/shapes.h"
 
 #include <algorithm>
-#include <bit>
 #include <cmath>
 #include <cstdint>
+
+#include "engine/core/bit_cast.h"
 
 namespace eng {
 
@@ -44,7 +45,7 @@ namespace {
 // All exponent bits set: an infinity or a NaN. Six of these are independent of each other,
 // unlike a chain of float operations.
 bool FiniteBits(float f) {
-    return (std::bit_cast<uint32_t>(f) & 0x7f800000u) != 0x7f800000u;
+    return (BitCast<uint32_t>(f) & 0x7f800000u) != 0x7f800000u;
 }
 
 }  // namespace

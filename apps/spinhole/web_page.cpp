@@ -22,6 +22,8 @@
 #include "game/progress/player_manager.h"
 #include "game/screens/ui_base.h"
 #include "game/screens/ui_manager.h"
+#include "game/tutorial/guide_manager.h"
+#include "game/tutorial/ui_guide.h"
 
 namespace spinhole::app {
 namespace {
@@ -30,9 +32,9 @@ eng::Engine* pageEngine = nullptr;
 eng::platform::WindowApp* pageWindow = nullptr;
 
 // Every screen the game opens by name.
-constexpr std::array<std::string_view, 10> kScreens = {
-    "UIMain", "UIGameView", "UIGameOver", "UIResurrection", "UIRelifeTime",
-    "UIStop", "UISetting",  "UISkin",     "UIHistory",      "UIMessage"};
+constexpr std::array<std::string_view, 11> kScreens = {
+    "UIMain",    "UIGameView", "UIGameOver", "UIResurrection", "UIRelifeTime", "UIStop",
+    "UISetting", "UISkin",     "UIHistory",  "UIMessage",      "UIGuide"};
 
 // Centres of the screen's shown buttons, in page (CSS) pixels from the canvas' top left.
 void AddButtons(const eng::Transform& node, nlohmann::json& out) {
@@ -68,7 +70,8 @@ void AttachWebPage(eng::Engine& engine, eng::platform::WindowApp& window) {
 
 }  // namespace spinhole::app
 
-// {"scene", "screens": [...], "score", "round", "best", "buttons": {name: [x, y]}} as JSON.
+// {"scene", "screens": [...], "score", "round", "paused", "best", "guide" (the open tutorial
+// step, 0 for none), "buttons": {name: [x, y]}} as JSON.
 extern "C" EMSCRIPTEN_KEEPALIVE const char* spinhole_status() {
     using namespace spinhole;
     static std::string text;
@@ -88,6 +91,15 @@ extern "C" EMSCRIPTEN_KEEPALIVE const char* spinhole_status() {
     const bool inRun = GameControl::HasInstance();
     status["score"] = inRun ? GameControl::instance()->gameData().score : 0;
     status["round"] = inRun ? GameControl::instance()->gameData().round : 0;
+    status["paused"] = inRun && GameControl::instance()->inPause();
+    int guide = 0;
+    if (UIManager::HasInstance()) {
+        const auto* overlay = dynamic_cast<const UIGuide*>(
+            UIManager::instance()->GetOpenUI(GuideManager::kGuideScreen));
+        if (overlay && overlay->guideData())
+            guide = static_cast<int>(overlay->guideData()->curId());
+    }
+    status["guide"] = guide;
     status["best"] =
         PlayerManager::HasInstance() ? PlayerManager::instance()->playerData().highScore : -1;
     text = status.dump();

@@ -38,7 +38,7 @@ async function waitFor(page, what, predicate, timeout = 20000) {
   const start = Date.now();
   for (;;) {
     const s = await status(page).catch(() => null);
-    if (s && predicate(s)) return s;
+    if (s && (await predicate(s))) return s;
     if (Date.now() - start > timeout)
       assert.fail(`${what} within ${timeout} ms; last status ${JSON.stringify(s)}`);
     await page.waitForTimeout(100);
@@ -105,15 +105,42 @@ test('the browser build plays on a phone with touch', { timeout: 90000 }, async 
     s = await waitFor(page, 'a run', (v) => v.scene === 'Game' && v.screens.includes('UIGameView'));
   });
 
+  // Fingers through the DevTools protocol: a touch held for as long as the test wants.
   const cdp = await context.newCDPSession(page);
-  const touch = (type, points) => cdp.send('Input.dispatchTouchEvent', { type, touchPoints: points });
+  const finger = { x: 206, y: 250, id: 1 };  // above the field's centre, clear of buttons
+  const touch = (type) => cdp.send('Input.dispatchTouchEvent',
+                                   { type, touchPoints: type === 'touchEnd' ? [] : [finger] });
+  // A first-time player meets the tutorial: its spin step waits for a finger put down on
+  // its overlay, the others for a tap once their text has been read.
+  let guideSeen = 0, guideSince = 0;
+  async function tapThroughGuide(v) {
+    if (v.guide <= 1) return;
+    if (v.guide !== guideSeen) { guideSeen = v.guide; guideSince = Date.now(); }
+    if (Date.now() - guideSince < 1200) return;
+    await touch('touchStart');
+    await touch('touchEnd');
+    guideSince = Date.now();
+  }
+
   await t.test('a held touch spins the ball and the score rises', async () => {
-    const finger = [{ x: 206, y: 250, id: 1 }];  // above the field's centre, clear of buttons
-    await touch('touchStart', finger);
+    await waitFor(page, 'the spin step or the run', (v) => v.guide === 1 || !v.paused, 5000);
+    await page.waitForTimeout(300);
+    // Holding, but a later tutorial step that pauses the run takes its tap first.
+    let holding = false;
     try {
-      s = await waitFor(page, 'a score', (v) => v.score > 0, 30000);
+      s = await waitFor(page, 'a score', async (v) => {
+        if (v.guide > 1) {
+          if (holding) await touch('touchEnd');
+          holding = false;
+          await tapThroughGuide(v);
+        } else if (!holding) {
+          await touch('touchStart');
+          holding = true;
+        }
+        return v.score > 0;
+      }, 30000);
     } finally {
-      await touch('touchEnd', []);
+      if (holding) await touch('touchEnd');
     }
     assert.ok(s.round >= 1);
   });
@@ -129,7 +156,11 @@ test('the browser build plays on a phone with touch', { timeout: 90000 }, async 
 
   await t.test('a reload keeps the best score', async () => {
     // Without the finger the ball falls into the hole: the run ends and the records save.
-    s = await waitFor(page, 'the run to end', (v) => v.best > 0, 40000);
+    s = await waitFor(page, 'the run to end', async (v) => {
+      await tapThroughGuide(v);
+      return v.best > 0;
+    },
+                      40000);
     const best = s.best;
     await page.waitForFunction(() => !window.spinhole.storageBusy(), null, { timeout: 10000 });
     s = await openGame(page, url);

@@ -1,6 +1,7 @@
 // The browser build in Debian's headless Chromium on a phone profile with touch: the menu
 // shows, a tap on the play button starts a run, a held touch spins the ball and scores, the
-// best score survives a reload, and a screenshot shows a drawn field.
+// run pauses when the tab is hidden, the best score survives a reload, and a screenshot
+// shows a drawn field.
 'use strict';
 
 const test = require('node:test');
@@ -33,6 +34,14 @@ function serve() {
 }
 
 const status = (page) => page.evaluate(() => window.spinhole.status());
+
+// Headless tabs are never hidden: the page is told so the way a browser tells it.
+const setHidden = (page, hidden) => page.evaluate((h) => {
+  Object.defineProperty(document, 'hidden', { configurable: true, get: () => h });
+  Object.defineProperty(document, 'visibilityState', { configurable: true,
+                                                       get: () => (h ? 'hidden' : 'visible') });
+  document.dispatchEvent(new Event('visibilitychange'));
+}, hidden);
 
 async function waitFor(page, what, predicate, timeout = 20000) {
   const start = Date.now();
@@ -139,10 +148,31 @@ test('the browser build plays on a phone with touch', { timeout: 90000 }, async 
         }
         return v.score > 0;
       }, 30000);
+      // Still holding, on a moment of play, the tab goes out of sight: the run pauses.
+      await waitFor(page, 'a moment of play', async (v) => {
+        if (v.guide > 1) {
+          if (holding) await touch('touchEnd');
+          holding = false;
+          await tapThroughGuide(v);
+        } else if (!holding) {
+          await touch('touchStart');
+          holding = true;
+        }
+        return holding && !v.paused && v.guide === 0;
+      }, 20000);
+      await setHidden(page, true);
     } finally {
       if (holding) await touch('touchEnd');
     }
     assert.ok(s.round >= 1);
+  });
+
+  await t.test('a hidden tab pauses the run, which resumes from the pause screen', async () => {
+    s = await waitFor(page, 'the pause screen', (v) => v.paused && v.screens.includes('UIStop'));
+    await setHidden(page, false);
+    const [x, y] = s.buttons.BtnResume;
+    await page.touchscreen.tap(x, y);
+    s = await waitFor(page, 'the run to go on', (v) => !v.screens.includes('UIStop'));
   });
 
   await t.test('a screenshot shows a drawn field', async () => {

@@ -29,7 +29,7 @@
 #include "game/progress/ball_skin.h"
 #include "game/progress/player_manager.h"
 #include "game/progress/shop_manager.h"
-#include "game/telemetry/talk_data_manager.h"
+#include "game/telemetry/telemetry_settings.h"
 #include "game/tutorial/guide_manager.h"
 
 namespace spinhole {
@@ -145,7 +145,7 @@ void BuildGameScene(eng::Engine& e) {
     // run started straight in this scene has them too.
     e.CreateGameObject("AudioManager")->AddComponent<AudioManager>();
     e.CreateGameObject("AdsManager")->AddComponent<AdsManager>();
-    e.CreateGameObject("TalkDataManager")->AddComponent<TalkDataManager>();
+    AddTelemetryManagers(LoadTelemetrySettings());
 
     GameObject* managers = e.CreateGameObject("GameManagers");
     managers->AddComponent<GameEvents>();

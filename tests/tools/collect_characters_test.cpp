@@ -51,17 +51,19 @@ TEST(CollectCharacters, EveryTableUnderTheAssetsAndTheSourcesCount) {
     std::filesystem::create_directories(root / "assets/Texts");
     std::filesystem::create_directories(root / "assets/Config");
     std::filesystem::create_directories(root / "game/screens");
+    std::filesystem::create_directories(root / "sdk/ads");
     // A language nobody wrote code for, with a byte-order mark and Windows line ends.
     std::ofstream(root / "assets/Texts/ja.csv") << "\xEF\xBB\xBFkey,text\r\nplay,はじめる\r\n";
     std::ofstream(root / "assets/Config/ShopConfig.csv") << "id,name\n1,蓝球\n";
     std::ofstream(root / "assets/Texts/notes.txt") << "龍";  // not a table
     std::ofstream(root / "game/screens/ui.cpp") << "auto t = \"继续\";  // 注释\n";
+    std::ofstream(root / "sdk/ads/overlay.h") << "constexpr auto kClose = \"关\";\n";
 
-    const Collected got =
-        CollectGlyphCharacters((root / "assets").string(), (root / "game").string());
+    const Collected got = CollectGlyphCharacters(
+        (root / "assets").string(), {(root / "game").string(), (root / "sdk").string()});
     EXPECT_EQ(got.tables, 2);
-    EXPECT_EQ(got.sources, 1);
-    for (uint32_t cp : {0x306F, 0x3058, 0x3081, 0x308B, 0x84DD, 0x7403, 0x7EE7, 0x7EED})
+    EXPECT_EQ(got.sources, 2);
+    for (uint32_t cp : {0x306F, 0x3058, 0x3081, 0x308B, 0x84DD, 0x7403, 0x7EE7, 0x7EED, 0x5173})
         EXPECT_TRUE(got.codepoints.count(cp)) << std::hex << cp;
     for (uint32_t cp = 0x20; cp < 0x7F; ++cp) EXPECT_TRUE(got.codepoints.count(cp)) << cp;
     for (uint32_t absent : {0x9F8Du, 0x6CE8u, 0xFEFFu, 0x0Du, 0x0Au})

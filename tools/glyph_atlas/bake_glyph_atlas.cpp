@@ -1,16 +1,18 @@
-// bake_glyph_atlas --out DIR --assets DIR --sources DIR
+// bake_glyph_atlas --out DIR --assets DIR --sources DIR [--sources DIR ...]
 // Rasterises every character the game can show (tools/glyph_atlas/collect_characters.h)
 // from the game's fonts into the distance-field atlas and writes DIR/glyphs.png and
 // DIR/glyphs.json, which both builds load instead of the font files.
 #include <cstdio>
 #include <string>
+#include <vector>
 
 #include "engine/core/log.h"
 #include "engine/platform/font_atlas.h"
 #include "tools/glyph_atlas/collect_characters.h"
 
 int main(int argc, char** argv) {
-    std::string out, assets, sources;
+    std::string out, assets;
+    std::vector<std::string> sources;
     for (int i = 1; i + 1 < argc; i += 2) {
         const std::string key = argv[i];
         if (key == "--out")
@@ -18,10 +20,10 @@ int main(int argc, char** argv) {
         else if (key == "--assets")
             assets = argv[i + 1];
         else if (key == "--sources")
-            sources = argv[i + 1];
+            sources.push_back(argv[i + 1]);
     }
     if (out.empty() || assets.empty() || sources.empty()) {
-        std::fprintf(stderr, "usage: bake_glyph_atlas --out DIR --assets DIR --sources DIR\n");
+        std::fprintf(stderr, "usage: bake_glyph_atlas --out DIR --assets DIR --sources DIR...\n");
         return 2;
     }
     eng::Log::AddSink(eng::Log::ConsoleSink());

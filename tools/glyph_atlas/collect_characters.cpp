@@ -87,7 +87,8 @@ void AddPrintableAscii(std::set<uint32_t>& out) {
     for (uint32_t c = 0x20; c < 0x7F; ++c) out.insert(c);
 }
 
-Collected CollectGlyphCharacters(const std::string& assetsDir, const std::string& sourcesDir) {
+Collected CollectGlyphCharacters(const std::string& assetsDir,
+                                 const std::vector<std::string>& sourceDirs) {
     Collected result;
     AddPrintableAscii(result.codepoints);
     for (const auto& file : FilesEndingIn(assetsDir, {".csv"})) {
@@ -96,10 +97,12 @@ Collected CollectGlyphCharacters(const std::string& assetsDir, const std::string
             ++result.tables;
         }
     }
-    for (const auto& file : FilesEndingIn(sourcesDir, {".cpp", ".h"})) {
-        if (auto text = eng::ReadTextFile(file.string())) {
-            AddLiteralCharacters(*text, result.codepoints);
-            ++result.sources;
+    for (const std::string& dir : sourceDirs) {
+        for (const auto& file : FilesEndingIn(dir, {".cpp", ".h"})) {
+            if (auto text = eng::ReadTextFile(file.string())) {
+                AddLiteralCharacters(*text, result.codepoints);
+                ++result.sources;
+            }
         }
     }
     return result;

@@ -1,13 +1,14 @@
 #pragma once
 // Which characters the baked glyph atlas must hold: every character of every table under
 // the assets folder (all languages' text tables and the config tables), printable ASCII,
-// and the non-ASCII characters of the string literals in the game's sources (screen texts
+// and the non-ASCII characters of the string literals in the sources (screen texts
 // that still live in code).
 
 #include <cstdint>
 #include <set>
 #include <string>
 #include <string_view>
+#include <vector>
 
 namespace spinhole::tools {
 
@@ -18,12 +19,14 @@ void AddTableCharacters(std::string_view text, std::set<uint32_t>& out);
 void AddLiteralCharacters(std::string_view source, std::set<uint32_t>& out);
 void AddPrintableAscii(std::set<uint32_t>& out);
 
-// All of the above: *.csv anywhere under `assetsDir`, *.cpp and *.h under `sourcesDir`.
+// All of the above: *.csv anywhere under `assetsDir`, *.cpp and *.h under each of
+// `sourceDirs` (the game, and the SDK stand-ins, which draw screens of their own).
 // Also reports how many files of each kind were read.
 struct Collected {
     std::set<uint32_t> codepoints;
     int tables = 0, sources = 0;
 };
-Collected CollectGlyphCharacters(const std::string& assetsDir, const std::string& sourcesDir);
+Collected CollectGlyphCharacters(const std::string& assetsDir,
+                                 const std::vector<std::string>& sourceDirs);
 
 }  // namespace spinhole::tools

@@ -58,7 +58,9 @@ async function openGame(page, url) {
   await page.goto(url);
   await page.waitForFunction(() => window.Module && Module.calledRun && window.spinhole,
                              null, { timeout: 30000 });
-  return waitFor(page, 'the main menu', (s) => s.screens.includes('UIMain'));
+  const menu = await waitFor(page, 'the main menu', (s) => s.screens.includes('UIMain'));
+  assert.equal(await page.locator('#loading').isVisible(), false, 'the loading bar is gone');
+  return menu;
 }
 
 // The page's own PNG decoder tells how much of the picture is drawn and how varied it is.
@@ -195,6 +197,12 @@ test('the browser build plays on a phone with touch', { timeout: 90000 }, async 
     await page.waitForFunction(() => !window.spinhole.storageBusy(), null, { timeout: 10000 });
     s = await openGame(page, url);
     assert.equal(s.best, best);
+  });
+
+  await t.test('a mouse click works as the finger', async () => {
+    const [x, y] = s.buttons.BtnPlay;
+    await page.mouse.click(x, y);
+    s = await waitFor(page, 'a run', (v) => v.scene === 'Game');
   });
 
   assert.deepEqual(errors, [], 'no page errors');

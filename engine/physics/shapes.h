@@ -2,11 +2,12 @@
 // Collision volumes in world space and the exact overlap tests between them. Boxes are
 // oriented (unit axes plus half extents); touching counts as overlapping.
 
-#include <bit>
 #include <cmath>
 #include <cstdint>
 
 #include <glm/glm.hpp>
+
+#include "engine/core/bit_cast.h"
 
 namespace eng {
 
@@ -47,16 +48,14 @@ struct WorldShape {
     // False for a shape with a non-finite value (it then overlaps nothing).
     bool IsFinite() const {
         // Every value feeds the bounds, and a NaN or an infinity anywhere reaches them.
-        return FiniteBits(bounds.min.x) & FiniteBits(bounds.min.y) & FiniteBits(bounds.min.z) &
-               FiniteBits(bounds.max.x) & FiniteBits(bounds.max.y) & FiniteBits(bounds.max.z);
+        return FiniteBits(bounds.min.x) && FiniteBits(bounds.min.y) && FiniteBits(bounds.min.z) &&
+               FiniteBits(bounds.max.x) && FiniteBits(bounds.max.y) && FiniteBits(bounds.max.z);
     }
 
 private:
     // All exponent bits set: an infinity or a NaN. Six of these are independent of each
     // other, unlike a chain of float operations.
-    static bool FiniteBits(float f) {
-        return (std::bit_cast<uint32_t>(f) & 0x7f800000u) != 0x7f800000u;
-    }
+    static bool FiniteBits(float f) { return (BitCast<uint32_t>(f) & 0x7f800000u) != 0x7f800000u; }
 };
 
 // Inline: kept volumes are renewed in the trigger pass for every moving collider.

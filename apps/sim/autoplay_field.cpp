@@ -1,0 +1,278 @@
+#include "apps/sim/autoplay_field.h"
+
+#include <algorithm>
+#include <cmath>
+
+#include "engine/core/engine.h"
+#include "engine/core/game_object.h"
+#include "engine/physics/collider.h"
+#include "engine/render/camera.h"
+#include "game/gameplay/ball_manager.h"
+#include "game/gameplay/barrier_base.h"
+#include "game/gameplay/barrier_spikes.h"
+#include "game/gameplay/barrier_stick.h"
+#include "game/gameplay/game_control.h"
+#include "game/gameplay/game_utils.h"
+#include "game/gameplay/player_ball.h"
+#include "game/gameplay/prop_ball.h"
+#include "game/gameplay/score_ball.h"
+
+namespace spinhole::sim {
+namespace {
+
+constexpr float kDegrees = 57.29578f;
+// A followed ball whose place differs from where its seen motion puts it by more than this
+// is another ball (pools hand instances out again).
+constexpr float kFollowTolerance = 0.5f;
+// How long a moving ball out of sight is still followed.
+constexpr double kFollowSeconds = 1.5;
+// A barrier growing in is taken at the largest size the spawner gives at its distance.
+constexpr float kBarrierSizePerHeight = 0.09f;
+constexpr float kBarrierMaxSize = 3.0f;
+// Spikes leave the field at this square around the centre.
+constexpr float kSpikeSquare = 30.0f;
+
+float Cross(const glm::vec2& a, const glm::vec2& b, const glm::vec2& p) {
+    return (b.x - a.x) * (p.y - a.y) - (b.y - a.y) * (p.x - a.x);
+}
+
+PartEffect PropEffect(const std::string& id) {
+    switch (GameUtils::GetPropEnumById(id)) {
+        case PropEnum::Reward:
+            return PartEffect::Reward;
+        case PropEnum::Invincibility:
+            return PartEffect::Invincibility;
+        case PropEnum::Circle:
+            return PartEffect::Circle;
+        case PropEnum::Jump:
+            return PartEffect::Jump;
+        default:
+            return PartEffect::Bounce;
+    }
+}
+
+// One collider as a field part: centre, box axes and extents (scaled about `pivot` by
+// `grow`) or sphere radius.
+bool ColliderPart(const eng::Collider& collider, const glm::vec3& pivot, float grow,
+                  FieldPart& part) {
+    const eng::WorldShape& shape = collider.worldShape();
+    if (!shape.IsFinite()) return false;
+    part.cx = pivot.x + (shape.center.x - pivot.x) * grow;
+    part.cz = pivot.z + (shape.center.z - pivot.z) * grow;
+    if (shape.kind == eng::WorldShape::Kind::Sphere) {
+        part.box = false;
+        part.radius = shape.radius * grow;
+        return true;
+    }
+    part.box = true;
+    part.radius = 0;
+    const float len = std::hypot(shape.axes[0].x, shape.axes[0].z);
+    if (len < 1e-4f) return false;  // a box turned out of the field's plane: not ours
+    part.ax = shape.axes[0].x / len;
+    part.az = shape.axes[0].z / len;
+    part.hx = shape.halfExtents.x * grow;
+    part.hz = shape.halfExtents.z * grow;
+    return true;
+}
+
+}  // namespace
+
+BallRules FieldReader::ReadRules(const PlayerBall& ball) {
+    BallRules r;
+    r.gravity = ball.gravity;
+    r.velocityOnCollider = ball.velocityOnCollider;
+    r.startAttenuationHeight = ball.startAttenuationHeight;
+    r.endAttenuationHeight = ball.endAttenuationHeight;
+    r.minVelocityOnCollider = ball.minVelocityOnCollider;
+    r.rotationAdditionSpeed = ball.rotationAdditionSpeed;
+    r.maxRotationSpeed = ball.maxRotationSpeed;
+    r.deadHeight = ball.deadHeight;
+    if (auto* sphere = ball.GetComponent<eng::SphereCollider>())
+        r.radius = sphere->worldShape().radius;
+    if (GameControl::HasInstance()) {
+        const GameControl& c = *GameControl::instance();
+        r.jumpRatio = c.jumpRatio;
+        r.rewardTime = c.rewardTime;
+        r.invincibilityTime = c.invincibilityTime;
+        r.circleMaxSpeed = c.circleMaxSpeed;
+        r.circleRotationAdditionSpeed = c.circleRotationAdditionSpeed;
+    }
+    return r;
+}
+
+bool FieldReader::WatchBall(const PlayerBall& ball, float dt, BallState& out) {
+    const float h = ball.height, r = ball.rotation;
+    if (ballSeen_ && dt > 0.0f && (h != lastHeight_ || r != lastRotation_)) {
+        velocity_ = (h - lastHeight_) / dt;
+        float turned = std::fmod(r - lastRotation_ + 360.0f, 360.0f);
+        turnSpeed_ = turned / dt;
+    } else if (!ballSeen_) {
+        velocity_ = 0;  // a run starts with the ball at rest
+        turnSpeed_ = 0;
+    }
+    const bool known = ballSeen_;
+    ballSeen_ = true;
+    lastHeight_ = h;
+    lastRotation_ = r;
+    out = BallState{};
+    out.rotation = r;
+    out.height = h;
+    out.velocity = velocity_;
+    out.turnSpeed = turnSpeed_;
+    out.circle = ball.isActiveCircle;
+    out.turnTarget = ball.isActiveCircle ? ball.maxRotationSpeed : 0.0f;
+    out.turnSlowing = ball.rotationSpeed.decAdditionSpeed;
+    // The shield, the reward glow and the circle's spin show; their lengths are the game's.
+    out.rewardLeft = ball.rewardRemainTime;
+    out.invincibleLeft = ball.invincibilityRemainTime;
+    if (ball.hasTempInvincibility) out.invincibleLeft = std::max(out.invincibleLeft, 0.5f);
+    if (GameControl::HasInstance() && GameControl::instance()->debugMode) out.invincibleLeft = 1e9f;
+    out.jumpLook = ball.activePropState & GameUtils::activeJump;
+    return known;
+}
+
+void FieldReader::FindScreen() {
+    screenKnown_ = false;
+    eng::Camera* camera = eng::Camera::main();
+    if (!camera) return;
+    const float w = static_cast<float>(camera->pixelWidth());
+    const float h = static_cast<float>(camera->pixelHeight());
+    const glm::vec2 corners[4] = {{0, 0}, {w, 0}, {w, h}, {0, h}};
+    for (int i = 0; i < 4; ++i) {
+        const eng::CameraRay ray = camera->ScreenPointToRay(corners[i]);
+        if (ray.direction.y > -1e-4f) return;  // the camera does not look down at the field
+        const float t = -ray.origin.y / ray.direction.y;
+        const glm::vec3 p = ray.GetPoint(t);
+        screen_[i] = {p.x, p.z};
+    }
+    screenKnown_ = true;
+}
+
+bool FieldReader::OnScreen(const glm::vec3& p) const {
+    if (!screenKnown_) return false;
+    const glm::vec2 q{p.x, p.z};
+    bool positive = false, negative = false;
+    for (int i = 0; i < 4; ++i) {
+        const float c = Cross(screen_[i], screen_[(i + 1) % 4], q);
+        positive |= c > 0;
+        negative |= c < 0;
+    }
+    return !(positive && negative);
+}
+
+bool FieldReader::Known(const BallBase& ball, const glm::vec3& p, float vx, float vz, double now) {
+    const eng::ObjectId id = ball.gameObject()->id();
+    if (seen_.size() <= id.index) seen_.resize(id.index + 1);
+    Seen& s = seen_[id.index];
+    if (OnScreen(p)) {
+        s = {id.generation, p.x, p.z, vx, vz, now};
+        return true;
+    }
+    if (s.generation != id.generation || s.at < 0) return false;
+    const double since = now - s.at;
+    const bool moving = s.vx != 0 || s.vz != 0;
+    if (moving && since > kFollowSeconds) return false;
+    const float ex = s.x + s.vx * static_cast<float>(since) - p.x;
+    const float ez = s.z + s.vz * static_cast<float>(since) - p.z;
+    return ex * ex + ez * ez <= kFollowTolerance * kFollowTolerance;
+}
+
+void FieldReader::AddBall(BallBase& ball, double now, FieldSnapshot& field) {
+    if (ball.isDead || !ball.hasInit) return;
+    eng::GameObject& go = *ball.gameObject();
+    if (!go.activeInHierarchy()) return;
+    const glm::vec3 p = ball.transform()->position();
+    const GameControl* control = GameControl::HasInstance() ? GameControl::instance() : nullptr;
+    const bool ballsLocked = control && control->lockScoreBallAndPlayerMove();
+    const bool barriersLocked = control && control->lockBarrierMove();
+
+    FieldPart part;
+    part.owner = static_cast<uint16_t>(field.owners);
+    if (auto* score = dynamic_cast<ScoreBall*>(&ball)) {
+        auto* sphere = go.GetComponent<eng::SphereCollider>();
+        if (!sphere || !ColliderPart(*sphere, p, 1.0f, part)) return;
+        const float d = std::hypot(p.x, p.z);
+        if (!score->isLockMove && score->scaleEnd && !ballsLocked && d > 1e-4f) {
+            const float speed = score->isMoveCentrifugal ? score->moveSpeed : -score->moveSpeed;
+            part.vx = speed * p.x / d;
+            part.vz = speed * p.z / d;
+        }
+        if (!Known(ball, p, part.vx, part.vz, now)) return;
+        part.points = static_cast<int16_t>(score->score);
+        field.parts.push_back(part);
+        ++field.owners;
+        return;
+    }
+    if (dynamic_cast<PropBall*>(&ball)) {
+        auto* sphere = go.GetComponent<eng::SphereCollider>();
+        if (!sphere || !ColliderPart(*sphere, p, 1.0f, part) || !Known(ball, p, 0, 0, now)) return;
+        part.effect = PropEffect(ball.ballId);
+        field.parts.push_back(part);
+        ++field.owners;
+        return;
+    }
+    auto* barrier = dynamic_cast<BarrierBase*>(&ball);
+    if (!barrier) return;  // burst fragments and anything else the player cannot touch
+    float vx = 0, vz = 0, spin = 0, square = 0;
+    if (auto* spike = dynamic_cast<BarrierSpikes*>(barrier)) {
+        if (!barriersLocked) {
+            const glm::vec3 f = spike->transform()->forward();
+            vx = f.x * spike->selfMoveSpeed;
+            vz = f.z * spike->selfMoveSpeed;
+        }
+        square = kSpikeSquare;
+    } else if (auto* stick = dynamic_cast<BarrierStick*>(barrier)) {
+        spin = stick->selfRotateSpeed;
+    }
+    if (!Known(ball, p, vx, vz, now)) return;
+    // Still growing in: it is taken at its full size.
+    float grow = 1.0f;
+    const float scale = barrier->transform()->localScale().x;
+    if (barrier->scaleTween.IsActive() && square == 0) {
+        const float full = std::min(kBarrierMaxSize, kBarrierSizePerHeight * std::hypot(p.x, p.z));
+        grow = scale > 0.05f ? std::max(1.0f, full / scale) : 0.0f;
+        if (grow == 0.0f) {
+            // Too small to read its parts yet: a deadly blob of its full size.
+            part.cx = p.x;
+            part.cz = p.z;
+            part.radius = full;
+            part.effect = PartEffect::Deadly;
+            field.parts.push_back(part);
+            ++field.owners;
+            return;
+        }
+    }
+    const size_t first = field.parts.size();
+    for (eng::Transform* child : barrier->transform()->children()) {
+        eng::GameObject& box = *child->gameObject();
+        if (!box.activeInHierarchy()) continue;
+        auto* collider = box.GetComponent<eng::Collider>();
+        if (!collider || !ColliderPart(*collider, p, grow, part)) continue;
+        part.effect = box.name().starts_with("Dead") ? PartEffect::Deadly : PartEffect::Bounce;
+        part.vx = vx;
+        part.vz = vz;
+        part.spin = spin;
+        part.px = p.x;
+        part.pz = p.z;
+        part.squareLimit = square;
+        part.points = static_cast<int16_t>(barrier->score);
+        field.parts.push_back(part);
+    }
+    if (field.parts.size() > first) ++field.owners;
+}
+
+void FieldReader::ReadField(double now, FieldSnapshot& field) {
+    field.Clear();
+    if (!BallManager::HasInstance()) return;
+    FindScreen();
+    const BallManager& m = *BallManager::instance();
+    for (eng::Transform* content : {m.scoreBallContent, m.barrierContent, m.propContent}) {
+        if (!content) continue;
+        for (eng::Transform* child : content->children())
+            if (auto* ball = child->gameObject()->GetComponent<BallBase>())
+                AddBall(*ball, now, field);
+    }
+    (void)kDegrees;
+}
+
+}  // namespace spinhole::sim

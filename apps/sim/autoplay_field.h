@@ -1,0 +1,55 @@
+#pragma once
+// What the planning bot sees of a running game: the player ball (its distance and turning
+// read off its motion on screen, its shield or reward glow) and the field parts on the
+// screen, remembered once seen (a barrier seen on an earlier pass stays where it was; a
+// moving ball is followed while its motion matches what was seen).
+
+#include <cstdint>
+#include <vector>
+
+#include <glm/glm.hpp>
+
+#include "apps/sim/autoplay_model.h"
+
+namespace spinhole {
+class PlayerBall;
+class BallBase;
+}  // namespace spinhole
+
+namespace spinhole::sim {
+
+class FieldReader {
+public:
+    // The game's numbers for the ball's motion.
+    static BallRules ReadRules(const PlayerBall& ball);
+
+    // Watches the ball for one frame of `dt`: its radial and turning speeds come from how
+    // far it moved since the last look. False when it cannot be seen moving yet.
+    bool WatchBall(const PlayerBall& ball, float dt, BallState& out);
+    // Forget the ball's motion (a new run or a continue puts it back at its start).
+    void ForgetBall() { ballSeen_ = false; }
+
+    // The field parts the player has seen, into `field` (cleared first). `now`: game time.
+    void ReadField(double now, FieldSnapshot& field);
+
+private:
+    struct Seen {
+        uint32_t generation = 0;
+        float x = 0, z = 0, vx = 0, vz = 0;
+        double at = -1.0;
+    };
+    void FindScreen();
+    bool OnScreen(const glm::vec3& p) const;
+    // Whether the player knows `ball` (moving at vx, vz) now, and remembers it if on screen.
+    bool Known(const BallBase& ball, const glm::vec3& p, float vx, float vz, double now);
+    void AddBall(BallBase& ball, double now, FieldSnapshot& field);
+
+    bool ballSeen_ = false;
+    float lastHeight_ = 0, lastRotation_ = 0;
+    float velocity_ = 0, turnSpeed_ = 0;
+    glm::vec2 screen_[4];  // the screen's corners on the field, in order around
+    bool screenKnown_ = false;
+    std::vector<Seen> seen_;  // by object slot
+};
+
+}  // namespace spinhole::sim

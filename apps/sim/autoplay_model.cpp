@@ -1,0 +1,232 @@
+#include "apps/sim/autoplay_model.h"
+
+#include <algorithm>
+#include <cmath>
+#include <numeric>
+
+namespace spinhole::sim {
+namespace {
+
+constexpr float kDegrees = 57.29578f;
+constexpr float kRadians = 0.017453292f;
+constexpr float kEverywhere = 1e9f;
+// Deadly parts closer than this (surface to surface) count towards a plan's clearance.
+constexpr float kClearanceWatch = 3.0f;
+constexpr int kMaxActive = 96;
+
+// The engine's yaw turn of (x, z) by `degrees`.
+void Turn(float c, float s, float& x, float& z) {
+    const float nx = x * c + z * s;
+    z = -x * s + z * c;
+    x = nx;
+}
+
+// Distance squared from (x, z) to the part, and the part's own reach (0 for a box, whose
+// distance is to its surface already).
+float DistanceSquared(const FieldPart& p, float cx, float cz, float ax, float az, float x,
+                      float z) {
+    const float dx = x - cx, dz = z - cz;
+    if (!p.box) return dx * dx + dz * dz;
+    const float u = dx * ax + dz * az;
+    const float w = -dx * az + dz * ax;
+    const float eu = std::max(std::abs(u) - p.hx, 0.0f);
+    const float ew = std::max(std::abs(w) - p.hz, 0.0f);
+    return eu * eu + ew * ew;
+}
+
+}  // namespace
+
+float BallRules::BounceSpeed(float h) const {
+    if (h < startAttenuationHeight) return velocityOnCollider;
+    if (h > endAttenuationHeight) return minVelocityOnCollider;
+    const float ratio = (velocityOnCollider - minVelocityOnCollider) /
+                        (endAttenuationHeight - startAttenuationHeight);
+    return velocityOnCollider - (h - startAttenuationHeight) * ratio;
+}
+
+void FieldSnapshot::Clear() {
+    parts.clear();
+    windowStart.clear();
+    windowEnd.clear();
+    order.clear();
+    owners = 0;
+}
+
+void FieldSnapshot::Prepare(float ballRotation, float horizon, float ballRadius) {
+    const size_t n = parts.size();
+    windowStart.resize(n);
+    windowEnd.resize(n);
+    for (size_t i = 0; i < n; ++i) {
+        const FieldPart& p = parts[i];
+        const float bound = p.box ? std::sqrt(p.hx * p.hx + p.hz * p.hz) : p.radius;
+        float mx, mz, reach;
+        if (p.spin != 0.0f) {
+            mx = p.px;
+            mz = p.pz;
+            reach = std::hypot(p.cx - p.px, p.cz - p.pz) + bound + ballRadius;
+        } else {
+            const float half = 0.5f * horizon;
+            mx = p.cx + p.vx * half;
+            mz = p.cz + p.vz * half;
+            reach = std::hypot(p.vx, p.vz) * half + bound + ballRadius;
+        }
+        const float distance = std::hypot(mx, mz);
+        if (distance <= reach) {
+            windowStart[i] = -kEverywhere;
+            windowEnd[i] = kEverywhere;
+            continue;
+        }
+        float relative = std::fmod(std::atan2(mx, mz) * kDegrees - ballRotation, 360.0f);
+        if (relative < -90.0f) relative += 360.0f;
+        if (relative >= 270.0f) relative -= 360.0f;
+        const float half = std::asin(reach / distance) * kDegrees;
+        windowStart[i] = relative - half;
+        windowEnd[i] = relative + half;
+    }
+    order.resize(n);
+    std::iota(order.begin(), order.end(), 0u);
+    std::sort(order.begin(), order.end(), [this](uint32_t a, uint32_t b) {
+        return windowStart[a] < windowStart[b] || (windowStart[a] == windowStart[b] && a < b);
+    });
+}
+
+PlanOutcome PlayOut(const BallRules& rules, const BallState& ball, const FieldSnapshot& field,
+                    const uint8_t* touch, int steps, float dt, std::vector<uint8_t>& consumed) {
+    PlanOutcome out;
+    BallState s = ball;
+    consumed.assign(static_cast<size_t>(field.owners), 0);
+    uint32_t active[kMaxActive];
+    int activeCount = 0;
+    size_t next = 0;
+    const size_t n = field.order.size();
+    const float start = ball.rotation;
+    const float gravityStep = -0.5f * rules.gravity * dt;
+
+    for (int k = 0; k < steps; ++k) {
+        const float t = static_cast<float>(k) * dt;
+        const float relative = s.rotation - start;
+        while (next < n && field.windowStart[field.order[next]] <= relative &&
+               activeCount < kMaxActive)
+            active[activeCount++] = field.order[next++];
+
+        // Contacts at the positions of this step, as the trigger pass sees them.
+        const float r = s.rotation * kRadians;
+        const float bx = s.height * std::sin(r), bz = s.height * std::cos(r);
+        bool bounce = false;
+        PartEffect effect = PartEffect::Bounce;
+        int deadlyOwner = -1;
+        for (int a = 0; a < activeCount;) {
+            const uint32_t i = active[a];
+            if (field.windowEnd[i] < relative) {
+                active[a] = active[--activeCount];
+                continue;
+            }
+            ++a;
+            const FieldPart& p = field.parts[i];
+            if (consumed[p.owner]) continue;
+            float cx = p.cx + p.vx * t, cz = p.cz + p.vz * t, ax = p.ax, az = p.az;
+            if (p.spin != 0.0f) {
+                const float angle = p.spin * t * kRadians;
+                const float c = std::cos(angle), sn = std::sin(angle);
+                cx = p.cx - p.px;
+                cz = p.cz - p.pz;
+                Turn(c, sn, cx, cz);
+                cx += p.px;
+                cz += p.pz;
+                Turn(c, sn, ax, az);
+            }
+            if (p.squareLimit > 0.0f &&
+                (std::abs(cx) >= p.squareLimit || std::abs(cz) >= p.squareLimit))
+                continue;
+            const float d2 = DistanceSquared(p, cx, cz, ax, az, bx, bz);
+            const float reach = rules.radius + p.radius;
+            if (p.effect == PartEffect::Deadly) {
+                const float watch = reach + kClearanceWatch;
+                if (d2 < watch * watch)
+                    out.minClearance = std::min(out.minClearance, std::sqrt(d2) - reach);
+                if (d2 <= reach * reach) deadlyOwner = p.owner;
+                continue;
+            }
+            if (d2 > reach * reach) continue;
+            consumed[p.owner] = 1;
+            bounce = true;
+            if (p.effect != PartEffect::Bounce) effect = p.effect;
+            ++out.bounces;
+            out.points += p.points;
+        }
+        const bool invincible = s.invincibleLeft > 0.0f || s.rewardLeft > 0.0f || s.circle;
+        if (deadlyOwner >= 0 && !consumed[static_cast<size_t>(deadlyOwner)]) {
+            if (!invincible) {
+                out.died = true;
+                out.deathTime = t;
+                out.end = s;
+                return out;
+            }
+            consumed[static_cast<size_t>(deadlyOwner)] = 1;
+            bounce = true;
+            ++out.bounces;
+        }
+        if (bounce) {
+            switch (effect) {
+                case PartEffect::Reward:
+                    s.rewardLeft = rules.rewardTime;
+                    break;
+                case PartEffect::Invincibility:
+                    s.invincibleLeft = std::max(s.invincibleLeft, rules.invincibilityTime);
+                    break;
+                case PartEffect::Circle:
+                    s.circle = true;
+                    s.turnSpeed = rules.circleMaxSpeed;
+                    s.turnTarget = rules.maxRotationSpeed;
+                    s.turnSlowing = rules.circleRotationAdditionSpeed;
+                    break;
+                default:
+                    break;  // the jump's own bounce is replaced by the pickup's plain one
+            }
+            s.velocity = rules.BounceSpeed(s.height) * (s.rewardLeft > 0.0f ? 2.0f : 1.0f);
+        }
+
+        // The distance.
+        if (s.circle) {
+            s.velocity = 0.0f;
+        } else {
+            s.velocity += (s.rewardLeft > 0.0f ? 3.0f : 1.0f) * gravityStep;
+            s.height += s.velocity * dt;
+            if (s.height <= rules.deadHeight) {
+                if (!invincible) {
+                    out.died = true;
+                    out.deathTime = t + dt;
+                    out.end = s;
+                    return out;
+                }
+                s.velocity = rules.BounceSpeed(s.height) * (s.rewardLeft > 0.0f ? 2.0f : 1.0f);
+            }
+            if (s.height < 0.0f) s.height = 0.0f;
+        }
+        out.minHeight = std::min(out.minHeight, s.height);
+
+        // The turning.
+        if (!s.circle) {
+            s.turnTarget = touch[k] ? rules.maxRotationSpeed : 0.0f;
+            s.turnSlowing = 2.0f * rules.rotationAdditionSpeed;
+        }
+        if (s.turnSpeed < s.turnTarget)
+            s.turnSpeed = std::min(s.turnSpeed + dt * rules.rotationAdditionSpeed, s.turnTarget);
+        else if (s.turnSpeed > s.turnTarget)
+            s.turnSpeed = std::max(s.turnSpeed - dt * s.turnSlowing, s.turnTarget);
+        if (s.circle && s.turnSpeed == rules.maxRotationSpeed) {
+            s.circle = false;
+            s.invincibleLeft = std::max(s.invincibleLeft, 1.0f);  // the grace after the circle
+        } else {
+            s.rotation += s.turnSpeed * dt;
+        }
+
+        if (s.rewardLeft > 0.0f) s.rewardLeft = std::max(s.rewardLeft - dt, 0.0f);
+        if (s.invincibleLeft > 0.0f) s.invincibleLeft = std::max(s.invincibleLeft - dt, 0.0f);
+    }
+    out.turned = s.rotation - start;
+    out.end = s;
+    return out;
+}
+
+}  // namespace spinhole::sim

@@ -1,0 +1,107 @@
+#pragma once
+// The planning bot's copy of the ball's motion: the player ball's distance, turning and
+// bounces, and the field parts it can touch (score balls, power-up balls, the breakable and
+// deadly parts of barriers) with their motion, all in the field's x-z plane. Plain data and
+// pure functions, so that a plan can be played out many times per second without touching
+// the engine.
+
+#include <cstdint>
+#include <vector>
+
+namespace spinhole::sim {
+
+// The numbers of the game's player ball and run controller that its motion depends on.
+struct BallRules {
+    float gravity = 70.0f;
+    float velocityOnCollider = 30.0f;
+    float startAttenuationHeight = 30.0f;
+    float endAttenuationHeight = 50.0f;
+    float minVelocityOnCollider = 5.0f;
+    float rotationAdditionSpeed = 200.0f;
+    float maxRotationSpeed = 100.0f;
+    float deadHeight = 2.0f;
+    float radius = 0.7f;  // the ball's trigger sphere
+    float jumpRatio = 2.0f;
+    float rewardTime = 5.0f;
+    float invincibilityTime = 4.0f;
+    float circleMaxSpeed = 360.0f;
+    float circleRotationAdditionSpeed = 360.0f;
+
+    // The outward speed a bounce at distance `h` gives (before the reward phase's doubling).
+    float BounceSpeed(float h) const;
+};
+
+// What a bounce part does besides bouncing the ball.
+enum class PartEffect : uint8_t {
+    Bounce,         // score ball, barrier's breakable part, whirlpool, burst, magnet
+    Deadly,         // a barrier's deadly part
+    Jump,           // bounce of jumpRatio
+    Reward,         // reward phase: triple gravity, double bounces, invincible
+    Invincibility,  // timed invincibility
+    Circle,         // fast turning, distance frozen, invincible
+};
+
+// One trigger volume, at the moment of the snapshot, with its motion: a straight line at
+// (vx, vz) per second, or a spin of `spin` degrees per second about (px, pz).
+struct FieldPart {
+    float cx = 0, cz = 0;   // centre
+    float ax = 1, az = 0;   // box: unit axis of the half extent hx (the other is normal)
+    float hx = 0, hz = 0;   // box half extents; both 0 for a sphere
+    float radius = 0;       // sphere radius
+    float vx = 0, vz = 0;   // straight motion
+    float px = 0, pz = 0;   // spin pivot
+    float spin = 0;         // degrees per second, turning like the engine's yaw
+    float squareLimit = 0;  // > 0: the part is gone once outside this square (spikes)
+    uint16_t owner = 0;     // the ball it belongs to: one touch removes all its parts
+    PartEffect effect = PartEffect::Bounce;
+    bool box = false;
+    int16_t points = 0;  // what breaking its owner scores (before multipliers)
+};
+
+// The player ball as the bot sees it. `rotation` is not wrapped, so a plan's progress is a
+// plain difference.
+struct BallState {
+    float rotation = 0;
+    float height = 30;
+    float velocity = 0;
+    float turnSpeed = 0;
+    float turnTarget = 0;   // the circle power-up's target while it runs, else set by touch
+    float turnSlowing = 0;  // deceleration of turning, degrees per second per second
+    float rewardLeft = 0;
+    float invincibleLeft = 0;  // timed, temporary and circle invincibility together
+    bool circle = false;
+    bool jumpLook = false;
+};
+
+// Field parts ordered for a sweep by the ball's advancing rotation: each part is listed with
+// the window of rotations (relative to the ball's rotation at the snapshot) from which the
+// ball can touch it within `horizon` seconds.
+struct FieldSnapshot {
+    std::vector<FieldPart> parts;
+    std::vector<float> windowStart, windowEnd;  // by part, degrees relative to the ball
+    std::vector<uint32_t> order;                // parts by window start
+    int owners = 0;
+
+    void Clear();
+    // Works out the windows for a ball at `ballRotation` and sorts them; `horizon` seconds.
+    void Prepare(float ballRotation, float horizon, float ballRadius);
+};
+
+// What playing a plan out gave.
+struct PlanOutcome {
+    bool died = false;
+    float deathTime = 0;
+    int bounces = 0;
+    int points = 0;
+    float minClearance = 1e9f;  // closest approach to a deadly part (surface to surface)
+    float minHeight = 1e9f;
+    float turned = 0;  // degrees
+    BallState end;
+};
+
+// Plays `ball` forward one step of `dt` per entry of `touch` (1: the finger is down in that
+// step) over the field. `consumed` is scratch room, one byte per owner.
+PlanOutcome PlayOut(const BallRules& rules, const BallState& ball, const FieldSnapshot& field,
+                    const uint8_t* touch, int steps, float dt, std::vector<uint8_t>& consumed);
+
+}  // namespace spinhole::sim

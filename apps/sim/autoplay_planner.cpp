@@ -1,0 +1,133 @@
+#include "apps/sim/autoplay_planner.h"
+
+#include <algorithm>
+#include <cmath>
+
+#include "engine/core/engine.h"
+#include "game/gameplay/game_control.h"
+#include "game/gameplay/player_ball.h"
+
+namespace spinhole::sim {
+namespace {
+
+// The candidates, in seconds after a plan reaches the finger: hold throughout, let go
+// throughout, hold then let go, let go then hold.
+constexpr float kSwitchTimes[] = {0.15f, 0.35f, 0.6f};
+constexpr float kForever = 1e9f;
+constexpr size_t kKeptPlans = 8;
+
+// Rating weights.
+constexpr double kDeath = -1e6;
+constexpr double kPerSecondAlive = 1e4;     // a later death leaves more time to react
+constexpr double kWantedClearance = 1.2;    // field units between the ball and a deadly part
+constexpr double kPerClearanceShort = 400;  // for each unit short of that
+constexpr double kSafeFallSeconds = 1.0;    // free fall left before the centre at the end
+constexpr double kPerFallSecondShort = 300;
+constexpr double kLowHeight = 8;  // below this the centre is near
+constexpr double kPerUnitLow = 20;
+constexpr double kPerBounce = 30;
+constexpr double kPerPoint = 2;
+constexpr double kPerDegree = 0.2;
+
+}  // namespace
+
+double RatePlan(const BallRules& rules, const PlanOutcome& o) {
+    if (o.died) return kDeath + kPerSecondAlive * o.deathTime;
+    double v = 0;
+    v -= kPerClearanceShort * std::max(0.0, kWantedClearance - static_cast<double>(o.minClearance));
+    // Free fall from the end state to the centre (gravity as it then is).
+    const double g = 0.5 * rules.gravity * (o.end.rewardLeft > 0 ? 3.0 : 1.0);
+    const double drop = std::max(0.0, static_cast<double>(o.end.height - rules.deadHeight));
+    const double u = o.end.velocity;
+    const double fall =
+        o.end.invincibleLeft > 0 ? kSafeFallSeconds : (u + std::sqrt(u * u + 2.0 * g * drop)) / g;
+    v -= kPerFallSecondShort * std::max(0.0, kSafeFallSeconds - fall);
+    v -= kPerUnitLow * std::max(0.0, kLowHeight - static_cast<double>(o.minHeight));
+    v += kPerBounce * o.bounces + kPerPoint * o.points + kPerDegree * o.turned;
+    return v;
+}
+
+AutoplayPlanner::AutoplayPlanner(PlannerOptions options) : options_(options) {
+    candidates_.push_back({0, kForever});
+    candidates_.push_back({0, 0});
+    for (float t : kSwitchTimes) candidates_.push_back({0, t});
+    for (float t : kSwitchTimes) candidates_.push_back({t, kForever});
+}
+
+bool AutoplayPlanner::TouchAt(double playTime) const {
+    for (auto it = schedule_.rbegin(); it != schedule_.rend(); ++it)
+        if (it->start <= playTime)
+            return it->plan.Touching(static_cast<float>(playTime - it->start));
+    return false;
+}
+
+int AutoplayPlanner::Choose(const BallRules& rules, const BallState& ball,
+                            const FieldSnapshot& field, const std::vector<TouchPlan>& candidates,
+                            float dt) {
+    const float reaction = std::max(0.0f, options_.reactionSeconds);
+    const int reactionSteps = static_cast<int>(std::lround(reaction / dt));
+    const int steps = reactionSteps + static_cast<int>(std::lround(options_.horizonSeconds / dt));
+    touch_.resize(static_cast<size_t>(steps));
+    for (int k = 0; k < reactionSteps; ++k)
+        touch_[static_cast<size_t>(k)] = TouchAt(playTime_ + k * static_cast<double>(dt));
+    int best = 0;
+    double bestValue = 0;
+    for (size_t c = 0; c < candidates.size(); ++c) {
+        for (int k = reactionSteps; k < steps; ++k)
+            touch_[static_cast<size_t>(k)] =
+                candidates[c].Touching(static_cast<float>(k - reactionSteps) * dt);
+        const PlanOutcome o = PlayOut(rules, ball, field, touch_.data(), steps, dt, consumed_);
+        const double value = RatePlan(rules, o);
+        if (c == 0 || value > bestValue) {
+            best = static_cast<int>(c);
+            bestValue = value;
+        }
+    }
+    return best;
+}
+
+void AutoplayPlanner::Decide(const BallRules& rules, const BallState& ball, float dt) {
+    const float reaction = std::max(0.0f, options_.reactionSeconds);
+    field_.Prepare(ball.rotation, reaction + options_.horizonSeconds, rules.radius);
+    const int best = Choose(rules, ball, field_, candidates_, dt);
+    ++decisions_;
+    const double start = playTime_ + reaction;
+    // The new plan replaces whatever was to start after it.
+    while (!schedule_.empty() && schedule_.back().start >= start) schedule_.pop_back();
+    if (schedule_.size() >= kKeptPlans) schedule_.erase(schedule_.begin());
+    schedule_.push_back({start, candidates_[static_cast<size_t>(best)]});
+}
+
+bool AutoplayPlanner::WantsTouch(eng::Engine& engine) {
+    if (!GameControl::HasInstance()) return false;
+    GameControl& control = *GameControl::instance();
+    PlayerBall* ball = control.playerBall();
+    const bool inPlay = control.IsInGame() && ball;
+    if (!inPlay) {
+        wasInPlay_ = false;
+        return false;
+    }
+    if (!wasInPlay_) {
+        // A new life: the ball starts again from rest at its start distance.
+        wasInPlay_ = true;
+        reader_.ForgetBall();
+        schedule_.clear();
+        playTime_ = 0;
+        nextDecision_ = 0;
+    }
+    const float dt = engine.time().deltaTime > 0 ? engine.time().deltaTime : 1.0f / 120.0f;
+    BallState state;
+    reader_.WatchBall(*ball, dt, state);
+    if (control.lockScoreBallAndPlayerMove()) return TouchAt(playTime_);  // frozen
+    if (playTime_ + 1e-9 >= nextDecision_) {
+        const BallRules rules = FieldReader::ReadRules(*ball);
+        reader_.ReadField(engine.time().time, field_);
+        Decide(rules, state, dt);
+        nextDecision_ = playTime_ + options_.decisionSeconds;
+    }
+    const bool touch = TouchAt(playTime_);
+    playTime_ += dt;
+    return touch;
+}
+
+}  // namespace spinhole::sim

@@ -20,7 +20,6 @@
 namespace spinhole::sim {
 namespace {
 
-constexpr float kDegrees = 57.29578f;
 // A followed ball whose place differs from where its seen motion puts it by more than this
 // is another ball (pools hand instances out again).
 constexpr float kFollowTolerance = 0.5f;
@@ -29,6 +28,8 @@ constexpr double kFollowSeconds = 1.5;
 // A barrier growing in is taken at the largest size the spawner gives at its distance.
 constexpr float kBarrierSizePerHeight = 0.09f;
 constexpr float kBarrierMaxSize = 3.0f;
+// A ball this close outside the screen's edge still shows part of itself.
+constexpr float kScreenMargin = 1.5f;
 // Spikes leave the field at this square around the centre.
 constexpr float kSpikeSquare = 30.0f;
 
@@ -151,20 +152,22 @@ void FieldReader::FindScreen() {
 bool FieldReader::OnScreen(const glm::vec3& p) const {
     if (!screenKnown_) return false;
     const glm::vec2 q{p.x, p.z};
-    bool positive = false, negative = false;
+    // Inside lies on the same side of every edge; the corners may run either way round.
+    const float inside = Cross(screen_[0], screen_[1], screen_[2]) >= 0 ? 1.0f : -1.0f;
     for (int i = 0; i < 4; ++i) {
-        const float c = Cross(screen_[i], screen_[(i + 1) % 4], q);
-        positive |= c > 0;
-        negative |= c < 0;
+        const glm::vec2& a = screen_[i];
+        const glm::vec2& b = screen_[(i + 1) % 4];
+        const float edge = std::hypot(b.x - a.x, b.y - a.y);
+        if (inside * Cross(a, b, q) < -kScreenMargin * edge) return false;
     }
-    return !(positive && negative);
+    return true;
 }
 
 bool FieldReader::Known(const BallBase& ball, const glm::vec3& p, float vx, float vz, double now) {
     const eng::ObjectId id = ball.gameObject()->id();
     if (seen_.size() <= id.index) seen_.resize(id.index + 1);
     Seen& s = seen_[id.index];
-    if (OnScreen(p)) {
+    if (seeWholeField || OnScreen(p)) {
         s = {id.generation, p.x, p.z, vx, vz, now};
         return true;
     }
@@ -272,7 +275,6 @@ void FieldReader::ReadField(double now, FieldSnapshot& field) {
             if (auto* ball = child->gameObject()->GetComponent<BallBase>())
                 AddBall(*ball, now, field);
     }
-    (void)kDegrees;
 }
 
 }  // namespace spinhole::sim

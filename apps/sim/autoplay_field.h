@@ -20,6 +20,9 @@ namespace spinhole::sim {
 
 class FieldReader {
 public:
+    // Tests may let it see the whole field, on screen or not.
+    bool seeWholeField = false;
+
     // The game's numbers for the ball's motion.
     static BallRules ReadRules(const PlayerBall& ball);
 
@@ -32,6 +35,9 @@ public:
     // The field parts the player has seen, into `field` (cleared first). `now`: game time.
     void ReadField(double now, FieldSnapshot& field);
 
+    // Whether a point of the field is on the screen now (as of the last ReadField).
+    bool OnScreen(const glm::vec3& p) const;
+
 private:
     struct Seen {
         uint32_t generation = 0;
@@ -39,7 +45,6 @@ private:
         double at = -1.0;
     };
     void FindScreen();
-    bool OnScreen(const glm::vec3& p) const;
     // Whether the player knows `ball` (moving at vx, vz) now, and remembers it if on screen.
     bool Known(const BallBase& ball, const glm::vec3& p, float vx, float vz, double now);
     void AddBall(BallBase& ball, double now, FieldSnapshot& field);

@@ -34,7 +34,40 @@ float DistanceSquared(const FieldPart& p, float cx, float cz, float ax, float az
     return eu * eu + ew * ew;
 }
 
+// Where the part is `t` seconds after the snapshot: its centre and box axis. False once it
+// has left the field.
+bool PartAt(const FieldPart& p, float t, float& cx, float& cz, float& ax, float& az) {
+    cx = p.cx + p.vx * t;
+    cz = p.cz + p.vz * t;
+    ax = p.ax;
+    az = p.az;
+    if (p.spin != 0.0f) {
+        const float angle = p.spin * t * kRadians;
+        const float c = std::cos(angle), sn = std::sin(angle);
+        cx = p.cx - p.px;
+        cz = p.cz - p.pz;
+        Turn(c, sn, cx, cz);
+        cx += p.px;
+        cz += p.pz;
+        Turn(c, sn, ax, az);
+    }
+    return !(p.squareLimit > 0.0f &&
+             (std::abs(cx) >= p.squareLimit || std::abs(cz) >= p.squareLimit));
+}
+
 }  // namespace
+
+bool Touches(const FieldPart& part, float t, float x, float z, float radius, float* clearance) {
+    float cx, cz, ax, az;
+    if (!PartAt(part, t, cx, cz, ax, az)) {
+        if (clearance) *clearance = kEverywhere;
+        return false;
+    }
+    const float d2 = DistanceSquared(part, cx, cz, ax, az, x, z);
+    const float reach = radius + part.radius;
+    if (clearance) *clearance = std::max(0.0f, std::sqrt(d2) - reach);
+    return d2 <= reach * reach;
+}
 
 float BallRules::BounceSpeed(float h) const {
     if (h < startAttenuationHeight) return velocityOnCollider;
@@ -91,7 +124,8 @@ void FieldSnapshot::Prepare(float ballRotation, float horizon, float ballRadius)
 }
 
 PlanOutcome PlayOut(const BallRules& rules, const BallState& ball, const FieldSnapshot& field,
-                    const uint8_t* touch, int steps, float dt, std::vector<uint8_t>& consumed) {
+                    const uint8_t* touch, int steps, float dt, std::vector<uint8_t>& consumed,
+                    const int* sampleSteps) {
     PlanOutcome out;
     BallState s = ball;
     consumed.assign(static_cast<size_t>(field.owners), 0);
@@ -112,6 +146,11 @@ PlanOutcome PlayOut(const BallRules& rules, const BallState& ball, const FieldSn
         // Contacts at the positions of this step, as the trigger pass sees them.
         const float r = s.rotation * kRadians;
         const float bx = s.height * std::sin(r), bz = s.height * std::cos(r);
+        if (sampleSteps && out.samples < PlanOutcome::kSamples && sampleSteps[out.samples] == k) {
+            out.sampleX[out.samples] = bx;
+            out.sampleZ[out.samples] = bz;
+            ++out.samples;
+        }
         bool bounce = false;
         PartEffect effect = PartEffect::Bounce;
         int deadlyOwner = -1;

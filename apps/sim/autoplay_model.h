@@ -97,11 +97,23 @@ struct PlanOutcome {
     float minHeight = 1e9f;
     float turned = 0;  // degrees
     BallState end;
+    // Where the ball is at the steps of PlayOut's `sampleSteps` (x, z).
+    static constexpr int kSamples = 3;
+    float sampleX[kSamples] = {}, sampleZ[kSamples] = {};
+    int samples = 0;
 };
+
+// Whether a ball of `radius` at (x, z) touches the part `t` seconds after the snapshot; with
+// `clearance`, also the gap between their surfaces (0 when touching).
+bool Touches(const FieldPart& part, float t, float x, float z, float radius,
+             float* clearance = nullptr);
 
 // Plays `ball` forward one step of `dt` per entry of `touch` (1: the finger is down in that
 // step) over the field. `consumed` is scratch room, one byte per owner.
+// `sampleSteps` (PlanOutcome::kSamples of them, ascending, or null) name the steps at which
+// the ball's place is noted.
 PlanOutcome PlayOut(const BallRules& rules, const BallState& ball, const FieldSnapshot& field,
-                    const uint8_t* touch, int steps, float dt, std::vector<uint8_t>& consumed);
+                    const uint8_t* touch, int steps, float dt, std::vector<uint8_t>& consumed,
+                    const int* sampleSteps = nullptr);
 
 }  // namespace spinhole::sim

@@ -28,6 +28,9 @@ constexpr double kPerUnitLow = 20;
 constexpr double kPerBounce = 30;
 constexpr double kPerPoint = 2;
 constexpr double kPerDegree = 0.2;
+// The ball's place at these times (seconds from a decision) should be on today's screen.
+constexpr float kUnseenSampleSeconds[PlanOutcome::kSamples] = {0.2f, 0.3f, 0.4f};
+constexpr double kPerUnseenSample = 150;
 
 }  // namespace
 
@@ -68,6 +71,9 @@ int AutoplayPlanner::Choose(const BallRules& rules, const BallState& ball,
     const int reactionSteps = static_cast<int>(std::lround(reaction / dt));
     const int steps = reactionSteps + static_cast<int>(std::lround(options_.horizonSeconds / dt));
     touch_.resize(static_cast<size_t>(steps));
+    int sampleSteps[PlanOutcome::kSamples];
+    for (int i = 0; i < PlanOutcome::kSamples; ++i)
+        sampleSteps[i] = static_cast<int>(std::lround(kUnseenSampleSeconds[i] / dt));
     for (int k = 0; k < reactionSteps; ++k)
         touch_[static_cast<size_t>(k)] = TouchAt(playTime_ + k * static_cast<double>(dt));
     int best = 0;
@@ -76,8 +82,13 @@ int AutoplayPlanner::Choose(const BallRules& rules, const BallState& ball,
         for (int k = reactionSteps; k < steps; ++k)
             touch_[static_cast<size_t>(k)] =
                 candidates[c].Touching(static_cast<float>(k - reactionSteps) * dt);
-        const PlanOutcome o = PlayOut(rules, ball, field, touch_.data(), steps, dt, consumed_);
-        const double value = RatePlan(rules, o);
+        const PlanOutcome o =
+            PlayOut(rules, ball, field, touch_.data(), steps, dt, consumed_, sampleSteps);
+        double value = RatePlan(rules, o);
+        // Rushing towards the edge of the screen means meeting what shows there too late.
+        if (!o.died && screenChecks_)
+            for (int i = 0; i < o.samples; ++i)
+                if (!reader_.OnScreen({o.sampleX[i], 0, o.sampleZ[i]})) value -= kPerUnseenSample;
         if (c == 0 || value > bestValue) {
             best = static_cast<int>(c);
             bestValue = value;
@@ -122,6 +133,7 @@ bool AutoplayPlanner::WantsTouch(eng::Engine& engine) {
     if (playTime_ + 1e-9 >= nextDecision_) {
         const BallRules rules = FieldReader::ReadRules(*ball);
         reader_.ReadField(engine.time().time, field_);
+        screenChecks_ = !reader_.seeWholeField;
         Decide(rules, state, dt);
         nextDecision_ = playTime_ + options_.decisionSeconds;
     }

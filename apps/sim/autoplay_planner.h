@@ -21,7 +21,7 @@ namespace spinhole::sim {
 
 struct PlannerOptions {
     float reactionSeconds = 0.15f;
-    float decisionSeconds = 0.1f;
+    float decisionSeconds = 0.05f;
     float horizonSeconds = 1.0f;  // how far each plan looks past the reaction
 };
 
@@ -69,6 +69,7 @@ private:
     double playTime_ = 0;  // seconds the ball has moved this life
     double nextDecision_ = 0;
     bool wasInPlay_ = false;
+    bool screenChecks_ = false;
     uint64_t decisions_ = 0;
 };
 

@@ -271,9 +271,11 @@ void FieldReader::ReadField(double now, FieldSnapshot& field) {
     const BallManager& m = *BallManager::instance();
     for (eng::Transform* content : {m.scoreBallContent, m.barrierContent, m.propContent}) {
         if (!content) continue;
-        for (eng::Transform* child : content->children())
-            if (auto* ball = child->gameObject()->GetComponent<BallBase>())
-                AddBall(*ball, now, field);
+        for (eng::Transform* child : content->children()) {
+            eng::GameObject& go = *child->gameObject();
+            if (!go.activeInHierarchy()) continue;  // waiting in its pool
+            if (auto* ball = go.GetComponent<BallBase>()) AddBall(*ball, now, field);
+        }
     }
 }
 

@@ -10,8 +10,6 @@ namespace {
 constexpr float kDegrees = 57.29578f;
 constexpr float kRadians = 0.017453292f;
 constexpr float kEverywhere = 1e9f;
-// Deadly parts closer than this (surface to surface) count towards a plan's clearance.
-constexpr float kClearanceWatch = 3.0f;
 constexpr int kMaxActive = 96;
 
 // The engine's yaw turn of (x, z) by `degrees`.
@@ -81,6 +79,7 @@ void FieldSnapshot::Clear() {
     parts.clear();
     windowStart.clear();
     windowEnd.clear();
+    reachCircle.clear();
     order.clear();
     owners = 0;
 }
@@ -89,6 +88,7 @@ void FieldSnapshot::Prepare(float ballRotation, float horizon, float ballRadius)
     const size_t n = parts.size();
     windowStart.resize(n);
     windowEnd.resize(n);
+    reachCircle.resize(n);
     for (size_t i = 0; i < n; ++i) {
         const FieldPart& p = parts[i];
         const float bound = p.box ? std::sqrt(p.hx * p.hx + p.hz * p.hz) : p.radius;
@@ -103,6 +103,8 @@ void FieldSnapshot::Prepare(float ballRotation, float horizon, float ballRadius)
             mz = p.cz + p.vz * half;
             reach = std::hypot(p.vx, p.vz) * half + bound + ballRadius;
         }
+        if (p.effect == PartEffect::Deadly) reach += kClearanceWatch;
+        reachCircle[i] = {mx, mz, reach * reach};
         const float distance = std::hypot(mx, mz);
         if (distance <= reach) {
             windowStart[i] = -kEverywhere;
@@ -135,6 +137,8 @@ PlanOutcome PlayOut(const BallRules& rules, const BallState& ball, const FieldSn
     const size_t n = field.order.size();
     const float start = ball.rotation;
     const float gravityStep = -0.5f * rules.gravity * dt;
+    // The ball's direction, turned step by step (the steps are below a degree).
+    float sinR = std::sin(start * kRadians), cosR = std::cos(start * kRadians);
 
     for (int k = 0; k < steps; ++k) {
         const float t = static_cast<float>(k) * dt;
@@ -144,8 +148,7 @@ PlanOutcome PlayOut(const BallRules& rules, const BallState& ball, const FieldSn
             active[activeCount++] = field.order[next++];
 
         // Contacts at the positions of this step, as the trigger pass sees them.
-        const float r = s.rotation * kRadians;
-        const float bx = s.height * std::sin(r), bz = s.height * std::cos(r);
+        const float bx = s.height * sinR, bz = s.height * cosR;
         if (sampleSteps && out.samples < PlanOutcome::kSamples && sampleSteps[out.samples] == k) {
             out.sampleX[out.samples] = bx;
             out.sampleZ[out.samples] = bz;
@@ -161,6 +164,9 @@ PlanOutcome PlayOut(const BallRules& rules, const BallState& ball, const FieldSn
                 continue;
             }
             ++a;
+            const glm::vec3& circle = field.reachCircle[i];
+            const float ex = bx - circle.x, ez = bz - circle.y;
+            if (ex * ex + ez * ez > circle.z) continue;
             const FieldPart& p = field.parts[i];
             if (consumed[p.owner]) continue;
             float cx = p.cx + p.vx * t, cz = p.cz + p.vz * t, ax = p.ax, az = p.az;
@@ -180,7 +186,7 @@ PlanOutcome PlayOut(const BallRules& rules, const BallState& ball, const FieldSn
             const float d2 = DistanceSquared(p, cx, cz, ax, az, bx, bz);
             const float reach = rules.radius + p.radius;
             if (p.effect == PartEffect::Deadly) {
-                const float watch = reach + kClearanceWatch;
+                const float watch = reach + FieldSnapshot::kClearanceWatch;
                 if (d2 < watch * watch)
                     out.minClearance = std::min(out.minClearance, std::sqrt(d2) - reach);
                 if (d2 <= reach * reach) deadlyOwner = p.owner;
@@ -256,8 +262,14 @@ PlanOutcome PlayOut(const BallRules& rules, const BallState& ball, const FieldSn
         if (s.circle && s.turnSpeed == rules.maxRotationSpeed) {
             s.circle = false;
             s.invincibleLeft = std::max(s.invincibleLeft, 1.0f);  // the grace after the circle
-        } else {
+        } else if (s.turnSpeed != 0.0f) {
             s.rotation += s.turnSpeed * dt;
+            const float d = s.turnSpeed * dt * kRadians, d2 = d * d;
+            const float c = 1.0f - d2 * (0.5f - d2 * (1.0f / 24.0f));
+            const float sn = d * (1.0f - d2 * (1.0f / 6.0f));
+            const float nextSin = sinR * c + cosR * sn;
+            cosR = cosR * c - sinR * sn;
+            sinR = nextSin;
         }
 
         if (s.rewardLeft > 0.0f) s.rewardLeft = std::max(s.rewardLeft - dt, 0.0f);

@@ -8,6 +8,8 @@
 #include <cstdint>
 #include <vector>
 
+#include <glm/vec3.hpp>
+
 namespace spinhole::sim {
 
 // The numbers of the game's player ball and run controller that its motion depends on.
@@ -79,12 +81,18 @@ struct BallState {
 struct FieldSnapshot {
     std::vector<FieldPart> parts;
     std::vector<float> windowStart, windowEnd;  // by part, degrees relative to the ball
-    std::vector<uint32_t> order;                // parts by window start
+    // By part: a circle that holds every place of the ball touching it within the horizon
+    // (deadly parts: or coming within the clearance that counts).
+    std::vector<glm::vec3> reachCircle;  // centre x, centre z, radius squared
+    std::vector<uint32_t> order;         // parts by window start
     int owners = 0;
 
     void Clear();
     // Works out the windows for a ball at `ballRotation` and sorts them; `horizon` seconds.
     void Prepare(float ballRotation, float horizon, float ballRadius);
+
+    // Deadly parts nearer than this (surface to surface) count towards a plan's clearance.
+    static constexpr float kClearanceWatch = 1.5f;
 };
 
 // What playing a plan out gave.

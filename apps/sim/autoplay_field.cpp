@@ -180,10 +180,48 @@ bool FieldReader::Known(const BallBase& ball, const glm::vec3& p, float vx, floa
     return ex * ex + ez * ez <= kFollowTolerance * kFollowTolerance;
 }
 
-void FieldReader::AddBall(BallBase& ball, double now, FieldSnapshot& field) {
-    if (ball.isDead || !ball.hasInit) return;
-    eng::GameObject& go = *ball.gameObject();
-    if (!go.activeInHierarchy()) return;
+const FieldReader::Look& FieldReader::LookOf(eng::GameObject& go) {
+    const eng::ObjectId id = go.id();
+    if (looks_.size() <= id.index) looks_.resize(id.index + 1);
+    Look& look = looks_[id.index];
+    if (look.generation == id.generation) return look;
+    // A new object in this slot: what it is and its trigger volumes, once for its lifetime
+    // (pooled balls keep their components).
+    look = Look{};
+    look.generation = id.generation;
+    look.ball = go.GetComponent<BallBase>();
+    if (auto* score = dynamic_cast<ScoreBall*>(look.ball)) {
+        look.kind = Look::Kind::Score;
+        look.score = score;
+    } else if (dynamic_cast<PropBall*>(look.ball)) {
+        look.kind = Look::Kind::Prop;
+    } else if (auto* barrier = dynamic_cast<BarrierBase*>(look.ball)) {
+        look.barrier = barrier;
+        look.kind = Look::Kind::Barrier;
+        if ((look.spike = dynamic_cast<BarrierSpikes*>(barrier))) look.kind = Look::Kind::Spike;
+        if ((look.stick = dynamic_cast<BarrierStick*>(barrier))) look.kind = Look::Kind::Stick;
+    }
+    if (look.kind == Look::Kind::Score || look.kind == Look::Kind::Prop) {
+        if (auto* sphere = go.GetComponent<eng::SphereCollider>()) {
+            look.colliders[0] = sphere;
+            look.colliderCount = 1;
+        }
+    } else if (look.kind != Look::Kind::None) {
+        for (eng::Transform* child : go.transform()->children()) {
+            if (look.colliderCount == Look::kMaxColliders) break;
+            eng::GameObject& box = *child->gameObject();
+            auto* collider = box.GetComponent<eng::Collider>();
+            if (!collider) continue;
+            if (box.name().starts_with("Dead")) look.deadly |= 1u << look.colliderCount;
+            look.colliders[look.colliderCount++] = collider;
+        }
+    }
+    return look;
+}
+
+void FieldReader::AddBall(const Look& look, double now, FieldSnapshot& field) {
+    BallBase& ball = *look.ball;
+    if (ball.isDead || !ball.hasInit || look.colliderCount == 0) return;
     const glm::vec3 p = ball.transform()->position();
     const GameControl* control = GameControl::HasInstance() ? GameControl::instance() : nullptr;
     const bool ballsLocked = control && control->lockScoreBallAndPlayerMove();
@@ -191,47 +229,45 @@ void FieldReader::AddBall(BallBase& ball, double now, FieldSnapshot& field) {
 
     FieldPart part;
     part.owner = static_cast<uint16_t>(field.owners);
-    if (auto* score = dynamic_cast<ScoreBall*>(&ball)) {
-        auto* sphere = go.GetComponent<eng::SphereCollider>();
-        if (!sphere || !ColliderPart(*sphere, p, 1.0f, part)) return;
+    if (look.kind == Look::Kind::Score) {
+        const ScoreBall& score = *look.score;
+        if (!ColliderPart(*look.colliders[0], p, 1.0f, part)) return;
         const float d = std::hypot(p.x, p.z);
-        if (!score->isLockMove && score->scaleEnd && !ballsLocked && d > 1e-4f) {
-            const float speed = score->isMoveCentrifugal ? score->moveSpeed : -score->moveSpeed;
+        if (!score.isLockMove && score.scaleEnd && !ballsLocked && d > 1e-4f) {
+            const float speed = score.isMoveCentrifugal ? score.moveSpeed : -score.moveSpeed;
             part.vx = speed * p.x / d;
             part.vz = speed * p.z / d;
         }
         if (!Known(ball, p, part.vx, part.vz, now)) return;
-        part.points = static_cast<int16_t>(score->score);
+        part.points = static_cast<int16_t>(score.score);
         field.parts.push_back(part);
         ++field.owners;
         return;
     }
-    if (dynamic_cast<PropBall*>(&ball)) {
-        auto* sphere = go.GetComponent<eng::SphereCollider>();
-        if (!sphere || !ColliderPart(*sphere, p, 1.0f, part) || !Known(ball, p, 0, 0, now)) return;
+    if (look.kind == Look::Kind::Prop) {
+        if (!ColliderPart(*look.colliders[0], p, 1.0f, part) || !Known(ball, p, 0, 0, now)) return;
         part.effect = PropEffect(ball.ballId);
         field.parts.push_back(part);
         ++field.owners;
         return;
     }
-    auto* barrier = dynamic_cast<BarrierBase*>(&ball);
-    if (!barrier) return;  // burst fragments and anything else the player cannot touch
+    const BarrierBase& barrier = *look.barrier;
     float vx = 0, vz = 0, spin = 0, square = 0;
-    if (auto* spike = dynamic_cast<BarrierSpikes*>(barrier)) {
+    if (look.spike) {
         if (!barriersLocked) {
-            const glm::vec3 f = spike->transform()->forward();
-            vx = f.x * spike->selfMoveSpeed;
-            vz = f.z * spike->selfMoveSpeed;
+            const glm::vec3 f = look.spike->transform()->forward();
+            vx = f.x * look.spike->selfMoveSpeed;
+            vz = f.z * look.spike->selfMoveSpeed;
         }
         square = kSpikeSquare;
-    } else if (auto* stick = dynamic_cast<BarrierStick*>(barrier)) {
-        spin = stick->selfRotateSpeed;
+    } else if (look.stick) {
+        spin = look.stick->selfRotateSpeed;
     }
     if (!Known(ball, p, vx, vz, now)) return;
     // Still growing in: it is taken at its full size.
     float grow = 1.0f;
-    const float scale = barrier->transform()->localScale().x;
-    if (barrier->scaleTween.IsActive() && square == 0) {
+    const float scale = barrier.transform()->localScale().x;
+    if (barrier.scaleTween.IsActive() && square == 0) {
         const float full = std::min(kBarrierMaxSize, kBarrierSizePerHeight * std::hypot(p.x, p.z));
         grow = scale > 0.05f ? std::max(1.0f, full / scale) : 0.0f;
         if (grow == 0.0f) {
@@ -246,19 +282,18 @@ void FieldReader::AddBall(BallBase& ball, double now, FieldSnapshot& field) {
         }
     }
     const size_t first = field.parts.size();
-    for (eng::Transform* child : barrier->transform()->children()) {
-        eng::GameObject& box = *child->gameObject();
-        if (!box.activeInHierarchy()) continue;
-        auto* collider = box.GetComponent<eng::Collider>();
-        if (!collider || !ColliderPart(*collider, p, grow, part)) continue;
-        part.effect = box.name().starts_with("Dead") ? PartEffect::Deadly : PartEffect::Bounce;
+    for (int i = 0; i < look.colliderCount; ++i) {
+        const eng::Collider& collider = *look.colliders[i];
+        if (!collider.gameObject()->activeInHierarchy() || !ColliderPart(collider, p, grow, part))
+            continue;
+        part.effect = (look.deadly >> i) & 1u ? PartEffect::Deadly : PartEffect::Bounce;
         part.vx = vx;
         part.vz = vz;
         part.spin = spin;
         part.px = p.x;
         part.pz = p.z;
         part.squareLimit = square;
-        part.points = static_cast<int16_t>(barrier->score);
+        part.points = static_cast<int16_t>(barrier.score);
         field.parts.push_back(part);
     }
     if (field.parts.size() > first) ++field.owners;
@@ -274,7 +309,8 @@ void FieldReader::ReadField(double now, FieldSnapshot& field) {
         for (eng::Transform* child : content->children()) {
             eng::GameObject& go = *child->gameObject();
             if (!go.activeInHierarchy()) continue;  // waiting in its pool
-            if (auto* ball = go.GetComponent<BallBase>()) AddBall(*ball, now, field);
+            const Look& look = LookOf(go);
+            if (look.kind != Look::Kind::None) AddBall(look, now, field);
         }
     }
 }

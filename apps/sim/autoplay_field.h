@@ -11,9 +11,18 @@
 
 #include "apps/sim/autoplay_model.h"
 
+namespace eng {
+class Collider;
+class GameObject;
+}  // namespace eng
+
 namespace spinhole {
-class PlayerBall;
 class BallBase;
+class BarrierBase;
+class BarrierSpikes;
+class BarrierStick;
+class PlayerBall;
+class ScoreBall;
 }  // namespace spinhole
 
 namespace spinhole::sim {
@@ -47,14 +56,31 @@ private:
     void FindScreen();
     // Whether the player knows `ball` (moving at vx, vz) now, and remembers it if on screen.
     bool Known(const BallBase& ball, const glm::vec3& p, float vx, float vz, double now);
-    void AddBall(BallBase& ball, double now, FieldSnapshot& field);
+    // What an object on the field is, kept by object slot for as long as the object lives.
+    struct Look {
+        enum class Kind : uint8_t { None, Score, Prop, Barrier, Spike, Stick };
+        static constexpr int kMaxColliders = 4;
+        uint32_t generation = 0;
+        Kind kind = Kind::None;
+        uint8_t colliderCount = 0;
+        uint8_t deadly = 0;  // bit i: colliders[i] is a deadly part
+        BallBase* ball = nullptr;
+        ScoreBall* score = nullptr;
+        BarrierBase* barrier = nullptr;
+        BarrierSpikes* spike = nullptr;
+        BarrierStick* stick = nullptr;
+        eng::Collider* colliders[kMaxColliders] = {};
+    };
+    const Look& LookOf(eng::GameObject& go);
+    void AddBall(const Look& look, double now, FieldSnapshot& field);
 
     bool ballSeen_ = false;
     float lastHeight_ = 0, lastRotation_ = 0;
     float velocity_ = 0, turnSpeed_ = 0;
     glm::vec2 screen_[4];  // the screen's corners on the field, in order around
     bool screenKnown_ = false;
-    std::vector<Seen> seen_;  // by object slot
+    std::vector<Seen> seen_;   // by object slot
+    std::vector<Look> looks_;  // by object slot
 };
 
 }  // namespace spinhole::sim

@@ -10,7 +10,7 @@ namespace {
 constexpr float kDegrees = 57.29578f;
 constexpr float kRadians = 0.017453292f;
 constexpr float kEverywhere = 1e9f;
-constexpr int kMaxActive = 96;
+constexpr int kRefreshSteps = 4;
 
 // The engine's yaw turn of (x, z) by `degrees`.
 void Turn(float c, float s, float& x, float& z) {
@@ -125,64 +125,96 @@ void FieldSnapshot::Prepare(float ballRotation, float horizon, float ballRadius)
     });
 }
 
-PlanOutcome PlayOut(const BallRules& rules, const BallState& ball, const FieldSnapshot& field,
-                    const uint8_t* touch, int steps, float dt, std::vector<uint8_t>& consumed,
-                    const int* sampleSteps) {
-    PlanOutcome out;
-    BallState s = ball;
-    consumed.assign(static_cast<size_t>(field.owners), 0);
-    uint32_t active[kMaxActive];
-    int activeCount = 0;
-    size_t next = 0;
-    const size_t n = field.order.size();
-    const float start = ball.rotation;
-    const float gravityStep = -0.5f * rules.gravity * dt;
+void PlanRunner::Start(const BallRules& rules, const BallState& ball, const FieldSnapshot& field,
+                       float dt, const int* sampleSteps) {
+    rules_ = &rules;
+    field_ = &field;
+    dt_ = dt;
+    for (int i = 0; i < PlanOutcome::kSamples; ++i) samples_[i] = sampleSteps ? sampleSteps[i] : -1;
+    s_ = ball;
+    out_ = PlanOutcome{};
+    start_ = ball.rotation;
     // The ball's direction, turned step by step (the steps are below a degree).
-    float sinR = std::sin(start * kRadians), cosR = std::cos(start * kRadians);
+    sinR_ = std::sin(start_ * kRadians);
+    cosR_ = std::cos(start_ * kRadians);
+    step_ = 0;
+    activeCount_ = nearCount_ = refreshAt_ = 0;
+    next_ = 0;
+    consumed_.assign(static_cast<size_t>(field.owners), 0);
+}
 
-    for (int k = 0; k < steps; ++k) {
+PlanOutcome PlanRunner::Outcome() const {
+    PlanOutcome o = out_;
+    o.turned = s_.rotation - start_;
+    o.end = s_;
+    return o;
+}
+
+void PlanRunner::Run(const uint8_t* touch, int end) {
+    const BallRules& rules = *rules_;
+    const FieldSnapshot& field = *field_;
+    const float dt = dt_;
+    const float gravityStep = -0.5f * rules.gravity * dt;
+    const size_t n = field.order.size();
+    BallState& s = s_;
+    PlanOutcome& out = out_;
+    for (; step_ < end && !out.died; ++step_) {
+        const int k = step_;
         const float t = static_cast<float>(k) * dt;
-        const float relative = s.rotation - start;
-        while (next < n && field.windowStart[field.order[next]] <= relative &&
-               activeCount < kMaxActive)
-            active[activeCount++] = field.order[next++];
+        const float relative = s.rotation - start_;
+        // Parts come into the sweep by the ball's rotation; every few steps those whose reach
+        // the ball cannot leave before the next look are kept apart, and only they are tested.
+        const bool refresh = k >= refreshAt_;
+        float margin = 0;
+        if (refresh) {
+            const float lookAhead = kRefreshSteps * dt;
+            const float radial = std::max(std::abs(s.velocity), 2.0f * rules.velocityOnCollider) +
+                                 3.0f * rules.gravity * lookAhead;
+            const float turning = (std::abs(s.turnSpeed) + rules.rotationAdditionSpeed) * kRadians;
+            margin = lookAhead * (radial + s.height * turning);
+            refreshAt_ = k + kRefreshSteps;
+            nearCount_ = 0;
+        }
+        while (next_ < n && field.windowStart[field.order[next_]] <= relative &&
+               activeCount_ < kMaxActive) {
+            active_[activeCount_++] = field.order[next_++];
+            if (!refresh && nearCount_ < kMaxActive)
+                near_[nearCount_++] = active_[activeCount_ - 1];
+        }
 
         // Contacts at the positions of this step, as the trigger pass sees them.
-        const float bx = s.height * sinR, bz = s.height * cosR;
-        if (sampleSteps && out.samples < PlanOutcome::kSamples && sampleSteps[out.samples] == k) {
+        const float bx = s.height * sinR_, bz = s.height * cosR_;
+        if (out.samples < PlanOutcome::kSamples && samples_[out.samples] == k) {
             out.sampleX[out.samples] = bx;
             out.sampleZ[out.samples] = bz;
             ++out.samples;
         }
+        if (refresh) {
+            for (int a = 0; a < activeCount_;) {
+                const uint32_t i = active_[a];
+                if (field.windowEnd[i] < relative) {
+                    active_[a] = active_[--activeCount_];
+                    continue;
+                }
+                ++a;
+                const glm::vec3& circle = field.reachCircle[i];
+                const float ex = bx - circle.x, ez = bz - circle.y;
+                const float wide = std::sqrt(circle.z) + margin;
+                if (ex * ex + ez * ez <= wide * wide) near_[nearCount_++] = i;
+            }
+        }
         bool bounce = false;
         PartEffect effect = PartEffect::Bounce;
         int deadlyOwner = -1;
-        for (int a = 0; a < activeCount;) {
-            const uint32_t i = active[a];
-            if (field.windowEnd[i] < relative) {
-                active[a] = active[--activeCount];
-                continue;
-            }
-            ++a;
+        for (int a = 0; a < nearCount_; ++a) {
+            const uint32_t i = near_[a];
             const glm::vec3& circle = field.reachCircle[i];
             const float ex = bx - circle.x, ez = bz - circle.y;
             if (ex * ex + ez * ez > circle.z) continue;
             const FieldPart& p = field.parts[i];
-            if (consumed[p.owner]) continue;
-            float cx = p.cx + p.vx * t, cz = p.cz + p.vz * t, ax = p.ax, az = p.az;
-            if (p.spin != 0.0f) {
-                const float angle = p.spin * t * kRadians;
-                const float c = std::cos(angle), sn = std::sin(angle);
-                cx = p.cx - p.px;
-                cz = p.cz - p.pz;
-                Turn(c, sn, cx, cz);
-                cx += p.px;
-                cz += p.pz;
-                Turn(c, sn, ax, az);
-            }
-            if (p.squareLimit > 0.0f &&
-                (std::abs(cx) >= p.squareLimit || std::abs(cz) >= p.squareLimit))
-                continue;
+            if (consumed_[p.owner]) continue;
+            float cx, cz, ax, az;
+            if (!PartAt(p, t, cx, cz, ax, az)) continue;
             const float d2 = DistanceSquared(p, cx, cz, ax, az, bx, bz);
             const float reach = rules.radius + p.radius;
             if (p.effect == PartEffect::Deadly) {
@@ -193,21 +225,20 @@ PlanOutcome PlayOut(const BallRules& rules, const BallState& ball, const FieldSn
                 continue;
             }
             if (d2 > reach * reach) continue;
-            consumed[p.owner] = 1;
+            consumed_[p.owner] = 1;
             bounce = true;
             if (p.effect != PartEffect::Bounce) effect = p.effect;
             ++out.bounces;
             out.points += p.points;
         }
         const bool invincible = s.invincibleLeft > 0.0f || s.rewardLeft > 0.0f || s.circle;
-        if (deadlyOwner >= 0 && !consumed[static_cast<size_t>(deadlyOwner)]) {
+        if (deadlyOwner >= 0 && !consumed_[static_cast<size_t>(deadlyOwner)]) {
             if (!invincible) {
                 out.died = true;
                 out.deathTime = t;
-                out.end = s;
-                return out;
+                return;
             }
-            consumed[static_cast<size_t>(deadlyOwner)] = 1;
+            consumed_[static_cast<size_t>(deadlyOwner)] = 1;
             bounce = true;
             ++out.bounces;
         }
@@ -241,8 +272,7 @@ PlanOutcome PlayOut(const BallRules& rules, const BallState& ball, const FieldSn
                 if (!invincible) {
                     out.died = true;
                     out.deathTime = t + dt;
-                    out.end = s;
-                    return out;
+                    return;
                 }
                 s.velocity = rules.BounceSpeed(s.height) * (s.rewardLeft > 0.0f ? 2.0f : 1.0f);
             }
@@ -267,17 +297,22 @@ PlanOutcome PlayOut(const BallRules& rules, const BallState& ball, const FieldSn
             const float d = s.turnSpeed * dt * kRadians, d2 = d * d;
             const float c = 1.0f - d2 * (0.5f - d2 * (1.0f / 24.0f));
             const float sn = d * (1.0f - d2 * (1.0f / 6.0f));
-            const float nextSin = sinR * c + cosR * sn;
-            cosR = cosR * c - sinR * sn;
-            sinR = nextSin;
+            const float nextSin = sinR_ * c + cosR_ * sn;
+            cosR_ = cosR_ * c - sinR_ * sn;
+            sinR_ = nextSin;
         }
 
         if (s.rewardLeft > 0.0f) s.rewardLeft = std::max(s.rewardLeft - dt, 0.0f);
         if (s.invincibleLeft > 0.0f) s.invincibleLeft = std::max(s.invincibleLeft - dt, 0.0f);
     }
-    out.turned = s.rotation - start;
-    out.end = s;
-    return out;
+}
+
+PlanOutcome PlayOut(const BallRules& rules, const BallState& ball, const FieldSnapshot& field,
+                    const uint8_t* touch, int steps, float dt) {
+    PlanRunner runner;
+    runner.Start(rules, ball, field, dt);
+    runner.Run(touch, steps);
+    return runner.Outcome();
 }
 
 }  // namespace spinhole::sim

@@ -116,12 +116,40 @@ struct PlanOutcome {
 bool Touches(const FieldPart& part, float t, float x, float z, float radius,
              float* clearance = nullptr);
 
-// Plays `ball` forward one step of `dt` per entry of `touch` (1: the finger is down in that
-// step) over the field. `consumed` is scratch room, one byte per owner.
-// `sampleSteps` (PlanOutcome::kSamples of them, ascending, or null) name the steps at which
-// the ball's place is noted.
+// Plays a plan forward step by step over the field, one step of `dt` per entry of the
+// touch (1: the finger is down in that step). A copy made part-way carries on from there, so
+// plans that begin alike share their first steps.
+class PlanRunner {
+public:
+    static constexpr int kMaxActive = 128;  // parts in the sweep at once
+
+    // `sampleSteps` (PlanOutcome::kSamples of them, ascending, or null) name the steps at
+    // which the ball's place is noted. The rules and field must outlive the runner's use.
+    void Start(const BallRules& rules, const BallState& ball, const FieldSnapshot& field, float dt,
+               const int* sampleSteps = nullptr);
+    // Runs the steps up to `end` (not included); stops at a death.
+    void Run(const uint8_t* touch, int end);
+    int step() const { return step_; }
+    bool died() const { return out_.died; }
+    // What the steps run so far gave.
+    PlanOutcome Outcome() const;
+
+private:
+    const BallRules* rules_ = nullptr;
+    const FieldSnapshot* field_ = nullptr;
+    float dt_ = 0;
+    int samples_[PlanOutcome::kSamples] = {};
+    BallState s_;
+    PlanOutcome out_;
+    float start_ = 0, sinR_ = 0, cosR_ = 1;
+    int step_ = 0, activeCount_ = 0, nearCount_ = 0, refreshAt_ = 0;
+    size_t next_ = 0;
+    uint32_t active_[kMaxActive], near_[kMaxActive];
+    std::vector<uint8_t> consumed_;  // by owner: touched and gone
+};
+
+// One plan played from the start: `steps` steps of `dt` with `touch`.
 PlanOutcome PlayOut(const BallRules& rules, const BallState& ball, const FieldSnapshot& field,
-                    const uint8_t* touch, int steps, float dt, std::vector<uint8_t>& consumed,
-                    const int* sampleSteps = nullptr);
+                    const uint8_t* touch, int steps, float dt);
 
 }  // namespace spinhole::sim

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstring>
 
 #include "engine/core/engine.h"
 #include "game/gameplay/game_control.h"
@@ -67,29 +68,74 @@ bool AutoplayPlanner::TouchAt(double playTime) const {
 int AutoplayPlanner::Choose(const BallRules& rules, const BallState& ball,
                             const FieldSnapshot& field, const std::vector<TouchPlan>& candidates,
                             float dt) {
+    const size_t count = candidates.size();
+    if (count == 0) return 0;
     const float reaction = std::max(0.0f, options_.reactionSeconds);
     const int reactionSteps = static_cast<int>(std::lround(reaction / dt));
     const int steps = reactionSteps + static_cast<int>(std::lround(options_.horizonSeconds / dt));
-    touch_.resize(static_cast<size_t>(steps));
+    const size_t width = static_cast<size_t>(steps);
+    // Each plan's finger, step by step: what was decided before, then the plan.
+    touch_.resize(count * width);
+    for (size_t c = 0; c < count; ++c)
+        for (int k = 0; k < steps; ++k)
+            touch_[c * width + static_cast<size_t>(k)] =
+                k < reactionSteps
+                    ? TouchAt(playTime_ + k * static_cast<double>(dt))
+                    : candidates[c].Touching(static_cast<float>(k - reactionSteps) * dt);
+    // Plans in the order of their touches, so that each shares its longest common beginning
+    // with the one before; a stack keeps the runners at the steps where later plans branch off.
+    order_.resize(count);
+    for (size_t c = 0; c < count; ++c) order_[c] = static_cast<uint32_t>(c);
+    const uint8_t* touch = touch_.data();
+    std::sort(order_.begin(), order_.end(), [&](uint32_t a, uint32_t b) {
+        const int cmp = std::memcmp(touch + a * width, touch + b * width, width);
+        return cmp < 0 || (cmp == 0 && a < b);
+    });
+    common_.assign(count, 0);
+    for (size_t i = 1; i < count; ++i) {
+        const uint8_t* a = touch + order_[i - 1] * width;
+        const uint8_t* b = touch + order_[i] * width;
+        int k = 0;
+        while (k < steps && a[k] == b[k]) ++k;
+        common_[i] = k;
+    }
     int sampleSteps[PlanOutcome::kSamples];
     for (int i = 0; i < PlanOutcome::kSamples; ++i)
         sampleSteps[i] = static_cast<int>(std::lround(kUnseenSampleSeconds[i] / dt));
-    for (int k = 0; k < reactionSteps; ++k)
-        touch_[static_cast<size_t>(k)] = TouchAt(playTime_ + k * static_cast<double>(dt));
+    if (stack_.size() < count + 1) stack_.resize(count + 1);
+    stack_[0].Start(rules, ball, field, dt, sampleSteps);
+    size_t depth = 1;  // stack_[0 .. depth) hold runners at rising steps of the current path
+
     int best = 0;
     double bestValue = 0;
-    for (size_t c = 0; c < candidates.size(); ++c) {
-        for (int k = reactionSteps; k < steps; ++k)
-            touch_[static_cast<size_t>(k)] =
-                candidates[c].Touching(static_cast<float>(k - reactionSteps) * dt);
-        const PlanOutcome o =
-            PlayOut(rules, ball, field, touch_.data(), steps, dt, consumed_, sampleSteps);
+    for (size_t i = 0; i < count; ++i) {
+        const uint32_t c = order_[i];
+        const uint8_t* plan = touch + c * width;
+        while (depth > 1 && stack_[depth - 1].step() > common_[i]) --depth;
+        work_ = stack_[depth - 1];
+        // The steps at which later plans leave this one, in rising order.
+        branches_.clear();
+        int lowest = steps;
+        for (size_t j = i + 1; j < count; ++j) {
+            lowest = std::min(lowest, common_[j]);
+            if (lowest > work_.step() && (branches_.empty() || branches_.back() != lowest))
+                branches_.push_back(lowest);
+        }
+        std::sort(branches_.begin(), branches_.end());
+        for (int at : branches_) {
+            work_.Run(plan, at);
+            if (work_.died()) break;
+            stack_[depth++] = work_;
+        }
+        work_.Run(plan, steps);
+        const PlanOutcome o = work_.Outcome();
         double value = RatePlan(rules, o);
         // Rushing towards the edge of the screen means meeting what shows there too late.
         if (!o.died && screenChecks_)
-            for (int i = 0; i < o.samples; ++i)
-                if (!reader_.OnScreen({o.sampleX[i], 0, o.sampleZ[i]})) value -= kPerUnseenSample;
-        if (c == 0 || value > bestValue) {
+            for (int s = 0; s < o.samples; ++s)
+                if (!reader_.OnScreen({o.sampleX[s], 0, o.sampleZ[s]})) value -= kPerUnseenSample;
+        // Ties go to the earlier candidate, whatever order the plans were played in.
+        if (i == 0 || value > bestValue || (value == bestValue && static_cast<int>(c) < best)) {
             best = static_cast<int>(c);
             bestValue = value;
         }

@@ -65,7 +65,11 @@ private:
     FieldSnapshot field_;
     std::vector<TouchPlan> candidates_;
     std::vector<Scheduled> schedule_;  // by start; the latest begun plan holds the finger
-    std::vector<uint8_t> touch_, consumed_;
+    std::vector<uint8_t> touch_;       // every plan's finger by step, one row per plan
+    std::vector<uint32_t> order_;
+    std::vector<int> common_, branches_;
+    std::vector<PlanRunner> stack_;
+    PlanRunner work_;
     double playTime_ = 0;  // seconds the ball has moved this life
     double nextDecision_ = 0;
     bool wasInPlay_ = false;

@@ -182,8 +182,7 @@ TEST(AutoplayModel, TheBallMovesAsTheGameMovesIt) {
     for (int k = 0; k < kSteps; ++k) touch[static_cast<size_t>(k)] = k < 36 || k >= 60;
     const BallRules rules = FieldReader::ReadRules(ball);
     FieldSnapshot empty;
-    std::vector<uint8_t> scratch;
-    const PlanOutcome predicted = PlayOut(rules, seen, empty, touch.data(), kSteps, kDt, scratch);
+    const PlanOutcome predicted = PlayOut(rules, seen, empty, touch.data(), kSteps, kDt);
 
     const float rotation0 = ball.rotation;
     eng::Engine& engine = run.sim.engine();

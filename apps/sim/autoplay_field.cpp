@@ -33,6 +33,10 @@ constexpr float kScreenMargin = 1.5f;
 // Spikes leave the field at this square around the centre.
 constexpr float kSpikeSquare = 30.0f;
 
+float Length(float x, float z) {
+    return std::sqrt(x * x + z * z);
+}
+
 float Cross(const glm::vec2& a, const glm::vec2& b, const glm::vec2& p) {
     return (b.x - a.x) * (p.y - a.y) - (b.y - a.y) * (p.x - a.x);
 }
@@ -67,7 +71,7 @@ bool ColliderPart(const eng::Collider& collider, const glm::vec3& pivot, float g
     }
     part.box = true;
     part.radius = 0;
-    const float len = std::hypot(shape.axes[0].x, shape.axes[0].z);
+    const float len = Length(shape.axes[0].x, shape.axes[0].z);
     if (len < 1e-4f) return false;  // a box turned out of the field's plane: not ours
     part.ax = shape.axes[0].x / len;
     part.az = shape.axes[0].z / len;
@@ -146,20 +150,19 @@ void FieldReader::FindScreen() {
         const glm::vec3 p = ray.GetPoint(t);
         screen_[i] = {p.x, p.z};
     }
+    // Inside lies on the same side of every edge; the corners may run either way round.
+    const float inside = Cross(screen_[0], screen_[1], screen_[2]) >= 0 ? 1.0f : -1.0f;
+    for (int i = 0; i < 4; ++i) {
+        edges_[i] = inside * (screen_[(i + 1) % 4] - screen_[i]);
+        edgeLimits_[i] = -kScreenMargin * Length(edges_[i].x, edges_[i].y);
+    }
     screenKnown_ = true;
 }
 
 bool FieldReader::OnScreen(const glm::vec3& p) const {
     if (!screenKnown_) return false;
-    const glm::vec2 q{p.x, p.z};
-    // Inside lies on the same side of every edge; the corners may run either way round.
-    const float inside = Cross(screen_[0], screen_[1], screen_[2]) >= 0 ? 1.0f : -1.0f;
-    for (int i = 0; i < 4; ++i) {
-        const glm::vec2& a = screen_[i];
-        const glm::vec2& b = screen_[(i + 1) % 4];
-        const float edge = std::hypot(b.x - a.x, b.y - a.y);
-        if (inside * Cross(a, b, q) < -kScreenMargin * edge) return false;
-    }
+    for (int i = 0; i < 4; ++i)
+        if (Cross(screen_[i], screen_[i] + edges_[i], {p.x, p.z}) < edgeLimits_[i]) return false;
     return true;
 }
 
@@ -232,7 +235,7 @@ void FieldReader::AddBall(const Look& look, double now, FieldSnapshot& field) {
     if (look.kind == Look::Kind::Score) {
         const ScoreBall& score = *look.score;
         if (!ColliderPart(*look.colliders[0], p, 1.0f, part)) return;
-        const float d = std::hypot(p.x, p.z);
+        const float d = Length(p.x, p.z);
         if (!score.isLockMove && score.scaleEnd && !ballsLocked && d > 1e-4f) {
             const float speed = score.isMoveCentrifugal ? score.moveSpeed : -score.moveSpeed;
             part.vx = speed * p.x / d;
@@ -268,7 +271,7 @@ void FieldReader::AddBall(const Look& look, double now, FieldSnapshot& field) {
     float grow = 1.0f;
     const float scale = barrier.transform()->localScale().x;
     if (barrier.scaleTween.IsActive() && square == 0) {
-        const float full = std::min(kBarrierMaxSize, kBarrierSizePerHeight * std::hypot(p.x, p.z));
+        const float full = std::min(kBarrierMaxSize, kBarrierSizePerHeight * Length(p.x, p.z));
         grow = scale > 0.05f ? std::max(1.0f, full / scale) : 0.0f;
         if (grow == 0.0f) {
             // Too small to read its parts yet: a deadly blob of its full size.

@@ -78,6 +78,8 @@ private:
     float lastHeight_ = 0, lastRotation_ = 0;
     float velocity_ = 0, turnSpeed_ = 0;
     glm::vec2 screen_[4];  // the screen's corners on the field, in order around
+    glm::vec2 edges_[4];   // from each corner to the next, turned so that inside is left
+    float edgeLimits_[4];  // how far outside an edge still counts (the margin)
     bool screenKnown_ = false;
     std::vector<Seen> seen_;   // by object slot
     std::vector<Look> looks_;  // by object slot

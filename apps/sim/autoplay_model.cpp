@@ -12,6 +12,10 @@ constexpr float kRadians = 0.017453292f;
 constexpr float kEverywhere = 1e9f;
 constexpr int kRefreshSteps = 4;
 
+float Length(float x, float z) {
+    return std::sqrt(x * x + z * z);
+}
+
 // The engine's yaw turn of (x, z) by `degrees`.
 void Turn(float c, float s, float& x, float& z) {
     const float nx = x * c + z * s;
@@ -96,16 +100,16 @@ void FieldSnapshot::Prepare(float ballRotation, float horizon, float ballRadius)
         if (p.spin != 0.0f) {
             mx = p.px;
             mz = p.pz;
-            reach = std::hypot(p.cx - p.px, p.cz - p.pz) + bound + ballRadius;
+            reach = Length(p.cx - p.px, p.cz - p.pz) + bound + ballRadius;
         } else {
             const float half = 0.5f * horizon;
             mx = p.cx + p.vx * half;
             mz = p.cz + p.vz * half;
-            reach = std::hypot(p.vx, p.vz) * half + bound + ballRadius;
+            reach = Length(p.vx, p.vz) * half + bound + ballRadius;
         }
         if (p.effect == PartEffect::Deadly) reach += kClearanceWatch;
         reachCircle[i] = {mx, mz, reach * reach};
-        const float distance = std::hypot(mx, mz);
+        const float distance = Length(mx, mz);
         if (distance <= reach) {
             windowStart[i] = -kEverywhere;
             windowEnd[i] = kEverywhere;

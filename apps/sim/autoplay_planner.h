@@ -21,7 +21,7 @@ namespace spinhole::sim {
 
 struct PlannerOptions {
     float reactionSeconds = 0.15f;
-    float decisionSeconds = 0.05f;
+    float decisionSeconds = 0.1f;
     float horizonSeconds = 1.0f;  // how far each plan looks past the reaction
 };
 
@@ -74,6 +74,7 @@ private:
     double nextDecision_ = 0;
     bool wasInPlay_ = false;
     bool screenChecks_ = false;
+    bool danger_ = false;
     uint64_t decisions_ = 0;
 };
 

@@ -2,7 +2,6 @@
 
 #include <algorithm>
 #include <cmath>
-#include <numeric>
 
 namespace spinhole::sim {
 namespace {
@@ -88,7 +87,7 @@ void FieldSnapshot::Clear() {
     owners = 0;
 }
 
-void FieldSnapshot::Prepare(float ballRotation, float horizon, float ballRadius) {
+void FieldSnapshot::Prepare(float ballRotation, float horizon, float ballRadius, float sweep) {
     const size_t n = parts.size();
     windowStart.resize(n);
     windowEnd.resize(n);
@@ -122,8 +121,10 @@ void FieldSnapshot::Prepare(float ballRotation, float horizon, float ballRadius)
         windowStart[i] = relative - half;
         windowEnd[i] = relative + half;
     }
-    order.resize(n);
-    std::iota(order.begin(), order.end(), 0u);
+    // Parts wholly behind the ball or beyond its sweep are never met.
+    order.clear();
+    for (uint32_t i = 0; i < n; ++i)
+        if (windowEnd[i] >= 0.0f && windowStart[i] <= sweep) order.push_back(i);
     std::sort(order.begin(), order.end(), [this](uint32_t a, uint32_t b) {
         return windowStart[a] < windowStart[b] || (windowStart[a] == windowStart[b] && a < b);
     });

@@ -88,8 +88,9 @@ struct FieldSnapshot {
     int owners = 0;
 
     void Clear();
-    // Works out the windows for a ball at `ballRotation` and sorts them; `horizon` seconds.
-    void Prepare(float ballRotation, float horizon, float ballRadius);
+    // Works out the windows for a ball at `ballRotation` over `horizon` seconds and sorts
+    // them, leaving out the parts behind the ball and those more than `sweep` degrees ahead.
+    void Prepare(float ballRotation, float horizon, float ballRadius, float sweep = 1e9f);
 
     // Deadly parts nearer than this (surface to surface) count towards a plan's clearance.
     static constexpr float kClearanceWatch = 1.5f;

@@ -32,6 +32,7 @@ constexpr double kPerDegree = 0.2;
 // The ball's place at these times (seconds from a decision) should be on today's screen.
 constexpr float kUnseenSampleSeconds[PlanOutcome::kSamples] = {0.2f, 0.3f, 0.4f};
 constexpr double kPerUnseenSample = 150;
+constexpr float kSweepMargin = 5.0f;  // degrees
 
 }  // namespace
 
@@ -145,7 +146,11 @@ int AutoplayPlanner::Choose(const BallRules& rules, const BallState& ball,
 
 void AutoplayPlanner::Decide(const BallRules& rules, const BallState& ball, float dt) {
     const float reaction = std::max(0.0f, options_.reactionSeconds);
-    field_.Prepare(ball.rotation, reaction + options_.horizonSeconds, rules.radius);
+    // The farthest the ball can turn meanwhile (a circle power-up picked on the way aside).
+    const float horizon = reaction + options_.horizonSeconds;
+    const float fastest = std::max({std::abs(ball.turnSpeed), rules.maxRotationSpeed,
+                                    ball.circle ? rules.circleMaxSpeed : 0.0f});
+    field_.Prepare(ball.rotation, horizon, rules.radius, fastest * horizon + kSweepMargin);
     const int best = Choose(rules, ball, field_, candidates_, dt);
     ++decisions_;
     const double start = playTime_ + reaction;

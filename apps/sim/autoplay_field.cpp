@@ -154,15 +154,16 @@ void FieldReader::FindScreen() {
     const float inside = Cross(screen_[0], screen_[1], screen_[2]) >= 0 ? 1.0f : -1.0f;
     for (int i = 0; i < 4; ++i) {
         edges_[i] = inside * (screen_[(i + 1) % 4] - screen_[i]);
-        edgeLimits_[i] = -kScreenMargin * Length(edges_[i].x, edges_[i].y);
+        edgeLengths_[i] = Length(edges_[i].x, edges_[i].y);
     }
     screenKnown_ = true;
 }
 
-bool FieldReader::OnScreen(const glm::vec3& p) const {
+bool FieldReader::OnScreen(const glm::vec3& p, float margin) const {
     if (!screenKnown_) return false;
     for (int i = 0; i < 4; ++i)
-        if (Cross(screen_[i], screen_[i] + edges_[i], {p.x, p.z}) < edgeLimits_[i]) return false;
+        if (Cross(screen_[i], screen_[i] + edges_[i], {p.x, p.z}) < -margin * edgeLengths_[i])
+            return false;
     return true;
 }
 
@@ -170,7 +171,7 @@ bool FieldReader::Known(const BallBase& ball, const glm::vec3& p, float vx, floa
     const eng::ObjectId id = ball.gameObject()->id();
     if (seen_.size() <= id.index) seen_.resize(id.index + 1);
     Seen& s = seen_[id.index];
-    if (seeWholeField || OnScreen(p)) {
+    if (seeWholeField || OnScreen(p, kScreenMargin)) {
         s = {id.generation, p.x, p.z, vx, vz, now};
         return true;
     }

@@ -44,8 +44,9 @@ public:
     // The field parts the player has seen, into `field` (cleared first). `now`: game time.
     void ReadField(double now, FieldSnapshot& field);
 
-    // Whether a point of the field is on the screen now (as of the last ReadField).
-    bool OnScreen(const glm::vec3& p) const;
+    // Whether a point of the field is on the screen now (as of the last ReadField), or at
+    // most `margin` outside it (a negative margin: at least that far inside).
+    bool OnScreen(const glm::vec3& p, float margin = 0) const;
 
 private:
     struct Seen {
@@ -79,7 +80,7 @@ private:
     float velocity_ = 0, turnSpeed_ = 0;
     glm::vec2 screen_[4];  // the screen's corners on the field, in order around
     glm::vec2 edges_[4];   // from each corner to the next, turned so that inside is left
-    float edgeLimits_[4];  // how far outside an edge still counts (the margin)
+    float edgeLengths_[4];
     bool screenKnown_ = false;
     std::vector<Seen> seen_;   // by object slot
     std::vector<Look> looks_;  // by object slot

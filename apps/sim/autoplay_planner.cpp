@@ -32,6 +32,8 @@ constexpr double kPerDegree = 0.2;
 // The ball's place at these times (seconds from a decision) should be on today's screen.
 constexpr float kUnseenSampleSeconds[PlanOutcome::kSamples] = {0.2f, 0.3f, 0.4f};
 constexpr double kPerUnseenSample = 150;
+// How far outside the screen a sampled place still counts as seen (as for field parts).
+constexpr float kSampleMargin = 1.5f;
 constexpr float kSweepMargin = 5.0f;  // degrees
 
 }  // namespace
@@ -134,7 +136,8 @@ int AutoplayPlanner::Choose(const BallRules& rules, const BallState& ball,
         // Rushing towards the edge of the screen means meeting what shows there too late.
         if (!o.died && screenChecks_)
             for (int s = 0; s < o.samples; ++s)
-                if (!reader_.OnScreen({o.sampleX[s], 0, o.sampleZ[s]})) value -= kPerUnseenSample;
+                if (!reader_.OnScreen({o.sampleX[s], 0, o.sampleZ[s]}, kSampleMargin))
+                    value -= kPerUnseenSample;
         // Ties go to the earlier candidate, whatever order the plans were played in.
         if (i == 0 || value > bestValue || (value == bestValue && static_cast<int>(c) < best)) {
             best = static_cast<int>(c);

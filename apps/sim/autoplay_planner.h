@@ -22,7 +22,7 @@ namespace spinhole::sim {
 struct PlannerOptions {
     float reactionSeconds = 0.15f;
     float decisionSeconds = 0.1f;
-    float horizonSeconds = 1.0f;  // how far each plan looks past the reaction
+    float horizonSeconds = 0.85f;  // how far each plan looks past the reaction
 };
 
 // A touch plan: the finger is down from `holdFrom` to `holdUntil`, in seconds after the plan

@@ -28,6 +28,11 @@ constexpr double kFollowSeconds = 1.5;
 // A barrier growing in is taken at the largest size the spawner gives at its distance.
 constexpr float kBarrierSizePerHeight = 0.09f;
 constexpr float kBarrierMaxSize = 3.0f;
+constexpr float kDegrees = 57.29578f;
+// Farthest reach of a field ball's or a barrier's parts from its centre, with the player
+// ball's radius, for leaving out what the ball cannot meet.
+constexpr float kBallReach = 3.0f;
+constexpr float kBarrierReach = 7.0f;
 // A ball this close outside the screen's edge still shows part of itself.
 constexpr float kScreenMargin = 1.5f;
 // Spikes leave the field at this square around the centre.
@@ -223,6 +228,23 @@ const FieldReader::Look& FieldReader::LookOf(eng::GameObject& go) {
     return look;
 }
 
+void FieldReader::SetSweep(float ballRotation, float degrees, float seconds) {
+    sweepFrom_ = ballRotation;
+    sweepDegrees_ = degrees;
+    sweepSeconds_ = seconds;
+}
+
+bool FieldReader::InSweep(const glm::vec3& p, float reach) const {
+    if (sweepDegrees_ >= 360.0f) return true;
+    const float d = Length(p.x, p.z);
+    if (d <= reach) return true;
+    float relative = std::fmod(std::atan2(p.x, p.z) * kDegrees - sweepFrom_, 360.0f);
+    if (relative < -90.0f) relative += 360.0f;
+    if (relative >= 270.0f) relative -= 360.0f;
+    const float half = std::asin(reach / d) * kDegrees;
+    return relative + half >= 0.0f && relative - half <= sweepDegrees_;
+}
+
 void FieldReader::AddBall(const Look& look, double now, FieldSnapshot& field) {
     BallBase& ball = *look.ball;
     if (ball.isDead || !ball.hasInit || look.colliderCount == 0) return;
@@ -235,21 +257,26 @@ void FieldReader::AddBall(const Look& look, double now, FieldSnapshot& field) {
     part.owner = static_cast<uint16_t>(field.owners);
     if (look.kind == Look::Kind::Score) {
         const ScoreBall& score = *look.score;
-        if (!ColliderPart(*look.colliders[0], p, 1.0f, part)) return;
         const float d = Length(p.x, p.z);
+        float speed = 0;
         if (!score.isLockMove && score.scaleEnd && !ballsLocked && d > 1e-4f) {
-            const float speed = score.isMoveCentrifugal ? score.moveSpeed : -score.moveSpeed;
+            speed = score.isMoveCentrifugal ? score.moveSpeed : -score.moveSpeed;
             part.vx = speed * p.x / d;
             part.vz = speed * p.z / d;
         }
-        if (!Known(ball, p, part.vx, part.vz, now)) return;
+        if (!Known(ball, p, part.vx, part.vz, now) ||
+            !InSweep(p, kBallReach + std::abs(speed) * sweepSeconds_) ||
+            !ColliderPart(*look.colliders[0], p, 1.0f, part))
+            return;
         part.points = static_cast<int16_t>(score.score);
         field.parts.push_back(part);
         ++field.owners;
         return;
     }
     if (look.kind == Look::Kind::Prop) {
-        if (!ColliderPart(*look.colliders[0], p, 1.0f, part) || !Known(ball, p, 0, 0, now)) return;
+        if (!Known(ball, p, 0, 0, now) || !InSweep(p, kBallReach) ||
+            !ColliderPart(*look.colliders[0], p, 1.0f, part))
+            return;
         part.effect = PropEffect(ball.ballId);
         field.parts.push_back(part);
         ++field.owners;
@@ -267,7 +294,8 @@ void FieldReader::AddBall(const Look& look, double now, FieldSnapshot& field) {
     } else if (look.stick) {
         spin = look.stick->selfRotateSpeed;
     }
-    if (!Known(ball, p, vx, vz, now)) return;
+    if (!Known(ball, p, vx, vz, now) || !InSweep(p, kBarrierReach + Length(vx, vz) * sweepSeconds_))
+        return;
     // Still growing in: it is taken at its full size.
     float grow = 1.0f;
     const float scale = barrier.transform()->localScale().x;

@@ -41,6 +41,10 @@ public:
     // Forget the ball's motion (a new run or a continue puts it back at its start).
     void ForgetBall() { ballSeen_ = false; }
 
+    // From now on ReadField leaves out the balls that cannot be met by a ball at
+    // `ballRotation` turning at most `degrees` ahead within `seconds`.
+    void SetSweep(float ballRotation, float degrees, float seconds);
+
     // The field parts the player has seen, into `field` (cleared first). `now`: game time.
     void ReadField(double now, FieldSnapshot& field);
 
@@ -74,6 +78,8 @@ private:
     };
     const Look& LookOf(eng::GameObject& go);
     void AddBall(const Look& look, double now, FieldSnapshot& field);
+    // Whether a ball at `p` whose parts reach `reach` around it lies in the sweep.
+    bool InSweep(const glm::vec3& p, float reach) const;
 
     bool ballSeen_ = false;
     float lastHeight_ = 0, lastRotation_ = 0;
@@ -84,6 +90,7 @@ private:
     bool screenKnown_ = false;
     std::vector<Seen> seen_;   // by object slot
     std::vector<Look> looks_;  // by object slot
+    float sweepFrom_ = 0, sweepDegrees_ = 360, sweepSeconds_ = 0;
 };
 
 }  // namespace spinhole::sim

@@ -148,6 +148,26 @@ void PlanRunner::Start(const BallRules& rules, const BallState& ball, const Fiel
     consumed_.assign(static_cast<size_t>(field.owners), 0);
 }
 
+void PlanRunner::CopyFrom(const PlanRunner& o) {
+    rules_ = o.rules_;
+    field_ = o.field_;
+    dt_ = o.dt_;
+    std::copy(std::begin(o.samples_), std::end(o.samples_), samples_);
+    s_ = o.s_;
+    out_ = o.out_;
+    start_ = o.start_;
+    sinR_ = o.sinR_;
+    cosR_ = o.cosR_;
+    step_ = o.step_;
+    activeCount_ = o.activeCount_;
+    nearCount_ = o.nearCount_;
+    refreshAt_ = o.refreshAt_;
+    next_ = o.next_;
+    std::copy(o.active_, o.active_ + o.activeCount_, active_);
+    std::copy(o.near_, o.near_ + o.nearCount_, near_);
+    consumed_ = o.consumed_;
+}
+
 PlanOutcome PlanRunner::Outcome() const {
     PlanOutcome o = out_;
     o.turned = s_.rotation - start_;

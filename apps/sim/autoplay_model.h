@@ -128,6 +128,8 @@ public:
     // which the ball's place is noted. The rules and field must outlive the runner's use.
     void Start(const BallRules& rules, const BallState& ball, const FieldSnapshot& field, float dt,
                const int* sampleSteps = nullptr);
+    // Copies only the parts of the sweep lists in use.
+    void CopyFrom(const PlanRunner& other);
     // Runs the steps up to `end` (not included); stops at a death.
     void Run(const uint8_t* touch, int end);
     int step() const { return step_; }

@@ -115,7 +115,7 @@ int AutoplayPlanner::Choose(const BallRules& rules, const BallState& ball,
         const uint32_t c = order_[i];
         const uint8_t* plan = touch + c * width;
         while (depth > 1 && stack_[depth - 1].step() > common_[i]) --depth;
-        work_ = stack_[depth - 1];
+        work_.CopyFrom(stack_[depth - 1]);
         // The steps at which later plans leave this one, in rising order.
         branches_.clear();
         int lowest = steps;
@@ -128,7 +128,7 @@ int AutoplayPlanner::Choose(const BallRules& rules, const BallState& ball,
         for (int at : branches_) {
             work_.Run(plan, at);
             if (work_.died()) break;
-            stack_[depth++] = work_;
+            stack_[depth++].CopyFrom(work_);
         }
         work_.Run(plan, steps);
         const PlanOutcome o = work_.Outcome();
@@ -147,13 +147,16 @@ int AutoplayPlanner::Choose(const BallRules& rules, const BallState& ball,
     return best;
 }
 
-void AutoplayPlanner::Decide(const BallRules& rules, const BallState& ball, float dt) {
-    const float reaction = std::max(0.0f, options_.reactionSeconds);
+float AutoplayPlanner::Sweep(const BallRules& rules, const BallState& ball) const {
     // The farthest the ball can turn meanwhile (a circle power-up picked on the way aside).
-    const float horizon = reaction + options_.horizonSeconds;
     const float fastest = std::max({std::abs(ball.turnSpeed), rules.maxRotationSpeed,
                                     ball.circle ? rules.circleMaxSpeed : 0.0f});
-    field_.Prepare(ball.rotation, horizon, rules.radius, fastest * horizon + kSweepMargin);
+    return fastest * Horizon() + kSweepMargin;
+}
+
+void AutoplayPlanner::Decide(const BallRules& rules, const BallState& ball, float dt) {
+    const float reaction = std::max(0.0f, options_.reactionSeconds);
+    field_.Prepare(ball.rotation, Horizon(), rules.radius, Sweep(rules, ball));
     const int best = Choose(rules, ball, field_, candidates_, dt);
     ++decisions_;
     const double start = playTime_ + reaction;
@@ -186,6 +189,7 @@ bool AutoplayPlanner::WantsTouch(eng::Engine& engine) {
     if (control.lockScoreBallAndPlayerMove()) return TouchAt(playTime_);  // frozen
     if (playTime_ + 1e-9 >= nextDecision_) {
         const BallRules rules = FieldReader::ReadRules(*ball);
+        reader_.SetSweep(state.rotation, Sweep(rules, state), Horizon());
         reader_.ReadField(engine.time().time, field_);
         screenChecks_ = !reader_.seeWholeField;
         Decide(rules, state, dt);

@@ -7,6 +7,7 @@
 // It reads nothing a player could not see, uses no random numbers (a run stays reproducible
 // from its seed) and allocates nothing once warm.
 
+#include <algorithm>
 #include <cstdint>
 #include <vector>
 
@@ -58,6 +59,11 @@ private:
         TouchPlan plan;
     };
     bool TouchAt(double playTime) const;
+    // Seconds from a decision to the end of its plans, and how far the ball can turn in them.
+    float Horizon() const {
+        return std::max(0.0f, options_.reactionSeconds) + options_.horizonSeconds;
+    }
+    float Sweep(const BallRules& rules, const BallState& ball) const;
     void Decide(const BallRules& rules, const BallState& ball, float dt);
 
     PlannerOptions options_;

@@ -145,14 +145,24 @@ void FieldReader::FindScreen() {
     screenKnown_ = false;
     eng::Camera* camera = eng::Camera::main();
     if (!camera) return;
-    const float w = static_cast<float>(camera->pixelWidth());
-    const float h = static_cast<float>(camera->pixelHeight());
-    const glm::vec2 corners[4] = {{0, 0}, {w, 0}, {w, h}, {0, h}};
+    // The screen's corners seen through the lens, at two distances, onto the field's plane
+    // (as Camera::ScreenPointToRay, with the camera's matrix inverted once).
+    const glm::mat4 cameraToWorld = glm::inverse(camera->viewMatrix());
+    const float aspect = camera->aspect();
+    auto at = [&](float nx, float ny, float distance) {
+        float halfHeight = camera->orthographicSize;
+        if (camera->projection == eng::CameraProjection::Perspective)
+            halfHeight = distance * std::tan(glm::radians(camera->fieldOfView) * 0.5f);
+        return glm::vec3(cameraToWorld *
+                         glm::vec4(nx * halfHeight * aspect, ny * halfHeight, -distance, 1.0f));
+    };
+    const glm::vec2 corners[4] = {{-1, -1}, {1, -1}, {1, 1}, {-1, 1}};
     for (int i = 0; i < 4; ++i) {
-        const eng::CameraRay ray = camera->ScreenPointToRay(corners[i]);
-        if (ray.direction.y > -1e-4f) return;  // the camera does not look down at the field
-        const float t = -ray.origin.y / ray.direction.y;
-        const glm::vec3 p = ray.GetPoint(t);
+        const glm::vec3 nearPoint = at(corners[i].x, corners[i].y, camera->nearClipPlane);
+        const glm::vec3 direction = glm::normalize(
+            at(corners[i].x, corners[i].y, camera->nearClipPlane + 1.0f) - nearPoint);
+        if (direction.y > -1e-4f) return;  // the camera does not look down at the field
+        const glm::vec3 p = nearPoint + direction * (-nearPoint.y / direction.y);
         screen_[i] = {p.x, p.z};
     }
     // Inside lies on the same side of every edge; the corners may run either way round.

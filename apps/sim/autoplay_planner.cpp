@@ -79,12 +79,15 @@ int AutoplayPlanner::Choose(const BallRules& rules, const BallState& ball,
     const size_t width = static_cast<size_t>(steps);
     // Each plan's finger, step by step: what was decided before, then the plan.
     touch_.resize(count * width);
-    for (size_t c = 0; c < count; ++c)
-        for (int k = 0; k < steps; ++k)
-            touch_[c * width + static_cast<size_t>(k)] =
-                k < reactionSteps
-                    ? TouchAt(playTime_ + k * static_cast<double>(dt))
-                    : candidates[c].Touching(static_cast<float>(k - reactionSteps) * dt);
+    const int committed = std::min(reactionSteps, steps);
+    for (int k = 0; k < committed; ++k)
+        touch_[static_cast<size_t>(k)] = TouchAt(playTime_ + k * static_cast<double>(dt));
+    for (size_t c = 0; c < count; ++c) {
+        uint8_t* row = touch_.data() + c * width;
+        if (c > 0) std::copy(touch_.data(), touch_.data() + committed, row);
+        for (int k = committed; k < steps; ++k)
+            row[k] = candidates[c].Touching(static_cast<float>(k - reactionSteps) * dt);
+    }
     // Plans in the order of their touches, so that each shares its longest common beginning
     // with the one before; a stack keeps the runners at the steps where later plans branch off.
     order_.resize(count);

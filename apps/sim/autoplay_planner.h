@@ -22,7 +22,7 @@ namespace spinhole::sim {
 
 struct PlannerOptions {
     float reactionSeconds = 0.15f;
-    float decisionSeconds = 0.1f;
+    float decisionSeconds = 0.125f;
     float horizonSeconds = 0.85f;  // how far each plan looks past the reaction
 };
 

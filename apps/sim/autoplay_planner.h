@@ -23,7 +23,7 @@ namespace spinhole::sim {
 struct PlannerOptions {
     float reactionSeconds = 0.15f;
     float decisionSeconds = 0.125f;
-    float horizonSeconds = 0.85f;  // how far each plan looks past the reaction
+    float horizonSeconds = 0.85f;  // how far each plan looks past the reaction (1 s in all)
 };
 
 // A touch plan: the finger is down from `holdFrom` to `holdUntil`, in seconds after the plan
@@ -46,8 +46,8 @@ public:
     // Called once per frame before it runs; true while the finger should be down.
     bool WantsTouch(eng::Engine& engine);
 
-    // Chooses among `candidates` for `ball` on `field`: the index of the best plan. `committed`
-    // gives the touch of the steps before the plan reaches the finger.
+    // Chooses among `candidates` for `ball` on `field` (prepared): the index of the best plan.
+    // Until a plan reaches the finger, the plans chosen before hold it.
     int Choose(const BallRules& rules, const BallState& ball, const FieldSnapshot& field,
                const std::vector<TouchPlan>& candidates, float dt);
 

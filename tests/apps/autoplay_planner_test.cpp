@@ -134,6 +134,29 @@ TEST(AutoplayModel, PartsTouchWhereTheEnginesCollidersDo) {
     EXPECT_GT(compared, 10000);
 }
 
+// The reader knows what has been on the screen: a barrier on the far side of the field is
+// unknown until the camera has shown it, and stays known once out of sight again.
+TEST(AutoplayField, KnowsWhatTheScreenHasShown) {
+    QuietRun run;
+    PlayerBall& ball = run.ball();
+    const float start = ball.rotation;
+    run.Spawn<BallBase>("barrier_01", std::fmod(start + 180.0f, 360.0f), 20);
+    run.Steps(130);
+    FieldReader reader;
+    FieldSnapshot field;
+    auto look = [&](float rotation) {
+        ball.rotation = rotation;
+        ball.height = 24;
+        ball.velocity = 0;
+        run.Steps(2);  // the ball is drawn there and the camera follows
+        reader.ReadField(run.sim.now(), field);
+        return field.owners;
+    };
+    EXPECT_EQ(look(start), 0) << "on the far side, off the screen";
+    EXPECT_EQ(look(std::fmod(start + 180.0f, 360.0f)), 1) << "under the camera";
+    EXPECT_EQ(look(start), 1) << "remembered where it was seen";
+}
+
 // A spinning barrier and a drifting score ball, one second on: the model's parts are where
 // the game has moved them.
 TEST(AutoplayModel, MovingPartsGoWhereTheGameMovesThem) {
@@ -261,6 +284,37 @@ TEST(AutoplayPlanner, TheFingerMovesOnlyAfterTheReactionTime) {
         }
         EXPECT_TRUE(planner.WantsTouch(run.sim.engine()));
         EXPECT_GE(planner.decisions(), 1u);
+    }
+}
+
+TEST(AutoplayPlanner, TheSimulatorChoosesTheBotAndItsReaction) {
+    struct Case {
+        std::vector<std::string> args;
+        bool ok, autoplay, weak;
+        float reaction;
+    };
+    const Case cases[] = {
+        {{"--autoplay"}, true, true, false, 0.15f},
+        {{"--autoplay=planner", "--reaction", "0.3"}, true, true, false, 0.3f},
+        {{"--autoplay=weak"}, true, true, true, 0.15f},
+        {{"--reaction", "0"}, true, false, false, 0.0f},
+        {{"--reaction", "-0.1"}, false, false, false, 0},
+        {{"--reaction", "2"}, false, false, false, 0},
+        {{"--reaction"}, false, false, false, 0},
+        {{"--autoplay=strong"}, false, false, false, 0},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.args.front() + (c.args.size() > 1 ? " " + c.args[1] : ""));
+        SimOptions o;
+        std::string error;
+        ASSERT_EQ(ParseSimArguments(c.args, o, error), c.ok) << error;
+        if (!c.ok) {
+            EXPECT_FALSE(error.empty());
+            continue;
+        }
+        EXPECT_EQ(o.autoplay, c.autoplay);
+        EXPECT_EQ(o.weakBot, c.weak);
+        EXPECT_FLOAT_EQ(o.reactionSeconds, c.reaction);
     }
 }
 

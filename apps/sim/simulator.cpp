@@ -6,7 +6,9 @@
 #include <filesystem>
 
 #include "apps/sim/autoplay.h"
+#include "apps/sim/guide_autoplay.h"
 #include "apps/sim/run_summary.h"
+#include "apps/sim/screen_presser.h"
 #include "apps/sim/trace.h"
 #include "apps/sim/trace_hooks.h"
 #include "engine/core/engine.h"
@@ -82,6 +84,24 @@ bool ParseSimArguments(const std::vector<std::string>& args, SimOptions& out, st
             if (!value(out.traceFile)) return false;
         } else if (a == "--scene") {
             if (!value(out.scene)) return false;
+        } else if (a == "--ads-latency" || a == "--ads-video") {
+            int frames = 0;
+            const int least = a == "--ads-video" ? 1 : 0;
+            if (!value(v) || !ParseNumber(v, frames) || frames < least)
+                return error = a + " takes a number of frames", false;
+            int sdk::StandInOptions::*field = a == "--ads-video" ? &sdk::StandInOptions::videoFrames
+                                                                 : &sdk::StandInOptions::loadFrames;
+            out.adsA.*field = frames;
+            out.adsB.*field = frames;
+        } else if (a == "--ads" || a == "--ads-a" || a == "--ads-b") {
+            if (!value(v)) return false;
+            sdk::StandInOptions parsed = a == "--ads-b" ? out.adsB : out.adsA;
+            if (!sdk::ParseVideoOutcome(v, parsed, error)) return error = a + ": " + error, false;
+            if (a != "--ads-b") out.adsA = parsed;
+            if (a != "--ads-a") {
+                out.adsB.outcome = parsed.outcome;
+                out.adsB.loadErrorCode = parsed.loadErrorCode;
+            }
         } else {
             error = "unknown option " + a;
             return false;
@@ -101,6 +121,8 @@ struct Simulator::State {
     std::vector<bool> pressed;
     AutoplayBot bot;
     std::function<void(bool)> botMeter;
+    ScreenPresser presser;
+    GuideAutoplay guideBot;
     bool touching = false;
     uint64_t frame = 0;
 
@@ -150,6 +172,12 @@ void Simulator::Begin() {
         s.options.assetsDir.empty() ? SPINHOLE_ASSETS_DIR : s.options.assetsDir;
     engineOptions.dataDir = s.dataDir;
     engineOptions.seed = s.options.seed;
+    // The ad SDK stand-ins count their latencies in this run's frames.
+    s.options.adsA.frameSeconds = s.options.dt;
+    s.options.adsB.frameSeconds = s.options.dt;
+    s.options.adsA.overlay = s.options.adsB.overlay = false;
+    sdk::SetStandInOptions(sdk::AdNetwork::A, s.options.adsA);
+    sdk::SetStandInOptions(sdk::AdNetwork::B, s.options.adsB);
     s.engine = std::make_unique<eng::Engine>(std::move(engineOptions));
     s.hooks = std::make_unique<TraceHooks>(*s.engine, s.trace);
 
@@ -176,8 +204,12 @@ void Simulator::Step() {
     for (auto& span : s.script.touches) wantTouch = wantTouch || (t >= span.start && t < span.end);
     if (s.options.autoplay) {
         if (s.botMeter) s.botMeter(true);
-        wantTouch = s.bot.WantsTouch(*s.engine) || wantTouch;
+        const bool steered = s.bot.WantsTouch(*s.engine);
         if (s.botMeter) s.botMeter(false);
+        // A tutorial step on screen decides the bot's finger; otherwise the steering does.
+        // The steering still watches every frame, so that it knows the ball's motion.
+        const std::optional<bool> guideTouch = s.guideBot.Touch(*s.engine, s.touching);
+        wantTouch = wantTouch || (guideTouch ? *guideTouch : steered);
     }
     if (wantTouch != s.touching) {
         s.touching = wantTouch;
@@ -191,7 +223,7 @@ void Simulator::Step() {
         s.pressed[i] = true;
         PressScreenHandler(*s.engine, s.script.presses[i].screen, s.script.presses[i].handler);
     }
-    if (s.options.autoplay) s.bot.PressMenus(*s.engine);
+    if (s.options.autoplay) s.presser.Press(*s.engine);
     ++s.frame;
     s.trace.SetClock(static_cast<double>(s.frame) * s.options.dt, s.frame);
     s.engine->Frame(s.options.dt);
@@ -229,7 +261,9 @@ int RunSimCommand(const std::vector<std::string>& args) {
         std::fprintf(stderr,
                      "usage: spinhole sim [--seed N] [--seconds S] [--dt D] [--data-dir DIR]\n"
                      "                    [--input FILE] [--autoplay[=weak]] [--reaction S]\n"
-                     "                    [--trace FILE] [--scene NAME]\n");
+                     "                    [--trace FILE] [--scene NAME]\n"
+                     "                    [--ads|--ads-a|--ads-b "
+                     "success|fail|close-early|load-error:CODE]\n");
         return 2;
     }
     // The trace has every line; the console shows what needs attention.

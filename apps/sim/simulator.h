@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "apps/sim/input_script.h"
+#include "sdk/ad_common/stand_in_options.h"
 
 namespace eng {
 class Engine;
@@ -29,6 +30,10 @@ struct SimOptions {
     bool autoplay = false;
     bool weakBot = false;           // `--autoplay=weak`: the simple steering, for short runs
     float reactionSeconds = 0.15f;  // the planning bot's delay from seeing to touching
+    // How each ad network's stand-in answers (--ads, --ads-a, --ads-b); latencies are in
+    // simulated frames (--ads-latency: from a load to its answer, --ads-video: a video).
+    sdk::StandInOptions adsA;
+    sdk::StandInOptions adsB;
 };
 
 struct SimResult {

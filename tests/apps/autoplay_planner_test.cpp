@@ -21,6 +21,7 @@
 #include "game/gameplay/barrier_base.h"
 #include "game/gameplay/game_control.h"
 #include "game/gameplay/player_ball.h"
+#include "tests/apps/passed_tutorial.h"
 
 namespace spinhole::sim {
 namespace {
@@ -32,8 +33,9 @@ constexpr float kDt = 1.0f / 120.0f;
 // The game scene with a run in play, the spawner stopped and the field empty but for what a
 // test places; the ball is invincible unless a test says otherwise.
 struct QuietRun {
+    fs::path dataDir;
     Simulator sim;
-    explicit QuietRun(bool invincible = true) : sim(Options()) {
+    explicit QuietRun(bool invincible = true) : dataDir(DataDir()), sim(Options(dataDir)) {
         sim.Begin();
         for (int i = 0; i < 10 && !InPlay(); ++i) sim.Step();
         EXPECT_TRUE(InPlay());
@@ -49,10 +51,22 @@ struct QuietRun {
     void Steps(int frames) {
         for (int i = 0; i < frames; ++i) sim.Step();
     }
-    static SimOptions Options() {
+    ~QuietRun() { fs::remove_all(dataDir); }
+    // A folder of its own in which the tutorial is passed (its pauses would hold the ball).
+    static fs::path DataDir() {
+        static int made = 0;
+        const fs::path dir =
+            fs::temp_directory_path() /
+            ("spinhole-quiet-" + std::to_string(::getpid()) + "-" + std::to_string(made++));
+        fs::remove_all(dir);
+        WritePassedTutorial(dir.string());
+        return dir;
+    }
+    static SimOptions Options(const fs::path& dataDir) {
         SimOptions o;
         o.scene = "Game";
         o.seed = 3;
+        o.dataDir = dataDir.string();
         return o;
     }
     static bool InPlay() {

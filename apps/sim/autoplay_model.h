@@ -107,7 +107,7 @@ struct PlanOutcome {
     float turned = 0;  // degrees
     BallState end;
     // Where the ball is at the steps of PlayOut's `sampleSteps` (x, z).
-    static constexpr int kSamples = 3;
+    static constexpr int kSamples = 5;
     float sampleX[kSamples] = {}, sampleZ[kSamples] = {};
     int samples = 0;
 };

@@ -29,8 +29,8 @@ constexpr double kPerUnitLow = 20;
 constexpr double kPerBounce = 30;
 constexpr double kPerPoint = 2;
 constexpr double kPerDegree = 0.2;
-// The ball's place at these times (seconds from a decision) should be on today's screen.
-constexpr float kUnseenSampleSeconds[PlanOutcome::kSamples] = {0.2f, 0.3f, 0.4f};
+// The ball's place at these times (seconds from a decision) should be on the screen as it is now.
+constexpr float kUnseenSampleSeconds[PlanOutcome::kSamples] = {0.2f, 0.3f, 0.4f, 0.5f, 0.6f};
 constexpr double kPerUnseenSample = 150;
 // How far outside the screen a sampled place still counts as seen (as for field parts).
 constexpr float kSampleMargin = 1.5f;

@@ -93,7 +93,7 @@ struct FieldSnapshot {
     void Prepare(float ballRotation, float horizon, float ballRadius, float sweep = 1e9f);
 
     // Deadly parts nearer than this (surface to surface) count towards a plan's clearance.
-    static constexpr float kClearanceWatch = 1.5f;
+    static constexpr float kClearanceWatch = 1.2f;
 };
 
 // What playing a plan out gave.

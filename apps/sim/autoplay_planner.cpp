@@ -19,8 +19,9 @@ constexpr size_t kKeptPlans = 8;
 
 // Rating weights.
 constexpr double kDeath = -1e6;
-constexpr double kPerSecondAlive = 1e4;     // a later death leaves more time to react
-constexpr double kWantedClearance = 1.2;    // field units between the ball and a deadly part
+constexpr double kPerSecondAlive = 1e4;  // a later death leaves more time to react
+// Field units between the ball and a deadly part (the model notes closer approaches only).
+constexpr double kWantedClearance = FieldSnapshot::kClearanceWatch;
 constexpr double kPerClearanceShort = 400;  // for each unit short of that
 constexpr double kSafeFallSeconds = 1.0;    // free fall left before the centre at the end
 constexpr double kPerFallSecondShort = 300;

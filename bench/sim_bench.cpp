@@ -16,6 +16,7 @@
 // The autoplay bot's own share is timed apart (bot_us_per_frame); for its instructions alone,
 // toggle on '*AutoplayBot::WantsTouch*' instead.
 // To see where steady frames allocate: bench/sim_bench --frames 20000 --alloc-sites
+// With --frames, --weak-bot plays today's simple steering instead of the planner.
 
 #include <benchmark/benchmark.h>
 
@@ -129,10 +130,13 @@ struct BotClock {
     }
 };
 
-std::unique_ptr<Simulator> WarmSimulator() {
+// With `weakBot`, today's simple steering plays instead of the planner: the field the exact
+// gate of scripts/perf was measured on, which stays put as the planner changes.
+std::unique_ptr<Simulator> WarmSimulator(bool weakBot = false) {
     SimOptions options;
     options.seed = 7;
     options.autoplay = true;
+    options.weakBot = weakBot;
     auto sim = std::make_unique<Simulator>(options);
     sim->Begin();
     spinhole::GameControl::instance()->debugMode = true;  // the run never ends
@@ -172,9 +176,9 @@ BENCHMARK(BM_SimulatedFrame)->Unit(benchmark::kMicrosecond)->MinTime(2.0);
 
 // A fixed number of frames without the benchmark library's timing loop, for callgrind; with
 // `recordSites`, also where the steady frames allocate.
-int RunFrames(long frames, bool recordSites) {
+int RunFrames(long frames, bool recordSites, bool weakBot) {
     eng::Log::ClearSinks();
-    auto sim = WarmSimulator();
+    auto sim = WarmSimulator(weakBot);
     const FieldLoad load = ReadLoad();
     FrameSorter sorter;
     BotClock bot;
@@ -219,10 +223,14 @@ int RunFrames(long frames, bool recordSites) {
 
 int main(int argc, char** argv) {
     bool recordSites = false;
-    for (int i = 1; i < argc; ++i) recordSites |= std::strcmp(argv[i], "--alloc-sites") == 0;
+    bool weakBot = false;
+    for (int i = 1; i < argc; ++i) {
+        recordSites |= std::strcmp(argv[i], "--alloc-sites") == 0;
+        weakBot |= std::strcmp(argv[i], "--weak-bot") == 0;
+    }
     for (int i = 1; i + 1 < argc; ++i)
         if (std::strcmp(argv[i], "--frames") == 0)
-            return RunFrames(std::stol(argv[i + 1]), recordSites);
+            return RunFrames(std::stol(argv[i + 1]), recordSites, weakBot);
     benchmark::Initialize(&argc, argv);
     benchmark::RunSpecifiedBenchmarks();
     benchmark::Shutdown();

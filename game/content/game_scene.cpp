@@ -19,6 +19,7 @@
 #include "game/gameplay/ball_manager.h"
 #include "game/gameplay/black_hole.h"
 #include "game/gameplay/camera_control.h"
+#include "game/gameplay/camera_framing.h"
 #include "game/gameplay/effect_manager.h"
 #include "game/gameplay/game_control.h"
 #include "game/gameplay/player_ball.h"
@@ -135,6 +136,12 @@ void BuildCamera(eng::Engine& e, GameObject* hole, GameObject* ball) {
     control->playerBall = ball->transform();
     control->blackHole = hole->transform();
     control->cameraTransform = cam->transform();
+    // Added after the control, so it aims from this frame's position.
+    auto* framing = rig->AddComponent<CameraFraming>();
+    framing->lens = camera;
+    framing->rig = rig->transform();
+    framing->playerBall = ball->transform();
+    framing->blackHole = hole->transform();
 }
 
 }  // namespace

@@ -9,6 +9,7 @@
 #include "engine/ui/ui_builder.h"
 #include "game/content/ui_kit.h"
 #include "game/content/ui_screen_templates.h"
+#include "game/screens/hole_edge_marker.h"
 #include "game/screens/ui_game_over.h"
 #include "game/screens/ui_game_view.h"
 #include "game/screens/ui_relife_time.h"
@@ -64,6 +65,25 @@ eng::AnimationClip MultiplierClip() {
     return clip;
 }
 
+// A hole badge (a purple ring round a dark core) with a white pip on the side of the hole.
+void BuildHoleMarker(GameObject& root) {
+    GameObject* marker =
+        ui::MakeRect(root, "HoleMarker", ui::Fixed(ui::kBottomLeft, {0, 0}, {120, 120}))
+            ->gameObject();
+    auto* pointer = marker->AddComponent<HoleEdgeMarker>();
+    eng::Image* ring =
+        ui::MakeImage(*marker, "Body", ui::Stretch(), {0.66f, 0.38f, 1.0f, 0.95f}, kCirclePicture);
+    eng::Image* core = ui::MakeImage(*ring->gameObject(), "Core", ui::Stretch(22.0f),
+                                     {0.03f, 0.0f, 0.08f, 1.0f}, kCirclePicture);
+    eng::Image* pip =
+        ui::MakeImage(*ring->gameObject(), "Pip", ui::Fixed(ui::kCenter, {0, 0}, {36, 36}),
+                      eng::Color::White(), kCirclePicture);
+    for (eng::Image* image : {ring, core, pip}) image->raycastTarget = false;
+    pointer->body = ring->gameObject()->GetComponent<eng::RectTransform>();
+    pointer->pip = pip->gameObject()->GetComponent<eng::RectTransform>();
+    ring->gameObject()->SetActive(false);
+}
+
 void BuildGameView(GameObject& root) {
     ui::Place(root, ui::Stretch());
     auto* screen = root.AddComponent<UIGameView>();
@@ -103,6 +123,8 @@ void BuildGameView(GameObject& root) {
         bar->raycastTarget = false;
     }
     BindHandler(pause, screen, "OnBtnPauseGameClick");
+
+    BuildHoleMarker(root);
 }
 
 void BuildStop(GameObject& root) {

@@ -25,6 +25,7 @@ struct SimOptions {
     std::string inputFile;
     std::string traceFile;
     std::string scene = "Game";
+    std::string lang;  // a language code for this run; empty: the stored setting
     bool autoplay = false;
 };
 

@@ -10,6 +10,7 @@
 #include "engine/core/log.h"
 #include "engine/core/scene_manager.h"
 #include "game/content/content.h"
+#include "game/foundation/texts.h"
 
 #ifdef SPINHOLE_HAS_WINDOW
 #include "engine/platform/openal_audio_backend.h"
@@ -47,9 +48,9 @@ Split SplitArguments(const std::vector<std::string>& args) {
 void Usage() {
     std::fprintf(
         stderr,
-        "usage: spinhole [--data-dir DIR] [--seed N] [--scene NAME]\n"
+        "usage: spinhole [--data-dir DIR] [--seed N] [--scene NAME] [--lang CODE]\n"
         "       spinhole sim [--seed N] [--seconds S] [--dt D] [--data-dir DIR] [--input FILE]\n"
-        "                    [--autoplay] [--trace FILE] [--scene NAME]\n"
+        "                    [--autoplay] [--trace FILE] [--scene NAME] [--lang CODE]\n"
         "       spinhole --screenshot FILE.png --seconds S [--seed N] [--autoplay] [--input "
         "FILE]\n");
 }
@@ -70,6 +71,7 @@ bool PlayInWindow(const sim::SimOptions& options) {
         engineOptions.audioBackend = eng::platform::CreateAudioBackend();
         eng::Engine engine(std::move(engineOptions));
         RegisterContent(engine);
+        if (!options.lang.empty()) Texts::SetLanguage(options.lang, false);
         eng::platform::WindowAppOptions windowOptions;
         windowOptions.assetsDir = engine.assets().rootDir();
         eng::platform::WindowApp window(engine, windowOptions);
@@ -141,7 +143,9 @@ int RunPlay(const std::vector<std::string>& args) {
     std::puts(
         "spinhole: this build has no window; running the headless simulator with the autoplay bot");
 #endif
-    return sim::RunSimCommand({"--autoplay", "--seconds", "60", "--scene", options.scene});
+    std::vector<std::string> simArgs{"--autoplay", "--seconds", "60", "--scene", options.scene};
+    if (!options.lang.empty()) simArgs.insert(simArgs.end(), {"--lang", options.lang});
+    return sim::RunSimCommand(simArgs);
 }
 
 }  // namespace spinhole::app

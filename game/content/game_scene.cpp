@@ -12,6 +12,7 @@
 #include "engine/render/world_text.h"
 #include "game/ads/ads_manager.h"
 #include "game/audio/audio_manager.h"
+#include "game/audio/haptics.h"
 #include "game/content/looks.h"
 #include "game/foundation/game_events.h"
 #include "game/foundation/game_object_pool_mgr.h"
@@ -160,6 +161,7 @@ void BuildGameScene(eng::Engine& e) {
     managers->AddComponent<PlayerManager>();
     managers->AddComponent<ShopManager>();
     managers->AddComponent<GameControl>();
+    managers->AddComponent<HapticsFeedback>();
 
     GameObject* spawner = e.CreateGameObject("BallManager");
     auto* balls = spawner->AddComponent<BallManager>();

@@ -71,8 +71,8 @@ GameObject* BuildTitle(UIManager& screens) {
     GameObject* title = ui::MakeRect(*screens.gameObject(), "Title", ui::Stretch())->gameObject();
     ui_kit::MakeLabel(*title, "GameName", "SPINHOLE", 150,
                       ui::Fixed(ui::kTop, {0, -420}, {1000, 200}), ui_kit::kAccent);
-    ui_kit::MakeLabel(*title, "Tagline", "按住屏幕，让球转起来", 60,
-                      ui::Fixed(ui::kTop, {0, -580}, {1000, 100}));
+    ui_kit::MakeKeyLabel(*title, "Tagline", "main.tagline", 60,
+                         ui::Fixed(ui::kTop, {0, -580}, {1000, 100}));
     return title;
 }
 

@@ -95,9 +95,12 @@ void BuildGameView(GameObject& root) {
     flash->gameObject()->SetActive(false);
 
     screen->scoreText =
-        MakeLabel(root, "ScoreText", "0", 150, ui::Fixed(ui::kTop, {0, -240}, {900, 200}));
+        MakeLabel(root, "ScoreText", "0", 150, ui::Fixed(ui::kTop, {0, -170}, {700, 180}));
+    screen->bestText =
+        MakeLabel(root, "BestText", "", 52, ui::Fixed(ui::kTop, {0, -295}, {700, 70}),
+                  {0.85f, 0.86f, 1, 0.8f});
 
-    eng::Text* banner = MakeLabel(root, "NumLevelText", "关卡1", 120,
+    eng::Text* banner = MakeLabel(root, "NumLevelText", "", 120,
                                   ui::Fixed(ui::kCenter, {0, 430}, {900, 180}), kAccent);
     for (float y : {105.0f, -105.0f}) {
         eng::Image* bar = ui::MakeImage(*banner->gameObject(), "BannerBar",
@@ -114,15 +117,9 @@ void BuildGameView(GameObject& root) {
     screen->multiplyRoundAnim = AddClip(*round->gameObject(), MultiplierClip());
     round->gameObject()->SetActive(false);
 
-    eng::Button* pause =
-        ui::MakeButton(root, "BtnPause", ui::Fixed(ui::kTopRight, {-110, -110}, {160, 160}),
-                       {1.0f, 1.0f, 1.0f, 0.85f});
-    for (float x : {-22.0f, 22.0f}) {
-        eng::Image* bar = ui::MakeImage(*pause->gameObject(), "PauseBar",
-                                        ui::Fixed(ui::kCenter, {x, 0}, {26, 80}), kCaption);
-        bar->raycastTarget = false;
-    }
-    BindHandler(pause, screen, "OnBtnPauseGameClick");
+    MakeScreenButton(root, "BtnPause", "", ui::Fixed(ui::kTopRight, {-110, -120}, {150, 150}),
+                     {0.92f, 0.93f, 1.0f, 0.9f}, screen, "OnBtnPauseGameClick", kButtonSize,
+                     kIconPause);
 
     BuildHoleMarker(root);
 }
@@ -132,11 +129,13 @@ void BuildStop(GameObject& root) {
     auto* screen = root.AddComponent<UIStop>();
     MakeBackdrop(root);
     GameObject* panel = MakePanel(root, "Panel", ui::Fixed(ui::kCenter, {0, 0}, {820, 820}));
-    MakeLabel(*panel, "Title", "暂停", kTitleSize + 24, ui::Fixed(ui::kTop, {0, -150}, {700, 160}));
-    MakeScreenButton(*panel, "BtnResume", "继续", ui::Fixed(ui::kCenter, {0, -20}, {560, 180}),
-                     kPrimary, screen, "OnBtnResumeClick", 72);
-    MakeScreenButton(*panel, "BtnExit", "退出", ui::Fixed(ui::kCenter, {0, -250}, {560, 170}),
-                     kNeutral, screen, "OnBtnExitClick");
+    MakeKeyLabel(*panel, "Title", "stop.title", kTitleSize + 24,
+                 ui::Fixed(ui::kTop, {0, -150}, {700, 160}));
+    MakeScreenButton(*panel, "BtnResume", "stop.resume",
+                     ui::Fixed(ui::kCenter, {0, -20}, {560, 180}), kPrimary, screen,
+                     "OnBtnResumeClick", 72, kIconPlay);
+    MakeScreenButton(*panel, "BtnExit", "stop.exit", ui::Fixed(ui::kCenter, {0, -250}, {560, 170}),
+                     kNeutral, screen, "OnBtnExitClick", kButtonSize, kIconHome);
 }
 
 void BuildResurrection(GameObject& root) {
@@ -144,24 +143,25 @@ void BuildResurrection(GameObject& root) {
     auto* screen = root.AddComponent<UIResurrection>();
     MakeBackdrop(root, 0.75f);
     GameObject* panel = MakePanel(root, "Panel", ui::Fixed(ui::kCenter, {0, 0}, {900, 1100}));
-    MakeLabel(*panel, "Title", "复活", kTitleSize + 24, ui::Fixed(ui::kTop, {0, -140}, {800, 160}),
-              kAccent);
-    MakeLabel(*panel, "ScoreLabel", "本局得分", kBodySize,
-              ui::Fixed(ui::kTop, {0, -300}, {800, 100}));
+    MakeKeyLabel(*panel, "Title", "relife.title", kTitleSize + 24,
+                 ui::Fixed(ui::kTop, {0, -140}, {800, 160}), kAccent);
+    MakeKeyLabel(*panel, "ScoreLabel", "relife.score", kBodySize,
+                 ui::Fixed(ui::kTop, {0, -300}, {800, 100}));
     screen->scoreText =
         MakeLabel(*panel, "ScoreText", "0", 160, ui::Fixed(ui::kTop, {0, -450}, {800, 200}));
-    MakeScreenButton(*panel, "BtnAdRelife", "看广告复活",
-                     ui::Fixed(ui::kBottom, {0, 360}, {700, 190}), kPrimary, screen,
-                     "OnBtnAdRelifeClick", 72);
-    MakeScreenButton(*panel, "BtnCancel", "放弃", ui::Fixed(ui::kBottom, {0, 120}, {500, 160}),
-                     kNeutral, screen, "OnBtnCancelClick");
+    MakeScreenButton(*panel, "BtnAdRelife", "relife.watch_ad",
+                     ui::Fixed(ui::kBottom, {0, 360}, {740, 190}), kPrimary, screen,
+                     "OnBtnAdRelifeClick", 68, kIconVideo);
+    MakeScreenButton(*panel, "BtnCancel", "relife.cancel",
+                     ui::Fixed(ui::kBottom, {0, 120}, {500, 160}), kNeutral, screen,
+                     "OnBtnCancelClick");
 }
 
 void BuildRelifeTime(GameObject& root) {
     ui::Place(root, ui::Stretch());
     auto* screen = root.AddComponent<UIRelifeTime>();
-    MakeLabel(root, "Hint", "准备继续", kBodySize + 8,
-              ui::Fixed(ui::kCenter, {0, 320}, {900, 120}));
+    MakeKeyLabel(root, "Hint", "relife.hint", kBodySize + 8,
+                 ui::Fixed(ui::kCenter, {0, 320}, {900, 120}));
     screen->timeText =
         MakeLabel(root, "TimeText", "3", 360, ui::Fixed(ui::kCenter, {0, 60}, {600, 400}), kAccent);
 }
@@ -171,19 +171,21 @@ void BuildGameOver(GameObject& root) {
     auto* screen = root.AddComponent<UIGameOver>();
     MakeBackdrop(root, 0.75f);
     GameObject* panel = MakePanel(root, "Panel", ui::Fixed(ui::kCenter, {0, 0}, {900, 1240}));
-    MakeLabel(*panel, "Title", "游戏结束", kTitleSize + 8,
-              ui::Fixed(ui::kTop, {0, -140}, {800, 150}));
-    MakeLabel(*panel, "ScoreLabel", "得分", kBodySize, ui::Fixed(ui::kTop, {0, -290}, {800, 100}));
+    MakeKeyLabel(*panel, "Title", "over.title", kTitleSize + 8,
+                 ui::Fixed(ui::kTop, {0, -140}, {800, 150}));
+    MakeKeyLabel(*panel, "ScoreLabel", "over.score", kBodySize,
+                 ui::Fixed(ui::kTop, {0, -290}, {800, 100}));
     screen->scoreText = MakeLabel(*panel, "ScoreText", "0", 160,
                                   ui::Fixed(ui::kTop, {0, -430}, {800, 190}), kAccent);
-    MakeLabel(*panel, "HighScoreLabel", "最高得分", kBodySize,
-              ui::Fixed(ui::kTop, {0, -590}, {800, 100}));
+    MakeKeyLabel(*panel, "HighScoreLabel", "over.high_score", kBodySize,
+                 ui::Fixed(ui::kTop, {0, -590}, {800, 100}));
     screen->highScoreText =
         MakeLabel(*panel, "HighScoreText", "0", 100, ui::Fixed(ui::kTop, {0, -700}, {800, 130}));
-    MakeScreenButton(*panel, "BtnRestart", "重开", ui::Fixed(ui::kBottom, {0, 350}, {620, 190}),
-                     kPrimary, screen, "OnRestartBtnClick", 72);
-    MakeScreenButton(*panel, "BtnHome", "主页", ui::Fixed(ui::kBottom, {0, 120}, {620, 160}),
-                     kSecondary, screen, "OnHomeClick");
+    MakeScreenButton(*panel, "BtnRestart", "over.restart",
+                     ui::Fixed(ui::kBottom, {0, 350}, {620, 190}), kPrimary, screen,
+                     "OnRestartBtnClick", 72, kIconRestart);
+    MakeScreenButton(*panel, "BtnHome", "over.home", ui::Fixed(ui::kBottom, {0, 120}, {620, 160}),
+                     kSecondary, screen, "OnHomeClick", kButtonSize, kIconHome);
 }
 
 }  // namespace

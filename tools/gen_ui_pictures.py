@@ -9,6 +9,7 @@ committed files can be rebuilt at will.
 
     Circle.png  a disc (red dots)
     Lock.png    a padlock with a keyhole (locked skins)
+    Ring.png    a thin ring (the power-up badge's timer)
     Icon_*.png  the buttons' icons: play, records, skins, settings, pause, restart, home,
                 video, close, music, sound, motion, vibration, language
 """
@@ -68,6 +69,10 @@ def rounded_box(x, y, cx, cy, hw, hh, r):
 
 def circle(x, y):
     return math.hypot(x, y) <= 0.94
+
+
+def ring(x, y):
+    return 0.76 <= math.hypot(x, y) <= 0.96
 
 
 def lock(x, y):
@@ -220,7 +225,7 @@ def main():
     parser.add_argument("--out", default=os.path.join(here, "..", "assets", "Texture", "UI"))
     args = parser.parse_args()
     os.makedirs(args.out, exist_ok=True)
-    shapes = [("Circle", circle), ("Lock", lock)] + [("Icon_" + n, f) for n, f in ICONS]
+    shapes = [("Circle", circle), ("Lock", lock), ("Ring", ring)] + [("Icon_" + n, f) for n, f in ICONS]
     for name, shape in shapes:
         path = os.path.join(args.out, name + ".png")
         write_png(path, SIZE, rasterise(shape))

@@ -201,7 +201,7 @@ void GlRenderer::DrawSeeThrough(const ViewState& view) {
         }
         switch (item.kind) {
             case SeeThroughItem::Kind::Sprite:
-                AddSprite(*static_cast<const SpriteRenderer*>(item.renderer));
+                AddSprite(*static_cast<const SpriteRenderer*>(item.renderer), view);
                 break;
             case SeeThroughItem::Kind::Particles:
                 AddParticles(*static_cast<const ParticleSystem*>(item.renderer), view);
@@ -221,7 +221,7 @@ void GlRenderer::DrawSeeThrough(const ViewState& view) {
     glDepthMask(GL_TRUE);
 }
 
-void GlRenderer::AddSprite(const SpriteRenderer& sprite) {
+void GlRenderer::AddSprite(const SpriteRenderer& sprite, const ViewState& view) {
     const Material& m = sprite.renderMaterial();
     const GLuint picture =
         sprite.picture() ? textures_.Get(sprite.picture()) : PictureForPath(m.texture());
@@ -229,11 +229,25 @@ void GlRenderer::AddSprite(const SpriteRenderer& sprite) {
     quads_.SetState(m.blend(), picture);
     const glm::mat4 world = sprite.transform()->localToWorldMatrix();
     const glm::vec2 h = sprite.size * 0.5f;
-    const glm::vec3 corners[4] = {glm::vec3(world * glm::vec4(-h.x, -h.y, 0, 1)),
-                                  glm::vec3(world * glm::vec4(h.x, -h.y, 0, 1)),
-                                  glm::vec3(world * glm::vec4(h.x, h.y, 0, 1)),
-                                  glm::vec3(world * glm::vec4(-h.x, h.y, 0, 1))};
-    quads_.Add(corners, kFullUv, Multiply(sprite.color, m.color()),
+    glm::vec3 corners[4];
+    if (sprite.faceCamera) {
+        const glm::vec3 centre(world[3]);
+        const float scale = UniformScale(world);
+        const glm::vec3 r = view.right * (h.x * scale), u = view.up * (h.y * scale);
+        corners[0] = centre - r - u;
+        corners[1] = centre + r - u;
+        corners[2] = centre + r + u;
+        corners[3] = centre - r + u;
+    } else {
+        corners[0] = glm::vec3(world * glm::vec4(-h.x, -h.y, 0, 1));
+        corners[1] = glm::vec3(world * glm::vec4(h.x, -h.y, 0, 1));
+        corners[2] = glm::vec3(world * glm::vec4(h.x, h.y, 0, 1));
+        corners[3] = glm::vec3(world * glm::vec4(-h.x, h.y, 0, 1));
+    }
+    const glm::vec4 c = sprite.uvRect;  // v runs down the picture
+    const glm::vec2 uv[4] = {
+        {c.x, c.y + c.w}, {c.x + c.z, c.y + c.w}, {c.x + c.z, c.y}, {c.x, c.y}};
+    quads_.Add(corners, uv, Multiply(sprite.color, m.color()),
                {textured ? QuadMode::Picture : QuadMode::Solid});
 }
 

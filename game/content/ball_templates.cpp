@@ -8,6 +8,7 @@
 #include "engine/physics/layers.h"
 #include "engine/physics/physics.h"
 #include "engine/render/mesh_renderer.h"
+#include "engine/render/sprite_renderer.h"
 #include "game/content/looks.h"
 #include "game/gameplay/barrier_ball_and_box.h"
 #include "game/gameplay/barrier_base.h"
@@ -66,7 +67,11 @@ struct PropBallKind {
     Color color;
     Color glow;
     float templateSpin;  // degrees per second, kept when the row gives no spin bounds
+    int iconCell;        // its icon's cell in the icon strip
 };
+
+constexpr std::string_view kPropIconsPicture = "Texture/Prop/PropIcons";
+constexpr float kPropIconCells = 8.0f;
 
 constexpr float kPropBallRadius = 0.6f;
 
@@ -78,6 +83,16 @@ void BuildPropBall(GameObject& root, const PropBallKind& kind) {
     GameObject* band = root.engine().CreateGameObject("Band", root.transform());
     AddMesh(*band, MeshKind::Cube, {1.3f, 0.25f, 0.25f}, LitLook(kBreakableWhite, kind.glow));
     root.AddComponent<PropBall>()->rotationSpeed = kind.templateSpin;
+    // Its icon over it, upright on the screen while the ball spins; one shared picture.
+    GameObject* icon = root.engine().CreateGameObject("Icon", root.transform());
+    icon->transform()->SetLocalPosition({0, 1.0f, 0});
+    auto* sprite = icon->AddComponent<eng::SpriteRenderer>();
+    sprite->SetPicture(kPropIconsPicture);
+    sprite->uvRect = {static_cast<float>(kind.iconCell) / kPropIconCells, 0.0f,
+                      1.0f / kPropIconCells, 1.0f};
+    sprite->faceCamera = true;
+    sprite->size = glm::vec2(1.35f);
+    sprite->sortingOrder = 10;  // after the other see-through things: the icons batch together
 }
 
 // ---- Barriers ----
@@ -168,13 +183,13 @@ const std::vector<ScoreBallKind>& ScoreBallKinds() {
 
 const std::vector<PropBallKind>& PropBallKinds() {
     static const std::vector<PropBallKind> kinds = {
-        {"Prop_Whirlpool", {0.3f, 0.4f, 1.0f, 1}, {0.2f, 0.3f, 1.0f, 1}, 90},
-        {"Prop_Burst", {1.0f, 0.45f, 0.1f, 1}, {1.0f, 0.4f, 0.05f, 1}, 90},
-        {"Prop_Magnet", {0.9f, 0.2f, 0.3f, 1}, {1.0f, 0.2f, 0.3f, 1}, 45},
-        {"Prop_Jump", {0.3f, 1.0f, 0.4f, 1}, {0.2f, 1.0f, 0.3f, 1}, 120},
-        {"Prop_Reward", {1.0f, 0.85f, 0.2f, 1}, {1.0f, 0.8f, 0.1f, 1}, 75},
-        {"Prop_Circle", {0.7f, 0.3f, 1.0f, 1}, {0.6f, 0.2f, 1.0f, 1}, 135},
-        {"Prop_Invincibility", {0.3f, 0.95f, 1.0f, 1}, {0.2f, 0.9f, 1.0f, 1}, 60},
+        {"Prop_Whirlpool", {0.3f, 0.4f, 1.0f, 1}, {0.2f, 0.3f, 1.0f, 1}, 90, 0},
+        {"Prop_Burst", {1.0f, 0.45f, 0.1f, 1}, {1.0f, 0.4f, 0.05f, 1}, 90, 1},
+        {"Prop_Magnet", {0.9f, 0.2f, 0.3f, 1}, {1.0f, 0.2f, 0.3f, 1}, 45, 2},
+        {"Prop_Jump", {0.3f, 1.0f, 0.4f, 1}, {0.2f, 1.0f, 0.3f, 1}, 120, 3},
+        {"Prop_Reward", {1.0f, 0.85f, 0.2f, 1}, {1.0f, 0.8f, 0.1f, 1}, 75, 4},
+        {"Prop_Circle", {0.7f, 0.3f, 1.0f, 1}, {0.6f, 0.2f, 1.0f, 1}, 135, 5},
+        {"Prop_Invincibility", {0.3f, 0.95f, 1.0f, 1}, {0.2f, 0.9f, 1.0f, 1}, 60, 6},
     };
     return kinds;
 }

@@ -10,6 +10,7 @@
 #include "game/content/ui_kit.h"
 #include "game/content/ui_screen_templates.h"
 #include "game/screens/hole_edge_marker.h"
+#include "game/screens/power_up_badge.h"
 #include "game/screens/ui_game_over.h"
 #include "game/screens/ui_game_view.h"
 #include "game/screens/ui_relife_time.h"
@@ -84,6 +85,31 @@ void BuildHoleMarker(GameObject& root) {
     ring->gameObject()->SetActive(false);
 }
 
+// Top left, inside the HUD band: a disc in the power-up's colour, its icon, the timer ring.
+void BuildPowerUpBadge(GameObject& root) {
+    GameObject* holder =
+        ui::MakeRect(root, "PowerUpBadge", ui::Fixed(ui::kTopLeft, {115, -120}, {150, 150}))
+            ->gameObject();
+    auto* badge = holder->AddComponent<PowerUpBadge>();
+    GameObject* body = ui::MakeRect(*holder, "Body", ui::Stretch())->gameObject();
+    eng::Image* shadow = ui::MakeImage(*body, "Shadow", ui::Fixed(ui::kCenter, {0, -6}, {150, 150}),
+                                       {0, 0, 0.05f, 0.45f}, kCirclePicture);
+    eng::Image* disc =
+        ui::MakeImage(*body, "Disc", ui::Stretch(14.0f), eng::Color::White(), kCirclePicture);
+    eng::Image* icon = ui::MakeImage(*body, "Icon", ui::Stretch(36.0f), eng::Color::White(),
+                                     "Texture/Prop/Prop_07");
+    icon->preserveAspect = true;
+    eng::Image* ring =
+        ui::MakeImage(*body, "Ring", ui::Stretch(), eng::Color::White(), "Texture/UI/Ring");
+    ring->type = eng::ImageType::Filled;
+    ring->fillMethod = eng::FillMethod::Radial360;
+    for (eng::Image* image : {shadow, disc, icon, ring}) image->raycastTarget = false;
+    badge->body = body;
+    badge->disc = disc;
+    badge->icon = icon;
+    badge->ring = ring;
+}
+
 void BuildGameView(GameObject& root) {
     ui::Place(root, ui::Stretch());
     auto* screen = root.AddComponent<UIGameView>();
@@ -122,6 +148,7 @@ void BuildGameView(GameObject& root) {
                      kIconPause);
 
     BuildHoleMarker(root);
+    BuildPowerUpBadge(root);
 }
 
 void BuildStop(GameObject& root) {

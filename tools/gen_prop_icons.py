@@ -6,7 +6,7 @@
 Python 3 standard library only. Writes
     PropIcons.png   one strip of eight 96 x 96 cells, power-up 1 to 7 in cells 0 to 6: a white
                     symbol with a dark rim, laid on the power-up balls in the field (one
-                    picture, so all of them draw together)
+                    picture, so all of them draw together); cell 7 is the score balls' glint
     Prop_01.png ..  each symbol alone, white on transparent (the HUD badge tints it)
 Shapes are signed tests sampled 3 x 3 per pixel. Deterministic, so the committed files can
 be rebuilt at will.
@@ -88,6 +88,14 @@ def shield(x, y):
 ICONS = (whirlpool, burst, magnet, jump, reward, circle_spin, shield)
 
 
+def glint_alpha(x, y):
+    """A four-pointed sparkle with a soft core, for cell 7 (the score balls' glint)."""
+    r = math.hypot(x, y)
+    rays = max(math.exp(-abs(x) * 14) * max(0.0, 1 - abs(y)), math.exp(-abs(y) * 14) * max(0.0, 1 - abs(x)))
+    core = math.exp(-(r / 0.22) ** 2)
+    return min(1.0, rays + core)
+
+
 def coverage(shape, px, py, size, grow):
     hits = 0
     for sy in range(SAMPLES):
@@ -139,6 +147,12 @@ def main():
         with open(path, "wb") as f:
             f.write(png(CELL, CELL, alone))
         print("wrote", os.path.relpath(path))
+    for py in range(CELL):
+        for px in range(CELL):
+            x = (px + 0.5) / CELL * 2 - 1
+            y = 1 - (py + 0.5) / CELL * 2
+            o = (7 * CELL + px) * 4
+            strip[py][o:o + 4] = bytes((255, 255, 255, round(255 * glint_alpha(x, y))))
     path = os.path.join(args.out, "PropIcons.png")
     with open(path, "wb") as f:
         f.write(png(CELL * 8, CELL, strip))

@@ -14,6 +14,7 @@
 
 #ifdef SPINHOLE_HAS_WINDOW
 #include "engine/platform/openal_audio_backend.h"
+#include "engine/platform/render_stats.h"
 #include "engine/platform/window_app.h"
 #include "game/screens/app_focus.h"
 
@@ -113,6 +114,8 @@ int RunScreenshot(const std::vector<std::string>& args) {
     if (window.ok()) {
         while (simulator.now() + 1e-9 < options.seconds) simulator.Step();
         code = window.RenderToPng(split.screenshot) ? 0 : 1;
+        std::printf("spinhole: %d draw calls, %d of them the field's\n", window.stats().drawCalls,
+                    window.stats().fieldDrawCalls);
     }
     simulator.Finish();
     eng::Log::RemoveSink(console);

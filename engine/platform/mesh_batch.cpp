@@ -58,7 +58,14 @@ void main() {
     // Flat shapes are lit on whichever side is seen.
     if (vParams.w < 0.5 && dot(n, v) < 0.0) n = -n;
     vec4 base = vColor;
-    if (vParams.z > 0.5) base *= texture(uTexture, vUv);
+    if (vParams.z > 1.5) {
+        // A sky: the picture tiles the world's ground plane, and its alpha says how much
+        // the surface colour tints it (stars, at alpha 0, keep their own colour).
+        vec4 sky = texture(uTexture, fract(vWorld.xz / 110.0));
+        base = vec4(mix(sky.rgb, sky.rgb * vColor.rgb, sky.a), vColor.a);
+    } else if (vParams.z > 0.5) {
+        base *= texture(uTexture, vUv);
+    }
     vec3 color = base.rgb;
     if (vParams.y > 0.5) {
         float diffuse = max(dot(n, uTowardsLight), 0.0);

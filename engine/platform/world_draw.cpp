@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <utility>
 
 #include <glm/gtc/matrix_transform.hpp>
 
@@ -21,6 +22,8 @@ namespace {
 constexpr std::string_view kEmission = "_EmissionColor";
 constexpr std::string_view kCustom = "ColorCustom";
 constexpr std::string_view kFlash = "flash";
+constexpr std::string_view kSky = "_Sky";            // 1: the picture is a tiled, tinted sky
+constexpr std::string_view kGlowSize = "_GlowSize";  // a glow halo's size, times the default
 
 Color Multiply(const Color& a, const Color& b) {
     return {a.r * b.r, a.g * b.g, a.b * b.b, a.a * b.a};
@@ -67,8 +70,9 @@ MeshInstance GlRenderer::MakeInstance(const MeshRenderer& mesh, int shape) const
         mesh.transform()->localToWorldMatrix() * glm::scale(glm::mat4(1.0f), ShapeScale(mesh.mesh));
     instance.color = color.vec();
     instance.emission = {emission.r, emission.g, emission.b, emission.a};
-    instance.params = {m.GetFloat(kFlash), IsLit(m) ? 1.0f : 0.0f,
-                       m.texture().empty() ? 0.0f : 1.0f, meshes_.ShapeClosed(shape) ? 1.0f : 0.0f};
+    const float textured = m.texture().empty() ? 0.0f : (m.GetFloat(kSky) > 0.5f ? 2.0f : 1.0f);
+    instance.params = {m.GetFloat(kFlash), IsLit(m) ? 1.0f : 0.0f, textured,
+                       meshes_.ShapeClosed(shape) ? 1.0f : 0.0f};
     return instance;
 }
 
@@ -135,8 +139,9 @@ void GlRenderer::DrawOpaque(const ViewState& view) {
     }
 }
 
-// A soft additive halo round every glowing sphere: the glow's colour, about twice the
-// ball's size, facing the camera; a flashing ball's halo brightens with it.
+// A soft additive halo round every glowing sphere, with a wider faint one for bloom: the
+// glow's colour, about twice the ball's size ("_GlowSize" times that), facing the camera; a
+// flashing ball's halo brightens with it.
 void GlRenderer::DrawGlows(const ViewState& view) {
     glDepthMask(GL_FALSE);
     quads_.Begin(view.viewProjection, stats_, true);
@@ -151,13 +156,17 @@ void GlRenderer::DrawGlows(const ViewState& view) {
         if (strength <= 0.01f) continue;
         const glm::mat4 world = mesh->transform()->localToWorldMatrix();
         const glm::vec3 centre(world[3]);
-        const float radius = mesh->mesh.size.x * UniformScale(world) * 1.1f;
-        const glm::vec3 r = view.right * radius, u = view.up * radius;
-        const glm::vec3 corners[4] = {centre - r - u, centre + r - u, centre + r + u,
-                                      centre - r + u};
+        const float size = m.HasFloat(kGlowSize) ? std::max(m.GetFloat(kGlowSize), 0.1f) : 1.0f;
+        const float radius = mesh->mesh.size.x * UniformScale(world) * 1.1f * size;
         const Color glow{std::min(1.0f, e.r + flash), std::min(1.0f, e.g + flash),
                          std::min(1.0f, e.b + flash), 0.55f};
-        quads_.Add(corners, kFullUv, glow, {QuadMode::SoftDot});
+        // A soft bloom: the tight halo, and a wide faint one round it.
+        for (const auto& [scale, alpha] : {std::pair{1.0f, 0.55f}, std::pair{1.9f, 0.22f}}) {
+            const glm::vec3 r = view.right * (radius * scale), u = view.up * (radius * scale);
+            const glm::vec3 corners[4] = {centre - r - u, centre + r - u, centre + r + u,
+                                          centre - r + u};
+            quads_.Add(corners, kFullUv, Color{glow.r, glow.g, glow.b, alpha}, {QuadMode::SoftDot});
+        }
     }
     quads_.Flush();
 }

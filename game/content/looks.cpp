@@ -10,7 +10,9 @@ eng::GameObject* BuildBlackHoleLook(eng::Engine& engine, float coreSize, float r
     eng::GameObject* hole = engine.CreateGameObject("BlackHole");
     auto* core = hole->AddComponent<eng::MeshRenderer>(
         eng::MeshDesc{eng::MeshKind::Sphere, glm::vec3(coreSize)});
-    core->SetSharedMaterial(LitLook(eng::Color::Black(), {0.35f, 0.1f, 0.6f, 1}));
+    eng::Material coreLook = LitLook(eng::Color::Black(), {0.35f, 0.1f, 0.6f, 1});
+    coreLook.SetFloat("_GlowSize", 2.6f);  // an aura well beyond the ring
+    core->SetSharedMaterial(coreLook);
     eng::GameObject* ring = engine.CreateGameObject("Horizon", hole->transform());
     auto* ringMesh = ring->AddComponent<eng::MeshRenderer>(
         eng::MeshDesc{eng::MeshKind::Ring, glm::vec3(ringSize), ringInnerRatio, ringSegments});

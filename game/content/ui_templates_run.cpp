@@ -137,8 +137,11 @@ void BuildGameView(GameObject& root) {
     screen->numLevelAnim = AddClip(*banner->gameObject(), LevelBannerClip());
     banner->gameObject()->SetActive(false);
 
-    eng::Text* round = MakeLabel(root, "RoundText", "x1", 220,
-                                 ui::Fixed(ui::kCenter, {0, 160}, {800, 300}), kAccent);
+    // Bright on a heavy dark rim, so that it stands out over any part of the field.
+    eng::Text* round =
+        MakeLabel(root, "RoundText", "x1", 230, ui::Fixed(ui::kCenter, {0, 160}, {800, 300}),
+                  {1.0f, 0.95f, 0.55f, 1});
+    round->outline = eng::TextOutline{{0.16f, 0.02f, 0.22f, 1.0f}, {9.0f, -9.0f}};
     screen->roundText = round;
     screen->multiplyRoundAnim = AddClip(*round->gameObject(), MultiplierClip());
     round->gameObject()->SetActive(false);

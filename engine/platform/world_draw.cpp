@@ -24,6 +24,7 @@ constexpr std::string_view kCustom = "ColorCustom";
 constexpr std::string_view kFlash = "flash";
 constexpr std::string_view kSky = "_Sky";            // 1: the picture is a tiled, tinted sky
 constexpr std::string_view kGlowSize = "_GlowSize";  // a glow halo's size, times the default
+constexpr std::string_view kBloom = "_Bloom";        // 0..1: a wide faint halo round the glow
 
 Color Multiply(const Color& a, const Color& b) {
     return {a.r * b.r, a.g * b.g, a.b * b.b, a.a * b.a};
@@ -139,9 +140,11 @@ void GlRenderer::DrawOpaque(const ViewState& view) {
     }
 }
 
-// A soft additive halo round every glowing sphere, with a wider faint one for bloom: the
-// glow's colour, about twice the ball's size ("_GlowSize" times that), facing the camera; a
-// flashing ball's halo brightens with it.
+// A soft additive halo round every glowing sphere: the glow's colour, about twice the ball's
+// size ("_GlowSize" times that), facing the camera; a flashing ball's halo brightens with
+// it. Spheres whose material has "_Bloom" get a wide faint halo too (the few things that
+// should shine: the player ball, power-ups, the hole), so a field of glowing score balls
+// costs no more fill than before.
 void GlRenderer::DrawGlows(const ViewState& view) {
     glDepthMask(GL_FALSE);
     quads_.Begin(view.viewProjection, stats_, true);
@@ -160,8 +163,11 @@ void GlRenderer::DrawGlows(const ViewState& view) {
         const float radius = mesh->mesh.size.x * UniformScale(world) * 1.1f * size;
         const Color glow{std::min(1.0f, e.r + flash), std::min(1.0f, e.g + flash),
                          std::min(1.0f, e.b + flash), 0.55f};
-        // A soft bloom: the tight halo, and a wide faint one round it.
-        for (const auto& [scale, alpha] : {std::pair{1.0f, 0.55f}, std::pair{1.9f, 0.22f}}) {
+        // The tight halo; with "_Bloom" (0..1) a wide faint one round it too.
+        const float bloom = std::clamp(m.GetFloat(kBloom), 0.0f, 1.0f);
+        for (const auto& [scale, alpha] :
+             {std::pair{1.0f, 0.55f}, std::pair{1.9f, 0.24f * bloom}}) {
+            if (alpha <= 0.0f) continue;
             const glm::vec3 r = view.right * (radius * scale), u = view.up * (radius * scale);
             const glm::vec3 corners[4] = {centre - r - u, centre + r - u, centre + r + u,
                                           centre - r + u};

@@ -102,7 +102,9 @@ constexpr float kPropBallRadius = 0.6f;
 void BuildPropBall(GameObject& root, const PropBallKind& kind) {
     root.SetLayer(Layer("Prop"));
     root.AddComponent<eng::SphereCollider>(kPropBallRadius);
-    AddMesh(root, MeshKind::Sphere, glm::vec3(2 * kPropBallRadius), LitLook(kind.color, kind.glow));
+    eng::Material look = LitLook(kind.color, kind.glow);
+    look.SetFloat("_Bloom", 1.0f);
+    AddMesh(root, MeshKind::Sphere, glm::vec3(2 * kPropBallRadius), look);
     // A white band shows the spin.
     GameObject* band = root.engine().CreateGameObject("Band", root.transform());
     AddMesh(*band, MeshKind::Cube, {1.3f, 0.25f, 0.25f}, LitLook(kBreakableWhite, kind.glow));

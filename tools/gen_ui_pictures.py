@@ -12,6 +12,8 @@ committed files can be rebuilt at will.
     Ring.png    a thin ring (the power-up badge's timer)
     Icon_*.png  the buttons' icons: play, records, skins, settings, pause, restart, home,
                 video, close, music, sound, motion, vibration, language
+    Bubble.png  a speech bubble, twice as wide as high, its tail's tip in the lower left
+                corner (the tutorial's bubbles; mirrored in the game to point the other way)
 """
 
 import argparse
@@ -24,7 +26,7 @@ SIZE = 128
 SAMPLES = 4
 
 
-def write_png(path, size, alpha_rows):
+def write_png(path, width, height, alpha_rows):
     raw = bytearray()
     for row in alpha_rows:
         raw.append(0)  # filter: none
@@ -35,7 +37,7 @@ def write_png(path, size, alpha_rows):
         body = kind + data
         return struct.pack(">I", len(data)) + body + struct.pack(">I", zlib.crc32(body) & 0xFFFFFFFF)
 
-    header = struct.pack(">IIBBBBB", size, size, 8, 6, 0, 0, 0)
+    header = struct.pack(">IIBBBBB", width, height, 8, 6, 0, 0, 0)
     with open(path, "wb") as f:
         f.write(b"\x89PNG\r\n\x1a\n")
         f.write(chunk(b"IHDR", header))
@@ -43,17 +45,17 @@ def write_png(path, size, alpha_rows):
         f.write(chunk(b"IEND", b""))
 
 
-def rasterise(inside):
+def rasterise(inside, width=SIZE, height=SIZE):
     """inside(x, y) with x, y in [-1, 1], y up -> bool."""
     rows = []
-    for py in range(SIZE):
+    for py in range(height):
         row = []
-        for px in range(SIZE):
+        for px in range(width):
             hits = 0
             for sy in range(SAMPLES):
                 for sx in range(SAMPLES):
-                    x = ((px + (sx + 0.5) / SAMPLES) / SIZE) * 2.0 - 1.0
-                    y = 1.0 - ((py + (sy + 0.5) / SAMPLES) / SIZE) * 2.0
+                    x = ((px + (sx + 0.5) / SAMPLES) / width) * 2.0 - 1.0
+                    y = 1.0 - ((py + (sy + 0.5) / SAMPLES) / height) * 2.0
                     hits += inside(x, y)
             row.append(round(255 * hits / (SAMPLES * SAMPLES)))
         rows.append(row)
@@ -217,6 +219,12 @@ ICONS = (
     ("Sound", icon_sound), ("Motion", icon_motion), ("Vibration", icon_vibration),
     ("Language", icon_language),
 )
+def bubble(x, y):
+    # x and y span the picture's width and height; the body leaves the lower left corner
+    # to the tail, a triangle from the body's bottom edge down to the corner.
+    body = rounded_box(x, y, 0.1, 0.25, 0.88, 0.7, 0.22)
+    tail = y <= -0.4 and x >= -1.0 + (y + 1.0) * 0.1 and x <= -0.35 - (-0.4 - y) * 1.05
+    return body or tail
 
 
 def main():
@@ -225,10 +233,12 @@ def main():
     parser.add_argument("--out", default=os.path.join(here, "..", "assets", "Texture", "UI"))
     args = parser.parse_args()
     os.makedirs(args.out, exist_ok=True)
-    shapes = [("Circle", circle), ("Lock", lock), ("Ring", ring)] + [("Icon_" + n, f) for n, f in ICONS]
-    for name, shape in shapes:
+    shapes = [("Circle", circle, SIZE, SIZE), ("Lock", lock, SIZE, SIZE),
+              ("Ring", ring, SIZE, SIZE), ("Bubble", bubble, 2 * SIZE, SIZE)]
+    shapes += [("Icon_" + n, f, SIZE, SIZE) for n, f in ICONS]
+    for name, shape, width, height in shapes:
         path = os.path.join(args.out, name + ".png")
-        write_png(path, SIZE, rasterise(shape))
+        write_png(path, width, height, rasterise(shape, width, height))
         print("wrote", os.path.relpath(path))
 
 

@@ -58,6 +58,8 @@ float UniformScale(const glm::mat4& m) {
 }
 
 constexpr glm::vec2 kFullUv[4] = {{0, 1}, {1, 1}, {1, 0}, {0, 0}};
+// The same picture mirrored left to right (a sprite's flipX).
+constexpr glm::vec2 kMirroredUv[4] = {{1, 1}, {0, 1}, {0, 0}, {1, 0}};
 
 }  // namespace
 
@@ -260,8 +262,9 @@ void GlRenderer::AddSprite(const SpriteRenderer& sprite, const ViewState& view) 
         corners[3] = glm::vec3(world * glm::vec4(-h.x, h.y, 0, 1));
     }
     const glm::vec4 c = sprite.uvRect;  // v runs down the picture
-    const glm::vec2 uv[4] = {
-        {c.x, c.y + c.w}, {c.x + c.z, c.y + c.w}, {c.x + c.z, c.y}, {c.x, c.y}};
+    float u0 = c.x, u1 = c.x + c.z;
+    if (sprite.flipX) std::swap(u0, u1);
+    const glm::vec2 uv[4] = {{u0, c.y + c.w}, {u1, c.y + c.w}, {u1, c.y}, {u0, c.y}};
     quads_.Add(corners, uv, Multiply(sprite.color, m.color()),
                {textured ? QuadMode::Picture : QuadMode::Solid});
 }

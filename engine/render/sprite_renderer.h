@@ -23,6 +23,8 @@ public:
     // Drawn facing the camera, upright on the screen, whatever the object's turn (its
     // position and scale still count).
     bool faceCamera = false;
+    // Mirrors the picture left to right (the quad and the object's transform stay as they are).
+    bool flipX = false;
 
     // Loads the picture asset at `path`; a missing path logs a warning and clears it.
     void SetPicture(std::string_view path);

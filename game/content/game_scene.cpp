@@ -31,7 +31,8 @@
 #include "game/progress/ball_skin.h"
 #include "game/progress/player_manager.h"
 #include "game/progress/shop_manager.h"
-#include "game/telemetry/talk_data_manager.h"
+#include "game/telemetry/telemetry_settings.h"
+#include "game/tutorial/guide_manager.h"
 
 namespace spinhole {
 namespace {
@@ -160,7 +161,7 @@ void BuildGameScene(eng::Engine& e) {
     // run started straight in this scene has them too.
     e.CreateGameObject("AudioManager")->AddComponent<AudioManager>();
     e.CreateGameObject("AdsManager")->AddComponent<AdsManager>();
-    e.CreateGameObject("TalkDataManager")->AddComponent<TalkDataManager>();
+    AddTelemetryManagers(LoadTelemetrySettings());
 
     GameObject* managers = e.CreateGameObject("GameManagers");
     managers->AddComponent<GameEvents>();
@@ -168,6 +169,7 @@ void BuildGameScene(eng::Engine& e) {
     managers->AddComponent<EffectManager>();
     managers->AddComponent<PlayerManager>();
     managers->AddComponent<ShopManager>();
+    managers->AddComponent<GuideManager>();
     managers->AddComponent<GameControl>();
     managers->AddComponent<HapticsFeedback>();
 

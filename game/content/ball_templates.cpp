@@ -30,9 +30,10 @@ using eng::MeshKind;
 
 // Field balls start without glow; the reward power-up lights score balls and barriers.
 const Color kNoGlow = {0, 0, 0, 0};
-// Deadly parts: a warning red with a bright rim, so that they read at a glance.
-const Color kDeadlyRed = {1.0f, 0.22f, 0.1f, 1};
-const Color kDeadlyRim = {0.55f, 0.08f, 0.0f, 1};
+// Deadly parts: dark blocks (the tutorial calls them black) edged in a glowing warning red,
+// so that they read at a glance.
+const Color kDeadlyRed = {0.16f, 0.03f, 0.03f, 1};
+const Color kDeadlyRim = {1.0f, 0.2f, 0.04f, 1};
 const Color kBreakableWhite = {0.95f, 0.95f, 1.0f, 1};
 
 eng::MeshRenderer* AddMesh(GameObject& go, MeshKind kind, const glm::vec3& size,
@@ -242,12 +243,12 @@ const std::vector<BarrierTemplate>& BarrierTemplates() {
          BarrierKind::Spikes,
          {P{true, MeshKind::Cube, {0, 0, 0.2f}, {0.55f, 0.55f, 0.55f}, {0, 45, 0}},
           P{false, MeshKind::Sphere, {0, 0, -0.45f}, glm::vec3(0.5f)}},
-         {1.0f, 0.12f, 0.3f, 1}},
+         {0.2f, 0.02f, 0.08f, 1}},
         {"Barrier_Spike_Big",
          BarrierKind::Spikes,
          {P{true, MeshKind::Cube, {0, 0, 0.3f}, {0.85f, 0.85f, 0.85f}, {0, 45, 0}},
           P{false, MeshKind::Sphere, {0, 0, -0.65f}, glm::vec3(0.7f)}},
-         {0.95f, 0.1f, 0.25f, 1}},
+         {0.24f, 0.03f, 0.1f, 1}},
     };
     return kinds;
 }

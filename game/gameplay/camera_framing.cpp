@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <cmath>
 
+#include "engine/core/time.h"
+
 namespace spinhole {
 namespace {
 
@@ -106,6 +108,8 @@ Framing FrameHoleAndBall(const FramingInput& in) {
     return out;
 }
 
+bool CameraFraming::calmZoom = false;
+
 const SafeFrame& CameraFraming::safeFrame() {
     static const SafeFrame frame;
     return frame;
@@ -126,7 +130,11 @@ void CameraFraming::LateUpdate() {
     in.frame = safeFrame();
     const Framing framing = FrameHoleAndBall(in);
     camera->transform()->SetRotation(framing.rotation);
-    camera->fieldOfView = framing.fieldOfView;
+    float fov = framing.fieldOfView;
+    if (calmZoom && framedOnce_ && fov < camera->fieldOfView)
+        fov = std::max(fov, camera->fieldOfView - kCalmNarrowingPerSecond * eng::Time::deltaTime());
+    camera->fieldOfView = fov;
+    framedOnce_ = true;
     holeFramed_ = framing.holeFramed;
 }
 

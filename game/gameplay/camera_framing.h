@@ -60,6 +60,11 @@ public:
     float minFieldOfView = 60.0f;
     float maxFieldOfView = 100.0f;
 
+    // With reduced motion the lens widens at once (what must be seen stays in the picture)
+    // but narrows back slowly, so that bounces do not pump the zoom.
+    static constexpr float kCalmNarrowingPerSecond = 12.0f;  // degrees
+    static bool calmZoom;
+
     bool holeFramed() const { return holeFramed_; }
     static const SafeFrame& safeFrame();
 
@@ -67,6 +72,7 @@ public:
 
 private:
     bool holeFramed_ = true;
+    bool framedOnce_ = false;
 };
 
 }  // namespace spinhole

@@ -11,9 +11,13 @@
 #include "apps/sim/simulator.h"
 #include "engine/core/engine.h"
 #include "engine/render/camera.h"
+#include "engine/ui/canvas.h"
+#include "engine/ui/rect_transform.h"
+#include "engine/ui/ui_builder.h"
 #include "game/gameplay/camera_control.h"
 #include "game/gameplay/game_control.h"
 #include "game/gameplay/player_ball.h"
+#include "game/screens/hole_edge_marker.h"
 
 namespace spinhole {
 namespace {
@@ -66,6 +70,84 @@ TEST(CameraFraming, FarBeyondTheFollowDistanceTheBallAloneIsFramed) {
     const Framing f = FrameHoleAndBall(in);
     EXPECT_FALSE(f.holeFramed);
     ExpectInside(Project(f, in.eye, in.aspect, ball), in.frame, "ball");
+}
+
+// The camera rig as the game scene has it, with the HUD's edge marker.
+struct FramingScene : ::testing::Test {
+    eng::Engine engine;
+    eng::Transform* ball = nullptr;
+    eng::Camera* lens = nullptr;
+    CameraFraming* framing = nullptr;
+    HoleEdgeMarker* marker = nullptr;
+    eng::GameObject* markerBody = nullptr;
+
+    FramingScene() {
+        eng::Engine::ConstructionScope scope(engine);
+        eng::Transform* hole = engine.CreateGameObject("BlackHole")->transform();
+        ball = engine.CreateGameObject("PlayerBall")->transform();
+        eng::GameObject* rig = engine.CreateGameObject("CameraRig");
+        eng::GameObject* cam = engine.CreateGameObject("Main Camera", rig->transform());
+        cam->SetTag("MainCamera");
+        eng::GameObject* lensObject = engine.CreateGameObject("Lens", cam->transform());
+        lens = lensObject->AddComponent<eng::Camera>();
+        auto* control = rig->AddComponent<CameraControl>();
+        control->playerBall = ball;
+        control->blackHole = hole;
+        control->cameraTransform = cam->transform();
+        framing = rig->AddComponent<CameraFraming>();
+        framing->lens = lens;
+        framing->rig = rig->transform();
+        framing->playerBall = ball;
+        framing->blackHole = hole;
+        eng::Canvas* canvas = eng::ui::MakeCanvas(engine, "UIGameView");
+        eng::GameObject* holder =
+            eng::ui::MakeRect(*canvas->gameObject(), "HoleMarker", eng::ui::Stretch())
+                ->gameObject();
+        marker = holder->AddComponent<HoleEdgeMarker>();
+        markerBody = eng::ui::MakeRect(*holder, "Body", eng::ui::Stretch())->gameObject();
+        marker->body = markerBody->GetComponent<eng::RectTransform>();
+    }
+    ~FramingScene() override { CameraFraming::calmZoom = false; }
+    void Step(int frames = 1) {
+        for (int i = 0; i < frames; ++i) engine.Frame(1.0f / 120.0f);
+    }
+};
+
+TEST_F(FramingScene, TheEdgeMarkerShowsOnlyWhileTheHoleIsOutOfThePicture) {
+    ball->SetPosition({0, 0, 30});
+    Step();
+    EXPECT_TRUE(framing->holeFramed());
+    EXPECT_FALSE(markerBody->activeSelf());
+
+    ball->SetPosition({0, 0, 400});  // far north: the hole lies south, under the picture
+    Step();
+    EXPECT_FALSE(framing->holeFramed());
+    ASSERT_TRUE(markerBody->activeSelf());
+    const glm::vec2 at = marker->GetComponent<eng::RectTransform>()->anchoredPosition;
+    EXPECT_LT(at.y, 400.0f);           // near the bottom edge
+    EXPECT_NEAR(at.x, 540.0f, 40.0f);  // straight below the middle
+
+    ball->SetPosition({0, 0, 60});
+    Step();
+    EXPECT_FALSE(markerBody->activeSelf());
+}
+
+TEST_F(FramingScene, WithReducedMotionTheLensWidensAtOnceButNarrowsSlowly) {
+    CameraFraming::calmZoom = true;
+    ball->SetPosition({90, 0, 0});  // wide: hole and ball side by side
+    Step();
+    const float wide = lens->fieldOfView;
+    ball->SetPosition({0, 0, 30});  // a narrower picture would do
+    Step(60);                       // half a second
+    EXPECT_NEAR(lens->fieldOfView, wide - 0.5f * CameraFraming::kCalmNarrowingPerSecond, 0.3f);
+    ball->SetPosition({95, 0, 0});
+    Step();
+    EXPECT_GE(lens->fieldOfView, wide);  // widening is never held back
+
+    CameraFraming::calmZoom = false;
+    ball->SetPosition({0, 0, 30});
+    Step();
+    EXPECT_LT(lens->fieldOfView, wide - 10.0f);
 }
 
 TEST(CameraFraming, RunsKeepHoleAndBallOnScreenBelowTheHud) {

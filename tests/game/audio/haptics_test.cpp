@@ -9,6 +9,7 @@
 #include "engine/core/engine.h"
 #include "engine/core/settings.h"
 #include "engine/input/haptics.h"
+#include "game/foundation/game_events.h"
 
 namespace spinhole {
 namespace {
@@ -51,6 +52,23 @@ TEST_F(HapticsTest, PulsesWhileOnEachWithItsOwnLength) {
     eng::Haptics::SetDevice(nullptr);
     Haptics::Pulse(HapticPulse::Bounce);  // no device: nothing, no crash
     EXPECT_EQ(motor.pulses.size(), 3u);
+}
+
+TEST_F(HapticsTest, TheGameSceneFeelsBouncesAndTheEndOfARun) {
+    GameEvents* events = nullptr;
+    {
+        eng::Engine::ConstructionScope scope(engine);
+        eng::GameObject* managers = engine.CreateGameObject("Managers");
+        events = managers->AddComponent<GameEvents>();
+        managers->AddComponent<HapticsFeedback>();
+    }
+    engine.Frame(1.0f / 120.0f);  // Start subscribes
+    Haptics::SetOn(true);
+    events->Emit(GameEventType::OnCollider, {});
+    events->Emit(GameEventType::AddScore, {});  // not felt
+    events->Emit(GameEventType::GameEnd, {});
+    EXPECT_EQ(motor.pulses, (std::vector<uint32_t>{Haptics::Milliseconds(HapticPulse::Bounce),
+                                                   Haptics::Milliseconds(HapticPulse::RunEnd)}));
 }
 
 }  // namespace

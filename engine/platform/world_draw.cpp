@@ -58,8 +58,6 @@ float UniformScale(const glm::mat4& m) {
 }
 
 constexpr glm::vec2 kFullUv[4] = {{0, 1}, {1, 1}, {1, 0}, {0, 0}};
-// The same picture mirrored left to right (a sprite's flipX).
-constexpr glm::vec2 kMirroredUv[4] = {{1, 1}, {0, 1}, {0, 0}, {1, 0}};
 
 }  // namespace
 

@@ -22,7 +22,8 @@ namespace spinhole {
 inline constexpr std::string_view kLanguageSettingKey = "Language";
 inline constexpr std::string_view kDefaultLanguage = "zh";
 
-// The text of `key` in the current language.
+// The text of `key` in the current language. The reference (and ConfigText's view) stays
+// valid until the language changes: copy it into what shows it.
 const std::string& Tr(std::string_view key);
 // A config row's text: the current language's "<table>.<id>.<column>" when it has one, else
 // the config's own `text`.

@@ -58,15 +58,14 @@ void main() {
     // Flat shapes are lit on whichever side is seen.
     if (vParams.w < 0.5 && dot(n, v) < 0.0) n = -n;
     vec4 base = vColor;
-    // One picture lookup for both textured looks. A sky tiles the world's ground plane, and
-    // its alpha says how much the surface colour tints it (stars, at alpha 0, keep their own
-    // colour).
-    bool sky = vParams.z > 1.5;
-    vec4 picture = texture(uTexture, sky ? fract(vWorld.xz / 110.0) : vUv);
-    if (sky) {
-        base = vec4(mix(picture.rgb, picture.rgb * vColor.rgb, picture.a), vColor.a);
-    } else if (vParams.z > 0.5) {
-        base *= picture;
+    if (vParams.z > 0.5) {
+        // One picture lookup for both textured looks (untextured meshes make none). A sky
+        // tiles the world's ground plane, and its alpha says how much the surface colour
+        // tints it (stars, at alpha 0, keep their own colour).
+        bool sky = vParams.z > 1.5;
+        vec4 picture = texture(uTexture, sky ? fract(vWorld.xz / 110.0) : vUv);
+        base = sky ? vec4(mix(picture.rgb, picture.rgb * vColor.rgb, picture.a), vColor.a)
+                   : base * picture;
     }
     vec3 color = base.rgb;
     if (vParams.y > 0.5) {

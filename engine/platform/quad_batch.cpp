@@ -36,15 +36,13 @@ void main() {
     int mode = int(vParams.x + 0.5);
     float param = vParams.y / 255.0;
     vec4 color = vColor;
-    // Glyphs and quarter discs share one distance value and its one screen-space width.
-    float d = mode == 2 ? texture(uFont, vUv).r : 1.0 - length(vUv);
-    float w = fwidth(d);
     if (mode == 1) {
         color *= texture(uPicture, vUv);
     } else if (mode == 2) {
+        float d = texture(uFont, vUv).r;
         float edge = 0.5 - param * 0.5;
-        float aa = max(w * 0.7, 0.001);
-        color.a *= smoothstep(edge - aa, edge + aa, d);
+        float w = max(fwidth(d) * 0.7, 0.001);
+        color.a *= smoothstep(edge - w, edge + w, d);
     } else if (mode == 3) {
         float r = length(vUv * 2.0 - 1.0);
         float fade = clamp(1.0 - r, 0.0, 1.0);
@@ -55,7 +53,8 @@ void main() {
         if (turn > param) discard;
         if (vParams.z > 0.5) color *= texture(uPicture, vUv);
     } else if (mode == 5) {
-        color.a *= clamp(0.5 + d / max(w, 1e-4), 0.0, 1.0);
+        float d = 1.0 - length(vUv);
+        color.a *= clamp(0.5 + d / max(fwidth(d), 1e-4), 0.0, 1.0);
     }
     if (color.a <= 0.002) discard;
     fragColor = color;

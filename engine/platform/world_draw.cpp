@@ -166,7 +166,7 @@ void GlRenderer::DrawGlows(const ViewState& view) {
         // The tight halo; with "_Bloom" (0..1) a wide faint one round it too.
         const float bloom = std::clamp(m.GetFloat(kBloom), 0.0f, 1.0f);
         for (const auto& [scale, alpha] :
-             {std::pair{1.0f, 0.55f}, std::pair{1.9f, 0.24f * bloom}}) {
+             {std::pair{1.0f, 0.55f}, std::pair{1.6f, 0.26f * bloom}}) {
             if (alpha <= 0.0f) continue;
             const glm::vec3 r = view.right * (radius * scale), u = view.up * (radius * scale);
             const glm::vec3 corners[4] = {centre - r - u, centre + r - u, centre + r + u,

@@ -11,8 +11,8 @@ eng::GameObject* BuildBlackHoleLook(eng::Engine& engine, float coreSize, float r
     auto* core = hole->AddComponent<eng::MeshRenderer>(
         eng::MeshDesc{eng::MeshKind::Sphere, glm::vec3(coreSize)});
     eng::Material coreLook = LitLook(eng::Color::Black(), {0.35f, 0.1f, 0.6f, 1});
-    coreLook.SetFloat("_GlowSize", 2.6f);  // an aura well beyond the ring
-    coreLook.SetFloat("_Bloom", 0.8f);
+    coreLook.SetFloat("_GlowSize", 1.9f);  // an aura beyond the ring
+    coreLook.SetFloat("_Bloom", 0.35f);
     core->SetSharedMaterial(coreLook);
     eng::GameObject* ring = engine.CreateGameObject("Horizon", hole->transform());
     auto* ringMesh = ring->AddComponent<eng::MeshRenderer>(

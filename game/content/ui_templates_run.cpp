@@ -44,12 +44,13 @@ eng::AnimationClip LevelBannerClip() {
     return clip;
 }
 
-// A short white flash over the whole screen.
+// A short white flash over the whole screen, light enough that the multiplier over it
+// keeps its contrast.
 eng::AnimationClip FlashClip() {
     eng::AnimationClip clip;
     clip.name = "Flash";
-    clip.length = 0.35f;
-    clip.alpha = {{0.0f, 0.7f}, {0.35f, 0.0f}};
+    clip.length = 0.3f;
+    clip.alpha = {{0.0f, 0.4f}, {0.3f, 0.0f}};
     return clip;
 }
 
@@ -62,7 +63,7 @@ eng::AnimationClip MultiplierClip() {
                        {0.25f, glm::vec3(1.0f)},
                        {0.8f, glm::vec3(1.0f)},
                        {1.0f, glm::vec3(1.3f)}};
-    clip.alpha = {{0.0f, 0.0f}, {0.15f, 1.0f}, {0.75f, 1.0f}, {1.0f, 0.0f}};
+    clip.alpha = {{0.0f, 1.0f}, {0.75f, 1.0f}, {1.0f, 0.0f}};  // at full strength at once
     return clip;
 }
 

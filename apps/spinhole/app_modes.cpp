@@ -2,6 +2,8 @@
 
 #include <chrono>
 #include <cstdio>
+#include <cstdlib>
+#include <utility>
 
 #include "apps/sim/simulator.h"
 #include "engine/assets/assets.h"
@@ -11,13 +13,16 @@
 #include "engine/core/scene_manager.h"
 #include "game/content/content.h"
 #include "game/foundation/texts.h"
+#include "sdk/ad_common/stand_in_options.h"
 
 #ifdef SPINHOLE_HAS_WINDOW
 #include "engine/platform/openal_audio_backend.h"
 #include "engine/platform/render_stats.h"
 #include "engine/platform/window_app.h"
 #include "game/screens/app_focus.h"
-
+#endif
+#ifdef __EMSCRIPTEN__
+#include "apps/spinhole/web_page.h"
 #endif
 
 #ifndef SPINHOLE_ASSETS_DIR
@@ -52,11 +57,12 @@ void Usage() {
         "usage: spinhole [--data-dir DIR] [--seed N] [--scene NAME] [--lang CODE]\n"
         "       spinhole sim [--seed N] [--seconds S] [--dt D] [--data-dir DIR] [--input FILE]\n"
         "                    [--autoplay] [--trace FILE] [--scene NAME] [--lang CODE]\n"
+        "                    [--ads|--ads-a|--ads-b success|fail|close-early|load-error:CODE]\n"
         "       spinhole --screenshot FILE.png --seconds S [--seed N] [--autoplay] [--input "
         "FILE]\n");
 }
 
-#ifdef SPINHOLE_HAS_WINDOW
+#if defined(SPINHOLE_HAS_WINDOW) && !defined(__EMSCRIPTEN__)
 // Plays until the window closes; false when no visible window can be opened. Without a
 // display SDL falls back to its offscreen driver: nobody could see or touch that window.
 bool PlayInWindow(const sim::SimOptions& options) {
@@ -70,6 +76,13 @@ bool PlayInWindow(const sim::SimOptions& options) {
         eng::EnsureDirectory(engineOptions.dataDir);
         engineOptions.seed = options.seed;
         engineOptions.audioBackend = eng::platform::CreateAudioBackend();
+        // Videos are shown to the player: a countdown over the game and a close button.
+        for (auto [network, ads] : {std::pair{sdk::AdNetwork::A, options.adsA},
+                                    std::pair{sdk::AdNetwork::B, options.adsB}}) {
+            ads.overlay = true;
+            ads.frameSeconds = 1.0f / 120.0f;  // the window runs fixed 1/120 s steps
+            sdk::SetStandInOptions(network, ads);
+        }
         eng::Engine engine(std::move(engineOptions));
         RegisterContent(engine);
         if (!options.lang.empty()) Texts::SetLanguage(options.lang, false);
@@ -77,7 +90,10 @@ bool PlayInWindow(const sim::SimOptions& options) {
         windowOptions.assetsDir = engine.assets().rootDir();
         eng::platform::WindowApp window(engine, windowOptions);
         if (window.ok() && window.window() && !window.window()->offscreen()) {
-            window.onFocusChanged = [](bool focused) { OnAppFocusChanged(focused); };
+            window.onFocusChanged = [](bool focused) {
+                sdk::SetHostFocus(focused);
+                OnAppFocusChanged(focused);
+            };
             window.onBackgroundChanged = [](bool away) { OnAppBackgroundChanged(away); };
             engine.scenes().LoadScene(options.scene);
             window.Run();
@@ -86,6 +102,46 @@ bool PlayInWindow(const sim::SimOptions& options) {
     }
     eng::Log::RemoveSink(console);
     return played;
+}
+#endif
+
+#ifdef __EMSCRIPTEN__
+// The browser's loop never returns, so the engine and the window live on the heap for as
+// long as the page does.
+[[noreturn]] void PlayInBrowser(const sim::SimOptions& options) {
+    eng::Log::AddSink(eng::Log::ConsoleSink());
+    eng::EngineOptions engineOptions;
+    engineOptions.assetsDir = options.assetsDir.empty() ? SPINHOLE_ASSETS_DIR : options.assetsDir;
+    engineOptions.dataDir = options.dataDir.empty() ? eng::DefaultDataDir() : options.dataDir;
+    eng::EnsureDirectory(engineOptions.dataDir);
+    engineOptions.seed = options.seed;
+    engineOptions.audioBackend = eng::platform::CreateAudioBackend();
+    // Videos are shown to the player, as in the window build.
+    for (auto [network, ads] :
+         {std::pair{sdk::AdNetwork::A, options.adsA}, std::pair{sdk::AdNetwork::B, options.adsB}}) {
+        ads.overlay = true;
+        ads.frameSeconds = 1.0f / 120.0f;
+        sdk::SetStandInOptions(network, ads);
+    }
+    auto* engine = new eng::Engine(std::move(engineOptions));
+    RegisterContent(*engine);
+    eng::platform::WindowAppOptions windowOptions;
+    windowOptions.assetsDir = engine->assets().rootDir();
+    windowOptions.window.preferEs = true;
+    auto* window = new eng::platform::WindowApp(*engine, windowOptions);
+    if (!window->ok()) {
+        eng::Log::Error("web: no WebGL2 context; the game cannot start");
+        std::exit(1);
+    }
+    window->onFocusChanged = [](bool focused) {
+        sdk::SetHostFocus(focused);
+        OnAppFocusChanged(focused);
+    };
+    window->onBackgroundChanged = [](bool away) { OnAppBackgroundChanged(away); };
+    AttachWebPage(*engine, *window);
+    engine->scenes().LoadScene(options.scene);
+    window->Run();
+    std::exit(0);
 }
 #endif
 
@@ -137,7 +193,9 @@ int RunPlay(const std::vector<std::string>& args) {
         Usage();
         return 2;
     }
-#ifdef SPINHOLE_HAS_WINDOW
+#ifdef __EMSCRIPTEN__
+    PlayInBrowser(options);
+#elif defined(SPINHOLE_HAS_WINDOW)
     if (PlayInWindow(options)) return 0;
     std::puts(
         "spinhole: no display to open a window on; running the headless simulator with the "

@@ -15,10 +15,12 @@
 #include "engine/core/log.h"
 #include "engine/core/scene_manager.h"
 #include "game/content/content.h"
+#include "game/foundation/texts.h"
 #include "sdk/ad_common/stand_in_options.h"
 
 #ifdef SPINHOLE_HAS_WINDOW
 #include "engine/platform/openal_audio_backend.h"
+#include "engine/platform/render_stats.h"
 #include "engine/platform/window_app.h"
 #include "game/screens/app_focus.h"
 #endif
@@ -70,9 +72,10 @@ Split SplitArguments(const std::vector<std::string>& args) {
 void Usage() {
     std::fprintf(
         stderr,
-        "usage: spinhole [--data-dir DIR] [--seed N] [--scene NAME] [--quit-after-frames N]\n"
+        "usage: spinhole [--data-dir DIR] [--seed N] [--scene NAME] [--lang CODE]\n"
+        "                [--quit-after-frames N]\n"
         "       spinhole sim [--seed N] [--seconds S] [--dt D] [--data-dir DIR] [--input FILE]\n"
-        "                    [--autoplay] [--trace FILE] [--scene NAME]\n"
+        "                    [--autoplay] [--trace FILE] [--scene NAME] [--lang CODE]\n"
         "                    [--ads|--ads-a|--ads-b success|fail|close-early|load-error:CODE]\n"
         "       spinhole --screenshot FILE.png --seconds S [--seed N] [--autoplay] [--input "
         "FILE]\n");
@@ -119,6 +122,7 @@ bool PlayInWindow(const sim::SimOptions& options, int quitAfterFrames) {
         }
         eng::Engine engine(std::move(engineOptions));
         RegisterContent(engine);
+        if (!options.lang.empty()) Texts::SetLanguage(options.lang, false);
         eng::platform::WindowAppOptions windowOptions;
         windowOptions.assetsDir = engine.assets().rootDir();
         eng::platform::WindowApp window(engine, windowOptions);
@@ -217,6 +221,8 @@ int RunScreenshot(const std::vector<std::string>& args) {
     if (window.ok()) {
         while (simulator.now() + 1e-9 < options.seconds) simulator.Step();
         code = window.RenderToPng(split.screenshot) ? 0 : 1;
+        std::printf("spinhole: %d draw calls, %d of them the field's\n", window.stats().drawCalls,
+                    window.stats().fieldDrawCalls);
     }
     simulator.Finish();
     eng::Log::RemoveSink(console);
@@ -253,7 +259,9 @@ int RunPlay(const std::vector<std::string>& args) {
     // A smoke run asked for N frames gets N steps of the simulator instead of a minute.
     const std::string seconds =
         split.quitAfterFrames > 0 ? std::to_string(split.quitAfterFrames * options.dt) : "60";
-    return sim::RunSimCommand({"--autoplay", "--seconds", seconds, "--scene", options.scene});
+    std::vector<std::string> simArgs{"--autoplay", "--seconds", seconds, "--scene", options.scene};
+    if (!options.lang.empty()) simArgs.insert(simArgs.end(), {"--lang", options.lang});
+    return sim::RunSimCommand(simArgs);
 }
 
 }  // namespace spinhole::app

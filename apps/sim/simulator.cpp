@@ -6,6 +6,7 @@
 #include <filesystem>
 
 #include "apps/sim/autoplay.h"
+#include "apps/sim/replay_check.h"
 #include "apps/sim/run_summary.h"
 #include "apps/sim/trace.h"
 #include "apps/sim/trace_hooks.h"
@@ -202,6 +203,8 @@ SimResult Simulator::Run() {
 }
 
 int RunSimCommand(const std::vector<std::string>& args) {
+    for (const std::string& a : args)
+        if (a == "--replay") return RunReplayCommand(args);
     SimOptions options;
     std::string error;
     if (!ParseSimArguments(args, options, error)) {

@@ -28,4 +28,8 @@ int Random::Range(int min, int max) {
     return static_cast<int>(min + static_cast<int64_t>(Generator()() % span));
 }
 
+uint64_t Random::Bits() {
+    return Generator()();
+}
+
 }  // namespace eng

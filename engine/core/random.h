@@ -16,6 +16,8 @@ public:
     static float Range(float min, float max);
     // An int in [min, max): max itself is never returned; min when max <= min.
     static int Range(int min, int max);
+    // 64 raw bits: a seed for a later stretch of play (a run reseeds the source with one).
+    static uint64_t Bits();
 
 private:
     static std::mt19937_64& Generator();

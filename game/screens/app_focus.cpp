@@ -6,6 +6,7 @@
 #include "engine/tween/tweens.h"
 #include "game/audio/audio_manager.h"
 #include "game/gameplay/game_control.h"
+#include "game/replay/replay_recorder.h"
 #include "game/screens/ui_manager.h"
 
 namespace spinhole {
@@ -45,10 +46,12 @@ void SetMusicMuted(bool muted) {
 }  // namespace
 
 void OnAppFocusChanged(bool focused) {
+    replay::ReplayRecorder::NoteFocus(focused);
     if (!focused) PauseRunInPlay();
 }
 
 void OnAppBackgroundChanged(bool inBackground) {
+    replay::ReplayRecorder::NoteBackground(inBackground);
     if (inBackground) PauseRunInPlay();
     SetMusicMuted(inBackground);
 }

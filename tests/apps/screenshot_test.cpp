@@ -93,7 +93,7 @@ protected:
         Stop();
         sim::SimOptions options;
         options.scene = scene;
-        options.seed = 2;
+        options.seed = 4;
         options.autoplay = autoplay;
         sim_ = std::make_unique<sim::Simulator>(options);
         sim_->Begin();

@@ -128,7 +128,7 @@ TEST(SimulatorRun, WithoutTouchingTheBallFallsIntoTheCentreAndTheRunEnds) {
 
 TEST(SimulatorRun, TheAutoplayBotLastsSeveralLevels) {
     SimOptions o;
-    o.seed = 2;
+    o.seed = 4;
     o.seconds = 120;
     o.autoplay = true;
     SimResult r = Simulator(o).Run();

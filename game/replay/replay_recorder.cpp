@@ -1,0 +1,123 @@
+#include "game/replay/replay_recorder.h"
+
+#include <array>
+#include <string_view>
+
+#include "engine/core/engine.h"
+#include "engine/core/log.h"
+#include "engine/core/random.h"
+#include "game/foundation/game_events.h"
+#include "game/gameplay/game_control.h"
+#include "game/replay/replay_identity.h"
+#include "game/replay/replay_player.h"
+#include "game/replay/replay_store.h"
+
+namespace spinhole::replay {
+namespace {
+
+// The records a run starts from; a replay carries them so that it plays back the same.
+constexpr std::array<std::string_view, 3> kRunSaveFiles = {"playerdata.json", "ShopBallData.json",
+                                                           "GuideSaveData.json"};
+// Room for a long run's touches without growing during play.
+constexpr size_t kReservedEvents = 4096;
+
+ReplayRecorder* Recording() {
+    if (!ReplayRecorder::HasInstance()) return nullptr;
+    ReplayRecorder* recorder = ReplayRecorder::instance();
+    return recorder->recording() ? recorder : nullptr;
+}
+
+}  // namespace
+
+void ReplayRecorder::BeginRun() {
+    eng::Engine& engine = eng::Engine::Get();
+    baseFrame_ = engine.time().frameCount;
+    if (const ReplayPlayer* player = ReplayPlayer::active()) {
+        eng::Random::Seed(player->replay().seed);
+        recording_ = false;
+        return;
+    }
+    replay_ = Replay{};
+    replay_.seed = eng::Random::Bits();
+    eng::Random::Seed(replay_.seed);
+    replay_.gameVersion = GameVersion();
+    replay_.contentChecksum = ContentChecksum();
+    replay_.dt = engine.time().deltaTime > 0.0f ? engine.time().deltaTime : 1.0f / 120.0f;
+    for (std::string_view name : kRunSaveFiles)
+        if (auto text = ReadDataFile(name)) replay_.saves.push_back({std::string(name), *text});
+    replay_.events.reserve(kReservedEvents);
+    if (auto best = LoadReplay(kBestReplay)) {
+        haveBest_ = true;
+        bestScore_ = best->outcome.score;
+    }
+    recording_ = true;
+    engine.input().SetObserver(this);
+}
+
+void ReplayRecorder::OnInit() {
+    if (GameEvents::HasInstance())
+        GameEvents::instance()->AddEvent(GameEventType::GameEnd,
+                                         GameEventHandler(this, &ReplayRecorder::OnGameEnd));
+}
+
+void ReplayRecorder::OnDestroyIns() {
+    Release();
+}
+
+void ReplayRecorder::Release() {
+    eng::Engine* engine = eng::Engine::Current();
+    if (engine && engine->input().observer() == this) engine->input().SetObserver(nullptr);
+    recording_ = false;
+}
+
+uint32_t ReplayRecorder::FrameNow() const {
+    return static_cast<uint32_t>(eng::Engine::Get().time().frameCount - baseFrame_);
+}
+
+void ReplayRecorder::Add(ReplayEvent event) {
+    replay_.events.push_back(event);
+}
+
+void ReplayRecorder::OnPointerApplied(eng::PointerEvent::Type type, glm::vec2 position) {
+    if (!recording_) return;
+    Add({FrameNow(),
+         type == eng::PointerEvent::Type::Down ? ReplayEventKind::PointerDown
+                                               : ReplayEventKind::PointerUp,
+         position.x, position.y});
+}
+
+void ReplayRecorder::OnKeyApplied(eng::Key key, bool down) {
+    if (!recording_) return;
+    Add({FrameNow(), down ? ReplayEventKind::KeyDown : ReplayEventKind::KeyUp, 0, 0,
+         static_cast<int32_t>(key)});
+}
+
+void ReplayRecorder::NoteFocus(bool focused) {
+    if (ReplayRecorder* r = Recording())
+        r->Add({r->FrameNext(), ReplayEventKind::Focus, 0, 0, focused ? 1 : 0});
+}
+
+void ReplayRecorder::NoteBackground(bool inBackground) {
+    if (ReplayRecorder* r = Recording())
+        r->Add({r->FrameNext(), ReplayEventKind::Background, 0, 0, inBackground ? 1 : 0});
+}
+
+void ReplayRecorder::NoteVideoAnswer(bool ok, int code) {
+    if (ReplayRecorder* r = Recording())
+        r->Add({r->FrameNow(), ReplayEventKind::VideoAnswer, 0, 0, ok ? 1 : 0, code});
+}
+
+void ReplayRecorder::OnGameEnd() {
+    if (!recording_ || !GameControl::HasInstance()) return;
+    const GameData& data = GameControl::instance()->gameData();
+    replay_.outcome = {data.score, data.round, data.level, FrameNow()};
+    SaveReplay(kLastReplay, replay_);
+    if (!haveBest_ || replay_.outcome.score > bestScore_) {
+        if (SaveReplay(kBestReplay, replay_)) {
+            haveBest_ = true;
+            bestScore_ = replay_.outcome.score;
+        }
+    }
+}
+
+}  // namespace spinhole::replay

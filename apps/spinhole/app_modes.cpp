@@ -51,7 +51,8 @@ void Usage() {
         "       spinhole sim [--seed N] [--seconds S] [--dt D] [--data-dir DIR] [--input FILE]\n"
         "                    [--autoplay] [--trace FILE] [--scene NAME]\n"
         "       spinhole --screenshot FILE.png --seconds S [--seed N] [--autoplay] [--input "
-        "FILE]\n");
+        "FILE]\n"
+        "       spinhole --replay FILE [--screenshot FILE.png --seconds S]\n");
 }
 
 #ifdef SPINHOLE_HAS_WINDOW

@@ -56,6 +56,7 @@ void WindowApp::Step(double seconds) {
 }
 
 void WindowApp::PumpEvents() {
+    Input& input = liveInput ? *liveInput : engine_.input();
     SDL_Event event;
     while (SDL_PollEvent(&event)) {
         if (event.type == SDL_QUIT) {
@@ -66,7 +67,7 @@ void WindowApp::PumpEvents() {
                     UpdateLetterbox();
                     break;
                 case SDL_WINDOWEVENT_FOCUS_LOST:
-                    input_->ReleaseAll(engine_.input());
+                    input_->ReleaseAll(input);
                     if (onFocusChanged) onFocusChanged(false);
                     break;
                 case SDL_WINDOWEVENT_FOCUS_GAINED:
@@ -74,7 +75,7 @@ void WindowApp::PumpEvents() {
                     break;
                 case SDL_WINDOWEVENT_MINIMIZED:
                     minimised_ = true;
-                    input_->ReleaseAll(engine_.input());
+                    input_->ReleaseAll(input);
                     if (onBackgroundChanged) onBackgroundChanged(true);
                     break;
                 case SDL_WINDOWEVENT_RESTORED:
@@ -98,10 +99,10 @@ void WindowApp::PumpEvents() {
         } else if (event.type == SDL_RENDER_DEVICE_RESET || event.type == SDL_DISPLAYEVENT) {
             engine_.time().refreshRate = window_->refreshRate();
         } else {
-            input_->Handle(event, letterbox_, engine_.input());
+            input_->Handle(event, letterbox_, input);
         }
     }
-    input_->Flush(engine_.input());
+    input_->Flush(input);
 }
 
 void WindowApp::Run() {
@@ -115,6 +116,7 @@ void WindowApp::Run() {
     while (!quit_) {
         const uint64_t frameStart = SDL_GetPerformanceCounter();
         PumpEvents();
+        if (afterEvents) afterEvents();
         if (minimised_) {
             // Nothing is shown: the game waits instead of spinning.
             SDL_WaitEventTimeout(nullptr, 100);
@@ -122,7 +124,8 @@ void WindowApp::Run() {
             continue;
         }
         const uint64_t now = SDL_GetPerformanceCounter();
-        const int steps = clock_.Advance(static_cast<double>(now - last) / frequency);
+        const int steps =
+            clock_.Advance(std::max(0.0, speed) * static_cast<double>(now - last) / frequency);
         last = now;
         for (int i = 0; i < steps && !quit_; ++i) StepOnce();
         DrawFrame();

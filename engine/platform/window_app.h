@@ -33,7 +33,8 @@
 
 namespace eng {
 class Engine;
-}
+class Input;
+}  // namespace eng
 
 namespace eng::platform {
 
@@ -76,6 +77,13 @@ public:
     bool RenderToPixels(std::vector<uint8_t>& rgba, glm::ivec2 size = {0, 0});
 
     std::function<void(Engine&)> beforeStep;
+    // Called once per drawn frame, after the window's events were handled.
+    std::function<void()> afterEvents;
+    // Where the window's touches, clicks and keys go; null: the engine's input. A replay
+    // being watched takes them so that they never reach the run.
+    Input* liveInput = nullptr;
+    // Game steps run at this many times real time (0: none, the picture holds).
+    double speed = 1.0;
     // Called with false when the window loses focus and with true when it gets it back.
     std::function<void(bool focused)> onFocusChanged;
     // Called with true when the window is minimised or the app goes to the background, and

@@ -12,8 +12,11 @@
 #include "game/content/content.h"
 
 #ifdef SPINHOLE_HAS_WINDOW
+#include "apps/spinhole/replay_mode.h"
 #include "engine/platform/openal_audio_backend.h"
 #include "engine/platform/window_app.h"
+#include "game/replay/replay_store.h"
+#include "game/replay/replay_watch.h"
 #include "game/screens/app_focus.h"
 
 #endif
@@ -58,29 +61,51 @@ void Usage() {
 #ifdef SPINHOLE_HAS_WINDOW
 // Plays until the window closes; false when no visible window can be opened. Without a
 // display SDL falls back to its offscreen driver: nobody could see or touch that window.
+// The records screen's "watch best run" leaves play for a window of its own; play then goes on
+// from the main menu, its records read again from the data folder.
 bool PlayInWindow(const sim::SimOptions& options) {
     int console = eng::Log::AddSink(eng::Log::ConsoleSink());
     bool played = false;
-    {
-        eng::EngineOptions engineOptions;
-        engineOptions.assetsDir =
-            options.assetsDir.empty() ? SPINHOLE_ASSETS_DIR : options.assetsDir;
-        engineOptions.dataDir = options.dataDir.empty() ? eng::DefaultDataDir() : options.dataDir;
-        eng::EnsureDirectory(engineOptions.dataDir);
-        engineOptions.seed = options.seed;
-        engineOptions.audioBackend = eng::platform::CreateAudioBackend();
-        eng::Engine engine(std::move(engineOptions));
-        RegisterContent(engine);
-        eng::platform::WindowAppOptions windowOptions;
-        windowOptions.assetsDir = engine.assets().rootDir();
-        eng::platform::WindowApp window(engine, windowOptions);
-        if (window.ok() && window.window() && !window.window()->offscreen()) {
+    std::string scene = options.scene;
+    for (;;) {
+        std::string watch;
+        bool closed = true;
+        {
+            eng::EngineOptions engineOptions;
+            engineOptions.assetsDir =
+                options.assetsDir.empty() ? SPINHOLE_ASSETS_DIR : options.assetsDir;
+            engineOptions.dataDir =
+                options.dataDir.empty() ? eng::DefaultDataDir() : options.dataDir;
+            eng::EnsureDirectory(engineOptions.dataDir);
+            engineOptions.seed = options.seed;
+            engineOptions.audioBackend = eng::platform::CreateAudioBackend();
+            eng::Engine engine(std::move(engineOptions));
+            RegisterContent(engine);
+            eng::platform::WindowAppOptions windowOptions;
+            windowOptions.assetsDir = engine.assets().rootDir();
+            eng::platform::WindowApp window(engine, windowOptions);
+            if (!window.ok() || !window.window() || window.window()->offscreen()) break;
             window.onFocusChanged = [](bool focused) { OnAppFocusChanged(focused); };
             window.onBackgroundChanged = [](bool away) { OnAppBackgroundChanged(away); };
-            engine.scenes().LoadScene(options.scene);
+            replay::SetWatchHandler([&](const std::string& path) {
+                watch = path;
+                window.Quit();
+            });
+            engine.scenes().LoadScene(scene);
             window.Run();
+            replay::SetWatchHandler(nullptr);
             played = true;
+            closed = window.closed();
         }
+        if (closed || watch.empty()) break;
+        std::string problem;
+        if (auto replay = replay::LoadReplayFromPath(watch, problem)) {
+            if (WatchInWindow(std::move(*replay), options.assetsDir) == WatchEnd::WindowClosed)
+                break;
+        } else {
+            eng::Log::Warning("the best run cannot be watched: " + problem);
+        }
+        scene = "Start";
     }
     eng::Log::RemoveSink(console);
     return played;

@@ -3,6 +3,7 @@
 
 #include "apps/sim/replay_check.h"
 #include "apps/spinhole/app_modes.h"
+#include "apps/spinhole/replay_mode.h"
 #include "engine/assets/assets.h"
 #include "engine/core/engine.h"
 #include "engine/core/log.h"
@@ -20,6 +21,36 @@
 #endif
 
 namespace spinhole::app {
+
+#ifdef SPINHOLE_HAS_WINDOW
+WatchEnd WatchInWindow(replay::Replay replay, const std::string& assetsDir) {
+    eng::EngineOptions engineOptions;
+    engineOptions.assetsDir = assetsDir.empty() ? SPINHOLE_ASSETS_DIR : assetsDir;
+    // No data folder: watching a run writes no save file and changes no record.
+    engineOptions.audioBackend = eng::platform::CreateAudioBackend();
+    eng::Engine engine(std::move(engineOptions));
+    RegisterContent(engine);
+    replay::ReplayViewer viewer(engine, std::move(replay));
+    std::string problem;
+    if (!viewer.Begin(problem)) {
+        eng::Log::Error("the replay cannot be played: " + problem);
+        return WatchEnd::NotPlayed;
+    }
+    eng::platform::WindowAppOptions windowOptions;
+    windowOptions.assetsDir = engine.assets().rootDir();
+    eng::platform::WindowApp window(engine, windowOptions);
+    if (!window.ok()) return WatchEnd::NotPlayed;
+    window.liveInput = &viewer.liveInput();
+    window.beforeStep = [&viewer](eng::Engine&) { viewer.BeforeStep(); };
+    window.afterEvents = [&] {
+        viewer.Update();
+        window.speed = viewer.speed();
+        if (viewer.wantsToLeave()) window.Quit();
+    };
+    window.Run();
+    return window.closed() ? WatchEnd::WindowClosed : WatchEnd::Left;
+}
+#endif
 
 int RunReplay(const std::vector<std::string>& args) {
     std::string file, assetsDir, screenshot;
@@ -59,39 +90,30 @@ int RunReplay(const std::vector<std::string>& args) {
         return 1;
     }
 #ifdef SPINHOLE_HAS_WINDOW
+    if (screenshot.empty()) {
+        int console = eng::Log::AddSink(eng::Log::ConsoleSink());
+        WatchEnd end = WatchInWindow(std::move(*replay), assetsDir);
+        eng::Log::RemoveSink(console);
+        return end == WatchEnd::NotPlayed ? 1 : 0;
+    }
     int console = eng::Log::AddSink(eng::Log::ConsoleSink());
     int code = 1;
     {
         eng::EngineOptions engineOptions;
         engineOptions.assetsDir = assetsDir.empty() ? SPINHOLE_ASSETS_DIR : assetsDir;
-        // No data folder: watching a run writes no save file and changes no record.
-        if (screenshot.empty()) engineOptions.audioBackend = eng::platform::CreateAudioBackend();
         eng::Engine engine(std::move(engineOptions));
         RegisterContent(engine);
         replay::ReplayViewer viewer(engine, std::move(*replay));
+        eng::platform::WindowAppOptions windowOptions;
+        windowOptions.assetsDir = engine.assets().rootDir();
+        windowOptions.window.offscreen = true;
         if (!viewer.Begin(problem)) {
             std::fprintf(stderr, "spinhole: %s not played: %s\n", file.c_str(), problem.c_str());
-        } else {
-            eng::platform::WindowAppOptions windowOptions;
-            windowOptions.assetsDir = engine.assets().rootDir();
-            windowOptions.window.offscreen = !screenshot.empty();
-            eng::platform::WindowApp window(engine, windowOptions);
+        } else if (eng::platform::WindowApp window(engine, windowOptions); window.ok()) {
             window.beforeStep = [&viewer](eng::Engine&) { viewer.BeforeStep(); };
-            if (!window.ok()) {
-                std::fprintf(stderr, "spinhole: no window to watch the replay in\n");
-            } else if (!screenshot.empty()) {
-                window.Step(seconds);
-                viewer.Update();
-                code = window.RenderToPng(screenshot) ? 0 : 1;
-            } else {
-                window.liveInput = &viewer.liveInput();
-                window.afterEvents = [&] {
-                    viewer.Update();
-                    window.speed = viewer.speed();
-                };
-                window.Run();
-                code = 0;
-            }
+            window.Step(seconds);
+            viewer.Update();
+            code = window.RenderToPng(screenshot) ? 0 : 1;
         }
     }
     eng::Log::RemoveSink(console);

@@ -61,6 +61,7 @@ void WindowApp::PumpEvents() {
     while (SDL_PollEvent(&event)) {
         if (event.type == SDL_QUIT) {
             quit_ = true;
+            closed_ = true;
         } else if (event.type == SDL_WINDOWEVENT) {
             switch (event.window.event) {
                 case SDL_WINDOWEVENT_SIZE_CHANGED:

@@ -62,6 +62,8 @@ public:
     // Plays until the window is closed or Quit() is called.
     void Run();
     void Quit() { quit_ = true; }
+    // True once the player has closed the window (not a Quit() call).
+    bool closed() const { return closed_; }
 
     // One fixed step (beforeStep, then Engine::Frame).
     void StepOnce();
@@ -113,6 +115,7 @@ private:
     glm::ivec2 reference_{1080, 1920};
     bool ok_ = false;
     bool quit_ = false;
+    bool closed_ = false;
     bool minimised_ = false;
 };
 

@@ -51,6 +51,10 @@ void BuildHistory(GameObject& root) {
     screen->highHeight = row("HighHeight", -420);
     screen->highLevel = row("HighLevel", -540);
     screen->gameTime = row("GameTime", -660);  // not filled by the screen
+    screen->watchBestBtn = MakeScreenButton(*panel, "BtnWatchBest", "观看最佳",
+                                            ui::Fixed(ui::kBottom, {0, 320}, {560, 160}),
+                                            kSecondary, screen, "OnBtnWatchBestClick")
+                               ->gameObject();
     MakeScreenButton(*panel, "BtnClose", "关闭", ui::Fixed(ui::kBottom, {0, 130}, {440, 160}),
                      kNeutral, screen, "CloseUI");
 }

@@ -40,6 +40,8 @@ void ReplayViewer::BuildMark() {
 
 void ReplayViewer::Update() {
     live_.BeginFrame();
+    if (live_.GetKeyDown(eng::Key::Escape) || (live_.pointerDownThisFrame() && ended()))
+        leave_ = true;
     if (live_.pointerDownThisFrame() && !ended()) {
         const float x = live_.pointerPosition().x / static_cast<float>(live_.screenWidth());
         if (x >= kSpeedZone)

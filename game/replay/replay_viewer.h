@@ -1,9 +1,9 @@
 #pragma once
 // Watching a replay: the player's own touches never reach the run. They steer the viewing
 // instead: a tap on the right third of the screen switches between normal and double speed,
-// a tap elsewhere (or Space) pauses and resumes. A mark at the top says that this is a replay,
-// and what the viewing does (paused, 2x, ended). The run is drawn with its screens and HUD as
-// in play.
+// a tap elsewhere (or Space) pauses and resumes; Escape (a phone's back key), or a tap once the
+// run has ended, asks to leave. A mark at the top says that this is a replay, and what the
+// viewing does (paused, 2x, ended). The run is drawn with its screens and HUD as in play.
 
 #include <string>
 
@@ -37,6 +37,7 @@ public:
     bool paused() const { return paused_; }
     bool doubleSpeed() const { return double_; }
     bool ended() const { return player_.finished(engine_); }
+    bool wantsToLeave() const { return leave_; }
     const std::string& mark() const { return markText_; }
 
 private:
@@ -48,6 +49,7 @@ private:
     eng::Input live_;
     bool paused_ = false;
     bool double_ = false;
+    bool leave_ = false;
     std::string markText_;
     eng::Ref<eng::Text> markLabel_;
 };

@@ -10,13 +10,14 @@
 #include "game/gameplay/game_control.h"
 #include "game/replay/replay_store.h"
 #include "game/replay/replay_viewer.h"
+#include "game/replay/replay_watch.h"
 
 namespace spinhole::replay {
 namespace {
 
 namespace fs = std::filesystem;
 
-Replay RecordARun() {
+fs::path RecordRuns() {
     const fs::path dir =
         fs::temp_directory_path() / ("spinhole-viewer-" + std::to_string(::getpid()));
     fs::remove_all(dir);
@@ -27,6 +28,11 @@ Replay RecordARun() {
     o.scene = "Start";
     o.dataDir = dir.string();
     sim::Simulator(o).Run();
+    return dir;
+}
+
+Replay RecordARun() {
+    const fs::path dir = RecordRuns();
     std::string problem;
     auto r = LoadReplayFromPath((dir / kLastReplay).string(), problem);
     fs::remove_all(dir);
@@ -81,6 +87,23 @@ TEST(ReplayViewer, TapsSteerTheViewingAndNeverTheRun) {
     EXPECT_EQ(data.level, recorded.outcome.level);
     for (const auto& [name, text] : engine.memoryFiles())
         EXPECT_NE(name.rfind("replays/", 0), 0u) << "playback kept " << name;
+}
+
+TEST(ReplayViewer, TheRecordsScreenHandsTheBestRunToTheAppThatCanPlayIt) {
+    const fs::path dir = RecordRuns();
+    eng::EngineOptions options;
+    options.dataDir = dir.string();
+    eng::Engine engine(std::move(options));
+    EXPECT_FALSE(CanWatchBestRun()) << "nobody to play it back";
+    std::string asked;
+    SetWatchHandler([&](const std::string& path) { asked = path; });
+    EXPECT_TRUE(CanWatchBestRun());
+    EXPECT_TRUE(WatchBestRun());
+    EXPECT_EQ(asked, (dir / kBestReplay).string());
+    fs::remove(dir / kBestReplay);
+    EXPECT_FALSE(CanWatchBestRun()) << "no best run kept";
+    SetWatchHandler(nullptr);
+    fs::remove_all(dir);
 }
 
 }  // namespace

@@ -31,6 +31,7 @@
 #include "game/progress/shop_manager.h"
 #include "game/replay/replay_recorder.h"
 #include "game/telemetry/talk_data_manager.h"
+#include "game/tutorial/guide_manager.h"
 
 namespace spinhole {
 namespace {
@@ -155,6 +156,7 @@ void BuildGameScene(eng::Engine& e) {
     managers->AddComponent<EffectManager>();
     managers->AddComponent<PlayerManager>();
     managers->AddComponent<ShopManager>();
+    managers->AddComponent<GuideManager>();
     managers->AddComponent<GameControl>();
 
     GameObject* spawner = e.CreateGameObject("BallManager");

@@ -11,6 +11,7 @@
 #include "apps/sim/simulator.h"
 #include "engine/core/files.h"
 #include "game/gameplay/game_control.h"
+#include "tests/apps/passed_tutorial.h"
 
 namespace spinhole::sim {
 namespace {
@@ -113,6 +114,8 @@ TEST(SimulatorRun, WithoutTouchingTheBallFallsIntoTheCentreAndTheRunEnds) {
     TempDir dir("spinhole-sim-fall");
     SimOptions o;
     o.seconds = 40;
+    o.dataDir = dir.file("data");
+    WritePassedTutorial(o.dataDir);
     o.traceFile = dir.file("trace.jsonl");
     SimResult r = Simulator(o).Run();
     auto trace = ReadTrace(o.traceFile);
@@ -127,7 +130,10 @@ TEST(SimulatorRun, WithoutTouchingTheBallFallsIntoTheCentreAndTheRunEnds) {
 }
 
 TEST(SimulatorRun, TheAutoplayBotLastsSeveralLevels) {
+    TempDir dir("spinhole-sim-bot");
     SimOptions o;
+    o.dataDir = dir.file("data");
+    WritePassedTutorial(o.dataDir);
     o.seed = 4;
     o.seconds = 120;
     o.autoplay = true;
@@ -140,6 +146,8 @@ TEST(SimulatorRun, TheAutoplayBotLastsSeveralLevels) {
 TEST(SimulatorRun, ResumingAPauseBringsTheNextLevelAFullPeriodLater) {
     TempDir dir("spinhole-sim-pause");
     SimOptions o;
+    o.dataDir = dir.file("data");
+    WritePassedTutorial(o.dataDir);  // a tutorial step would resume the run by itself
     o.autoplay = true;
     o.seed = 2;
     o.traceFile = dir.file("trace.jsonl");

@@ -9,6 +9,7 @@
 #include "game/gameplay/ball_manager.h"
 #include "game/screens/ui_base.h"
 #include "game/screens/ui_manager.h"
+#include "game/telemetry/talk_data_manager.h"
 #include "game/tutorial/guide_manager.h"
 
 namespace spinhole::sim {
@@ -77,6 +78,16 @@ TraceHooks::TraceHooks(eng::Engine& engine, TraceWriter& trace) : trace_(trace) 
         line["name"] = name;
         trace_.Write(line);
     });
+    TalkDataManager::SetEventObserver(
+        [this](std::string_view eventId, const std::optional<TKEventParams>& params) {
+            if (!trace_.writing()) return;
+            auto line = trace_.Line("analytics");
+            line["id"] = eventId;
+            auto& map = line["params"] = TraceWriter::Json::object();
+            if (params)
+                for (const auto& [key, value] : *params) map[key] = value;
+            trace_.Write(line);
+        });
     GuideManager::SetGuideObserver([this](std::string_view op, GuideId id) {
         if (!trace_.writing()) return;
         auto line = trace_.Line("guide");
@@ -100,6 +111,7 @@ TraceHooks::~TraceHooks() {
     JsonSaveUtils::SetSaveObserver(nullptr);
     GuideManager::SetGuideObserver(nullptr);
     UIManager::SetScreenObserver(nullptr);
+    TalkDataManager::SetEventObserver(nullptr);
 }
 
 void PressScreenHandler(eng::Engine&, const std::string& screen, const std::string& handler) {

@@ -30,7 +30,7 @@
 #include "game/progress/player_manager.h"
 #include "game/progress/shop_manager.h"
 #include "game/replay/replay_recorder.h"
-#include "game/telemetry/talk_data_manager.h"
+#include "game/telemetry/telemetry_settings.h"
 #include "game/tutorial/guide_manager.h"
 
 namespace spinhole {
@@ -146,7 +146,7 @@ void BuildGameScene(eng::Engine& e) {
     // run started straight in this scene has them too.
     e.CreateGameObject("AudioManager")->AddComponent<AudioManager>();
     e.CreateGameObject("AdsManager")->AddComponent<AdsManager>();
-    e.CreateGameObject("TalkDataManager")->AddComponent<TalkDataManager>();
+    AddTelemetryManagers(LoadTelemetrySettings());
 
     GameObject* managers = e.CreateGameObject("GameManagers");
     managers->AddComponent<GameEvents>();

@@ -18,7 +18,7 @@
 #include "game/progress/shop_manager.h"
 #include "game/screens/start_scene.h"
 #include "game/screens/ui_manager.h"
-#include "game/telemetry/talk_data_manager.h"
+#include "game/telemetry/telemetry_settings.h"
 
 namespace spinhole {
 namespace {
@@ -87,7 +87,7 @@ void BuildStartScene(eng::Engine& e) {
     // Created with the first scene and kept across loads; later copies remove themselves.
     e.CreateGameObject("AudioManager")->AddComponent<AudioManager>();
     e.CreateGameObject("AdsManager")->AddComponent<AdsManager>();
-    e.CreateGameObject("TalkDataManager")->AddComponent<TalkDataManager>();
+    AddTelemetryManagers(LoadTelemetrySettings());
 
     BuildCamera(e);
     BuildDecor(e);

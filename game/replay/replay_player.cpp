@@ -5,6 +5,7 @@
 #include "engine/input/input.h"
 #include "game/gameplay/game_control.h"
 #include "game/screens/app_focus.h"
+#include "game/telemetry/talk_data_manager.h"
 
 namespace spinhole::replay {
 namespace {
@@ -16,7 +17,9 @@ const ReplayPlayer* activePlayer = nullptr;
 ReplayPlayer::ReplayPlayer(Replay replay) : replay_(std::move(replay)) {}
 
 ReplayPlayer::~ReplayPlayer() {
-    if (activePlayer == this) activePlayer = nullptr;
+    if (activePlayer != this) return;
+    activePlayer = nullptr;
+    TalkDataManager::SetMuted(false);
 }
 
 const ReplayPlayer* ReplayPlayer::active() {
@@ -30,6 +33,7 @@ bool ReplayPlayer::Begin(eng::Engine& engine, std::string& problem) {
     }
     for (const ReplaySaveFile& save : replay_.saves) engine.memoryFiles()[save.name] = save.text;
     activePlayer = this;
+    TalkDataManager::SetMuted(true);
     next_ = 0;
     // The scene is built at the start of the next frame, as after a press on the play button.
     baseFrame_ = engine.time().frameCount + 1;

@@ -8,6 +8,7 @@
 #include "game/gameplay/game_control.h"
 #include "game/replay/replay_recorder.h"
 #include "game/screens/ui_manager.h"
+#include "game/telemetry/talk_data_manager.h"
 
 namespace spinhole {
 namespace {
@@ -43,16 +44,25 @@ void SetMusicMuted(bool muted) {
     engine->audio().Step(0.0f);
 }
 
+void FlushAnalytics() {
+    if (TalkDataManager::HasInstance()) TalkDataManager::instance()->FlushEvents();
+}
+
 }  // namespace
 
 void OnAppFocusChanged(bool focused) {
     replay::ReplayRecorder::NoteFocus(focused);
-    if (!focused) PauseRunInPlay();
+    if (focused) return;
+    PauseRunInPlay();
+    FlushAnalytics();
 }
 
 void OnAppBackgroundChanged(bool inBackground) {
     replay::ReplayRecorder::NoteBackground(inBackground);
-    if (inBackground) PauseRunInPlay();
+    if (inBackground) {
+        PauseRunInPlay();
+        FlushAnalytics();
+    }
     SetMusicMuted(inBackground);
 }
 

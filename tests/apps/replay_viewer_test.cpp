@@ -11,6 +11,7 @@
 #include "game/replay/replay_store.h"
 #include "game/replay/replay_viewer.h"
 #include "game/replay/replay_watch.h"
+#include "game/telemetry/talk_data_manager.h"
 
 namespace spinhole::replay {
 namespace {
@@ -48,6 +49,11 @@ TEST(ReplayViewer, TapsSteerTheViewingAndNeverTheRun) {
     eng::Engine engine(std::move(options));
     RegisterContent(engine);
     ReplayViewer viewer(engine, recorded);
+    std::vector<std::string> analytics;
+    TalkDataManager::SetEventObserver(
+        [&](std::string_view id, const std::optional<TKEventParams>&) {
+            analytics.emplace_back(id);
+        });
     std::string problem;
     ASSERT_TRUE(viewer.Begin(problem)) << problem;
     EXPECT_EQ(viewer.mark(), "回放 REPLAY");
@@ -85,6 +91,8 @@ TEST(ReplayViewer, TapsSteerTheViewingAndNeverTheRun) {
     EXPECT_EQ(data.score, recorded.outcome.score);
     EXPECT_EQ(data.round, recorded.outcome.round);
     EXPECT_EQ(data.level, recorded.outcome.level);
+    TalkDataManager::SetEventObserver(nullptr);
+    EXPECT_TRUE(analytics.empty()) << "playback sent " << analytics.front();
     for (const auto& [name, text] : engine.memoryFiles())
         EXPECT_NE(name.rfind("replays/", 0), 0u) << "playback kept " << name;
 }

@@ -3,6 +3,7 @@
 #include "engine/core/engine.h"
 #include "engine/core/log.h"
 #include "engine/core/scene_manager.h"
+#include "game/ads/ads_interface.h"
 #include "game/audio/audio_manager.h"
 #include "game/foundation/game_events.h"
 #include "game/foundation/json_save_utils.h"
@@ -78,6 +79,18 @@ TraceHooks::TraceHooks(eng::Engine& engine, TraceWriter& trace) : trace_(trace) 
         line["name"] = name;
         trace_.Write(line);
     });
+    AdsTrace::SetObserver([this](const AdsTrace::Note& note) {
+        if (!trace_.writing()) return;
+        auto line = trace_.Line("ad");
+        line["op"] = note.op;
+        line["network"] = note.network;
+        line["request"] = note.request;
+        if (note.op == "answer") {
+            line["ok"] = note.ok;
+            line["code"] = note.code;
+        }
+        trace_.Write(line);
+    });
     TalkDataManager::SetEventObserver(
         [this](std::string_view eventId, const std::optional<TKEventParams>& params) {
             if (!trace_.writing()) return;
@@ -109,6 +122,7 @@ TraceHooks::~TraceHooks() {
     BallManager::SetSpawnObserver(nullptr);
     AudioManager::SetSoundObserver(nullptr);
     JsonSaveUtils::SetSaveObserver(nullptr);
+    AdsTrace::SetObserver(nullptr);
     GuideManager::SetGuideObserver(nullptr);
     UIManager::SetScreenObserver(nullptr);
     TalkDataManager::SetEventObserver(nullptr);

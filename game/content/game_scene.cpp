@@ -10,7 +10,7 @@
 #include "engine/render/mesh_renderer.h"
 #include "engine/render/sprite_renderer.h"
 #include "engine/render/world_text.h"
-#include "game/ads/ads_manager.h"
+#include "game/ads/ads_setup.h"
 #include "game/audio/audio_manager.h"
 #include "game/content/looks.h"
 #include "game/foundation/game_events.h"
@@ -145,7 +145,7 @@ void BuildGameScene(eng::Engine& e) {
     // These survive scene loads; the copies each later scene brings remove themselves, so a
     // run started straight in this scene has them too.
     e.CreateGameObject("AudioManager")->AddComponent<AudioManager>();
-    e.CreateGameObject("AdsManager")->AddComponent<AdsManager>();
+    CreateAdsManagerObject(e);
     AddTelemetryManagers(LoadTelemetrySettings());
 
     GameObject* managers = e.CreateGameObject("GameManagers");

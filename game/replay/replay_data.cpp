@@ -120,6 +120,7 @@ std::string EncodeReplay(const Replay& replay) {
     w.Fixed(replay.contentChecksum, 8);
     w.Fixed(replay.seed, 8);
     w.Float(replay.dt);
+    w.Byte(replay.managersBeforeRun ? 1 : 0);
     w.Signed(replay.outcome.score);
     w.Signed(replay.outcome.round);
     w.Signed(replay.outcome.level);
@@ -179,12 +180,14 @@ bool DecodeReplay(std::string_view bytes, Replay& out, std::string& problem) {
     Reader r(body.substr(kMagic.size() + 1));
     Replay replay;
     uint64_t frames = 0, count = 0;
+    uint8_t flags = 0;
     if (!r.Text(replay.gameVersion) || !r.Fixed(replay.contentChecksum, 8) ||
-        !r.Fixed(replay.seed, 8) || !r.Float(replay.dt) || !r.Int32(replay.outcome.score) ||
-        !r.Int32(replay.outcome.round) || !r.Int32(replay.outcome.level) || !r.Varint(frames) ||
-        frames > UINT32_MAX)
+        !r.Fixed(replay.seed, 8) || !r.Float(replay.dt) || !r.Byte(flags) || flags > 1 ||
+        !r.Int32(replay.outcome.score) || !r.Int32(replay.outcome.round) ||
+        !r.Int32(replay.outcome.level) || !r.Varint(frames) || frames > UINT32_MAX)
         return fail("the replay header is damaged");
     replay.outcome.frames = static_cast<uint32_t>(frames);
+    replay.managersBeforeRun = flags == 1;
     if (!(replay.dt > 0.0f && replay.dt <= 1.0f))
         return fail("the replay's time step is not usable");
 

@@ -55,6 +55,10 @@ struct Replay {
     uint64_t contentChecksum = 0;
     uint64_t seed = 0;
     float dt = 1.0f / 120.0f;
+    // The app's lasting managers (audio, ads, analytics) were there before the run's scene
+    // was built (a run started from the menu or a restart), not made by it: they then update
+    // before the run's components, and playback must build them the same way.
+    bool managersBeforeRun = false;
     std::vector<ReplaySaveFile> saves;
     std::vector<ReplayEvent> events;
     ReplayOutcome outcome;

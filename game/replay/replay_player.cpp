@@ -3,6 +3,8 @@
 #include "engine/core/engine.h"
 #include "engine/core/scene_manager.h"
 #include "engine/input/input.h"
+#include "game/ads/ads_manager.h"
+#include "game/foundation/thread_util.h"
 #include "game/gameplay/game_control.h"
 #include "game/screens/app_focus.h"
 #include "game/telemetry/talk_data_manager.h"
@@ -20,6 +22,7 @@ ReplayPlayer::~ReplayPlayer() {
     if (activePlayer != this) return;
     activePlayer = nullptr;
     TalkDataManager::SetMuted(false);
+    AdsManager::SetShowOverride(nullptr);
 }
 
 const ReplayPlayer* ReplayPlayer::active() {
@@ -34,7 +37,15 @@ bool ReplayPlayer::Begin(eng::Engine& engine, std::string& problem) {
     for (const ReplaySaveFile& save : replay_.saves) engine.memoryFiles()[save.name] = save.text;
     activePlayer = this;
     TalkDataManager::SetMuted(true);
+    // No network is asked: the recorded answers come back at their frames.
+    AdsManager::SetShowOverride(
+        [this](AdsManager::AdCallback showCb) { pendingShow_ = std::move(showCb); });
     next_ = 0;
+    if (replay_.managersBeforeRun) {
+        // The lasting managers come from the menu, as when the run was played.
+        engine.scenes().LoadScene("Start");
+        engine.Frame(replay_.dt);
+    }
     // The scene is built at the start of the next frame, as after a press on the play button.
     baseFrame_ = engine.time().frameCount + 1;
     engine.scenes().LoadSceneAsync("Game");
@@ -65,7 +76,11 @@ void ReplayPlayer::BeforeFrame(eng::Engine& engine) {
                 OnAppBackgroundChanged(e.a != 0);
                 break;
             case ReplayEventKind::VideoAnswer:
-                // Handed over by the ad manager in playback when the game asks for a video.
+                // Through the dispatcher, which delivered it in this frame when it was played.
+                if (pendingShow_)
+                    ThreadUtil::RunInMainThread([cb = std::move(pendingShow_), ok = e.a != 0,
+                                                 code = e.b] { cb(ok, code); });
+                pendingShow_ = nullptr;
                 break;
         }
     }

@@ -5,6 +5,7 @@
 // have no data folder, so that playback writes no save file and changes no record.
 
 #include <cstddef>
+#include <functional>
 #include <string>
 
 #include "game/replay/replay_data.h"
@@ -25,8 +26,9 @@ public:
     // The player playing now, or null; the run's recorder asks it for the seed.
     static const ReplayPlayer* active();
 
-    // Puts the recorded save files in place and asks for the run's scene ("Game"); false, with
-    // the reason, when the engine has a data folder.
+    // Puts the recorded save files in place and asks for the run's scene ("Game"), after a
+    // frame of the menu where the recorded run came from there; false, with the reason, when
+    // the engine has a data folder.
     bool Begin(eng::Engine& engine, std::string& problem);
     // Call before each engine frame.
     void BeforeFrame(eng::Engine& engine);
@@ -42,6 +44,8 @@ private:
     uint64_t baseFrame_ = 0;
     size_t next_ = 0;  // the first event not handed over yet
     Replay replay_;
+    // The game's request for a video, waiting for the recorded answer.
+    std::function<void(bool, int)> pendingShow_;
 };
 
 }  // namespace spinhole::replay

@@ -6,6 +6,7 @@
 #include "engine/core/engine.h"
 #include "engine/core/log.h"
 #include "engine/core/random.h"
+#include "game/ads/ads_manager.h"
 #include "game/foundation/game_events.h"
 #include "game/gameplay/game_control.h"
 #include "game/replay/replay_identity.h"
@@ -43,6 +44,9 @@ void ReplayRecorder::BeginRun() {
     replay_.gameVersion = GameVersion();
     replay_.contentChecksum = ContentChecksum();
     replay_.dt = engine.time().deltaTime > 0.0f ? engine.time().deltaTime : 1.0f / 120.0f;
+    // This scene's own copy has not woken yet: an instance now is one that lasted.
+    replay_.managersBeforeRun = AdsManager::HasInstance();
+    AdsManager::SetAnswerObserver([](bool ok, int code) { NoteVideoAnswer(ok, code); });
     for (std::string_view name : kRunSaveFiles)
         if (auto text = ReadDataFile(name)) replay_.saves.push_back({std::string(name), *text});
     replay_.events.reserve(kReservedEvents);
@@ -61,6 +65,7 @@ void ReplayRecorder::OnInit() {
 }
 
 void ReplayRecorder::OnDestroyIns() {
+    if (recording_) AdsManager::SetAnswerObserver(nullptr);
     Release();
 }
 

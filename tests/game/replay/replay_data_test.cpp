@@ -12,6 +12,7 @@ Replay Sample() {
     r.gameVersion = "0.1";
     r.contentChecksum = 0x0123456789abcdefull;
     r.seed = 0xfedcba9876543210ull;
+    r.managersBeforeRun = true;
     r.saves = {{"playerdata.json", R"({"highScore":12})"}, {"ShopBallData.json", "[]"}};
     r.outcome = {4321, 17, 6, 90000};
     r.events = {

@@ -4,6 +4,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
+#include <type_traits>
 
 #include "apps/sim/autoplay.h"
 #include "apps/sim/guide_autoplay.h"
@@ -14,6 +15,7 @@
 #include "apps/sim/trace_hooks.h"
 #include "engine/core/engine.h"
 #include "engine/core/files.h"
+#include "engine/core/float_chars.h"
 #include "engine/core/log.h"
 #include "engine/core/scene_manager.h"
 #include "engine/input/input.h"
@@ -32,8 +34,12 @@ constexpr float kTouchY = 700.0f;
 
 template <class T>
 bool ParseNumber(const std::string& word, T& out) {
-    auto [ptr, ec] = std::from_chars(word.data(), word.data() + word.size(), out);
-    return ec == std::errc() && ptr == word.data() + word.size();
+    if constexpr (std::is_floating_point_v<T>) {
+        return eng::ParseFloatingText(word, out);
+    } else {
+        auto [ptr, ec] = std::from_chars(word.data(), word.data() + word.size(), out);
+        return ec == std::errc() && ptr == word.data() + word.size();
+    }
 }
 
 std::string MakeTempDataDir() {

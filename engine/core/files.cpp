@@ -1,5 +1,6 @@
 #include "engine/core/files.h"
 
+#include <atomic>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
@@ -20,6 +21,14 @@ std::optional<std::string> ReadTextFile(const std::string& path) {
     text << in.rdbuf();
     if (in.bad()) return std::nullopt;
     return text.str();
+}
+
+namespace {
+std::atomic<FileWrittenHook> fileWrittenHook{nullptr};
+}
+
+void SetFileWrittenHook(FileWrittenHook hook) {
+    fileWrittenHook.store(hook);
 }
 
 bool WriteTextFileAtomic(const std::string& path, const std::string& text) {
@@ -48,6 +57,7 @@ bool WriteTextFileAtomic(const std::string& path, const std::string& text) {
         Log::Error("could not write " + path);
         return false;
     }
+    if (FileWrittenHook hook = fileWrittenHook.load()) hook(path);
     return true;
 }
 

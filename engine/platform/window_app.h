@@ -59,8 +59,12 @@ public:
     // False when the window, the context or the renderer could not be made (logged).
     bool ok() const { return ok_; }
 
-    // Plays until the window is closed or Quit() is called.
+    // Plays until the window is closed or Quit() is called. In the browser it hands the
+    // loop to the page's frame callbacks and does not return.
     void Run();
+    // One pass of the loop: events, the fixed steps due by the real clock, drawing. False
+    // (nothing stepped or drawn) while the window is minimised or the page hidden.
+    bool RunOneFrame();
     void Quit() { quit_ = true; }
     // True once the player has closed the window (not a Quit() call).
     bool closed() const { return closed_; }
@@ -117,6 +121,7 @@ private:
     bool quit_ = false;
     bool closed_ = false;
     bool minimised_ = false;
+    uint64_t lastCounter_ = 0;
 };
 
 }  // namespace eng::platform

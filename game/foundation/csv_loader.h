@@ -55,7 +55,8 @@ public:
     template <DescribedRecord T>
     static CSVTable<T> RowsToRecords(std::string_view tableName, const CSVRows& rows) {
         CSVTable<T> table;
-        for (const auto& [key, row] : rows) {
+        for (const auto& [key, cells] : rows) {
+            const CSVRow& row = cells;  // a structured binding cannot be captured by clang 14
             T record{};
             bool ok = true;
             ForEachField<T>([&](const auto& field) {

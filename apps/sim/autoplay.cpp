@@ -9,6 +9,7 @@
 #include "engine/physics/physics.h"
 #include "game/gameplay/game_control.h"
 #include "game/gameplay/player_ball.h"
+#include "game/screens/screen_press.h"
 #include "game/screens/ui_base.h"
 #include "game/screens/ui_manager.h"
 
@@ -37,7 +38,11 @@ float DegreesAhead(float from, float to) {
 
 }  // namespace
 
-bool AutoplayBot::WantsTouch(eng::Engine&) {
+bool AutoplayBot::WantsTouch(eng::Engine& engine) {
+    return steering_ == Steering::Weak ? WeakWantsTouch() : planner_.WantsTouch(engine);
+}
+
+bool AutoplayBot::WeakWantsTouch() {
     if (!GameControl::HasInstance()) return false;
     GameControl* control = GameControl::instance();
     PlayerBall* ball = control->playerBall();
@@ -84,7 +89,7 @@ void AutoplayBot::PressMenus(eng::Engine& engine) {
         }
         if (now - openSince_ < kDwellSeconds) return;
         waitingScreen_ = nullptr;
-        open->InvokeHandler(press.handler);
+        PressOpenScreen(press.screen, press.handler);
         return;
     }
     waitingScreen_ = nullptr;

@@ -152,6 +152,9 @@ std::string EncodeReplay(const Replay& replay) {
             lastX = e.x;
             lastY = e.y;
             hadPointer = true;
+        } else if (e.kind == ReplayEventKind::ScreenPress) {
+            w.Byte(kind);
+            w.Text(e.text);
         } else {
             w.Byte(kind);
             w.Signed(e.a);
@@ -211,7 +214,7 @@ bool DecodeReplay(std::string_view bytes, Replay& out, std::string& problem) {
         e.frame = static_cast<uint32_t>(frame);
         bool same = kind & kSamePosition;
         e.kind = static_cast<ReplayEventKind>(kind & ~kSamePosition);
-        if (e.kind < ReplayEventKind::PointerDown || e.kind > ReplayEventKind::VideoAnswer)
+        if (e.kind < ReplayEventKind::PointerDown || e.kind > ReplayEventKind::ScreenPress)
             return fail("the replay holds an unknown event");
         if (IsPointer(e.kind)) {
             if (same && !hadPointer) return fail("the replay's events are damaged");
@@ -224,7 +227,11 @@ bool DecodeReplay(std::string_view bytes, Replay& out, std::string& problem) {
             lastX = e.x;
             lastY = e.y;
             hadPointer = true;
-        } else if (same || !r.Int32(e.a) || !r.Int32(e.b)) {
+        } else if (same) {
+            return fail("the replay's events are damaged");
+        } else if (e.kind == ReplayEventKind::ScreenPress) {
+            if (!r.Text(e.text)) return fail("the replay's events are damaged");
+        } else if (!r.Int32(e.a) || !r.Int32(e.b)) {
             return fail("the replay's events are damaged");
         }
     }

@@ -23,6 +23,7 @@ enum class ReplayEventKind : uint8_t {
     Focus = 5,        // a: 1 focused, 0 lost
     Background = 6,   // a: 1 sent to the background, 0 back
     VideoAnswer = 7,  // a: 1 rewarded, 0 not; b: the code
+    ScreenPress = 8,  // text: "<screen>.<handler>", pressed from outside the screen's buttons
 };
 
 struct ReplayEvent {
@@ -30,6 +31,7 @@ struct ReplayEvent {
     ReplayEventKind kind = ReplayEventKind::PointerDown;
     float x = 0, y = 0;  // pointer events: screen pixels of the 1080x1920 reference screen
     int32_t a = 0, b = 0;
+    std::string text;
 
     bool operator==(const ReplayEvent&) const = default;
 };

@@ -7,6 +7,7 @@
 #include "game/foundation/thread_util.h"
 #include "game/gameplay/game_control.h"
 #include "game/screens/app_focus.h"
+#include "game/screens/screen_press.h"
 #include "game/telemetry/talk_data_manager.h"
 
 namespace spinhole::replay {
@@ -42,13 +43,17 @@ bool ReplayPlayer::Begin(eng::Engine& engine, std::string& problem) {
         [this](AdsManager::AdCallback showCb) { pendingShow_ = std::move(showCb); });
     next_ = 0;
     if (replay_.managersBeforeRun) {
-        // The lasting managers come from the menu, as when the run was played.
+        // The lasting managers come from the menu, and the run's scene is built at the start
+        // of a frame, as after a press on the play or restart button.
         engine.scenes().LoadScene("Start");
         engine.Frame(replay_.dt);
+        baseFrame_ = engine.time().frameCount + 1;
+        engine.scenes().LoadSceneAsync("Game");
+    } else {
+        // The run's scene was the first one, built before any frame ran.
+        baseFrame_ = engine.time().frameCount;
+        engine.scenes().LoadScene("Game");
     }
-    // The scene is built at the start of the next frame, as after a press on the play button.
-    baseFrame_ = engine.time().frameCount + 1;
-    engine.scenes().LoadSceneAsync("Game");
     return true;
 }
 
@@ -74,6 +79,11 @@ void ReplayPlayer::BeforeFrame(eng::Engine& engine) {
                 break;
             case ReplayEventKind::Background:
                 OnAppBackgroundChanged(e.a != 0);
+                break;
+            case ReplayEventKind::ScreenPress:
+                if (size_t dot = e.text.find('.'); dot != std::string::npos)
+                    PressOpenScreen(std::string_view(e.text).substr(0, dot),
+                                    std::string_view(e.text).substr(dot + 1));
                 break;
             case ReplayEventKind::VideoAnswer:
                 // Through the dispatcher, which delivered it in this frame when it was played.

@@ -12,6 +12,7 @@
 #include "game/replay/replay_identity.h"
 #include "game/replay/replay_player.h"
 #include "game/replay/replay_store.h"
+#include "game/screens/screen_press.h"
 
 namespace spinhole::replay {
 namespace {
@@ -21,6 +22,15 @@ constexpr std::array<std::string_view, 3> kRunSaveFiles = {"playerdata.json", "S
                                                            "GuideSaveData.json"};
 // Room for a long run's touches without growing during play.
 constexpr size_t kReservedEvents = 4096;
+
+ReplayEvent Numbered(uint32_t frame, ReplayEventKind kind, int32_t a, int32_t b = 0) {
+    ReplayEvent e;
+    e.frame = frame;
+    e.kind = kind;
+    e.a = a;
+    e.b = b;
+    return e;
+}
 
 ReplayRecorder* Recording() {
     if (!ReplayRecorder::HasInstance()) return nullptr;
@@ -47,6 +57,7 @@ void ReplayRecorder::BeginRun() {
     // This scene's own copy has not woken yet: an instance now is one that lasted.
     replay_.managersBeforeRun = AdsManager::HasInstance();
     AdsManager::SetAnswerObserver([](bool ok, int code) { NoteVideoAnswer(ok, code); });
+    SetScreenPressObserver(&ReplayRecorder::NoteScreenPress);
     for (std::string_view name : kRunSaveFiles)
         if (auto text = ReadDataFile(name)) replay_.saves.push_back({std::string(name), *text});
     replay_.events.reserve(kReservedEvents);
@@ -65,7 +76,10 @@ void ReplayRecorder::OnInit() {
 }
 
 void ReplayRecorder::OnDestroyIns() {
-    if (recording_) AdsManager::SetAnswerObserver(nullptr);
+    if (recording_) {
+        AdsManager::SetAnswerObserver(nullptr);
+        SetScreenPressObserver(nullptr);
+    }
     Release();
 }
 
@@ -85,31 +99,47 @@ void ReplayRecorder::Add(ReplayEvent event) {
 
 void ReplayRecorder::OnPointerApplied(eng::PointerEvent::Type type, glm::vec2 position) {
     if (!recording_) return;
-    Add({FrameNow(),
-         type == eng::PointerEvent::Type::Down ? ReplayEventKind::PointerDown
-                                               : ReplayEventKind::PointerUp,
-         position.x, position.y});
+    ReplayEvent e;
+    e.frame = FrameNow();
+    e.kind = type == eng::PointerEvent::Type::Down ? ReplayEventKind::PointerDown
+                                                   : ReplayEventKind::PointerUp;
+    e.x = position.x;
+    e.y = position.y;
+    Add(std::move(e));
 }
 
 void ReplayRecorder::OnKeyApplied(eng::Key key, bool down) {
     if (!recording_) return;
-    Add({FrameNow(), down ? ReplayEventKind::KeyDown : ReplayEventKind::KeyUp, 0, 0,
-         static_cast<int32_t>(key)});
+    ReplayEvent e;
+    e.frame = FrameNow();
+    e.kind = down ? ReplayEventKind::KeyDown : ReplayEventKind::KeyUp;
+    e.a = static_cast<int32_t>(key);
+    Add(std::move(e));
 }
 
 void ReplayRecorder::NoteFocus(bool focused) {
     if (ReplayRecorder* r = Recording())
-        r->Add({r->FrameNext(), ReplayEventKind::Focus, 0, 0, focused ? 1 : 0});
+        r->Add(Numbered(r->FrameNext(), ReplayEventKind::Focus, focused ? 1 : 0));
 }
 
 void ReplayRecorder::NoteBackground(bool inBackground) {
     if (ReplayRecorder* r = Recording())
-        r->Add({r->FrameNext(), ReplayEventKind::Background, 0, 0, inBackground ? 1 : 0});
+        r->Add(Numbered(r->FrameNext(), ReplayEventKind::Background, inBackground ? 1 : 0));
 }
 
 void ReplayRecorder::NoteVideoAnswer(bool ok, int code) {
     if (ReplayRecorder* r = Recording())
-        r->Add({r->FrameNow(), ReplayEventKind::VideoAnswer, 0, 0, ok ? 1 : 0, code});
+        r->Add(Numbered(r->FrameNow(), ReplayEventKind::VideoAnswer, ok ? 1 : 0, code));
+}
+
+void ReplayRecorder::NoteScreenPress(std::string_view screen, std::string_view handler) {
+    if (ReplayRecorder* r = Recording()) {
+        ReplayEvent press;
+        press.frame = r->FrameNext();
+        press.kind = ReplayEventKind::ScreenPress;
+        press.text.append(screen).append(".").append(handler);
+        r->Add(std::move(press));
+    }
 }
 
 void ReplayRecorder::OnGameEnd() {

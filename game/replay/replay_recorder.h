@@ -12,6 +12,7 @@
 // nothing is recorded or written.
 
 #include <cstdint>
+#include <string_view>
 
 #include "engine/input/input.h"
 #include "game/foundation/mono_singleton.h"
@@ -27,6 +28,8 @@ public:
     static void NoteFocus(bool focused);
     static void NoteBackground(bool inBackground);
     static void NoteVideoAnswer(bool ok, int code);
+    // A screen's handler pressed from outside its buttons (between frames).
+    static void NoteScreenPress(std::string_view screen, std::string_view handler);
 
     const Replay& replay() const { return replay_; }
     bool recording() const { return recording_; }

@@ -3,6 +3,7 @@
 // broken files, are refused or kept aside.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <fstream>
 
@@ -34,6 +35,7 @@ protected:
         o.seed = seed;
         o.seconds = seconds;
         o.autoplay = true;
+        o.weakBot = true;  // short runs, so that several end
         o.scene = "Start";
         o.dataDir = data().string();
         Simulator(o).Run();
@@ -64,6 +66,28 @@ TEST_F(ReplayRuns, KeptRunsResimulateToTheirRecordedEnd) {
             << "recorded score " << check.recorded.score << ", reached " << check.reached.score;
         EXPECT_EQ(check.reached, check.recorded);
     }
+}
+
+TEST_F(ReplayRuns, AContinuedRunPlaysBackWithItsVideoAnswer) {
+    // A seed whose first run earns the continue offer; the video is watched.
+    fs::create_directories(data());
+    { std::ofstream(data() / "GuideSaveData.json") << R"({"isPass":true})"; }
+    SimOptions o;
+    std::string error;
+    ASSERT_TRUE(ParseSimArguments({"--seed", "11", "--autoplay=weak", "--ads", "success",
+                                   "--seconds", "300", "--data-dir", data().string()},
+                                  o, error))
+        << error;
+    Simulator(o).Run();
+    const replay::Replay best = Kept(replay::kBestReplay);
+    const bool answered =
+        std::any_of(best.events.begin(), best.events.end(), [](const replay::ReplayEvent& e) {
+            return e.kind == replay::ReplayEventKind::VideoAnswer && e.a == 1;
+        });
+    ASSERT_TRUE(answered) << "the best run was continued after a video";
+    ReplayCheckResult check = CheckReplay(best);
+    EXPECT_TRUE(check.matches) << "recorded score " << check.recorded.score << ", reached "
+                               << check.reached.score;
 }
 
 TEST_F(ReplayRuns, AnotherVersionOrOtherContentIsRefusedNotPlayed) {

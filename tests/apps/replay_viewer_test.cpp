@@ -26,6 +26,7 @@ fs::path RecordRuns() {
     o.seed = 4;
     o.seconds = 60;
     o.autoplay = true;
+    o.weakBot = true;  // short runs, so that several end
     o.scene = "Start";
     o.dataDir = dir.string();
     sim::Simulator(o).Run();

@@ -16,13 +16,15 @@ Replay Sample() {
     r.saves = {{"playerdata.json", R"({"highScore":12})"}, {"ShopBallData.json", "[]"}};
     r.outcome = {4321, 17, 6, 90000};
     r.events = {
-        {3, ReplayEventKind::PointerDown, 540.25f, 700.5f},
-        {40, ReplayEventKind::PointerUp, 540.25f, 700.5f},  // same place: no position stored
-        {41, ReplayEventKind::KeyDown, 0, 0, 0},
-        {41, ReplayEventKind::KeyUp, 0, 0, 0},
-        {500, ReplayEventKind::Focus, 0, 0, 0},
-        {900, ReplayEventKind::VideoAnswer, 0, 0, 0, -7},
-        {80000, ReplayEventKind::PointerDown, 100.0f, 1800.0f},
+        {3, ReplayEventKind::PointerDown, 540.25f, 700.5f, 0, 0, {}},
+        {40, ReplayEventKind::PointerUp, 540.25f, 700.5f, 0, 0, {}},  // same place: no position
+                                                                      // stored
+        {41, ReplayEventKind::KeyDown, 0, 0, 0, 0, {}},
+        {41, ReplayEventKind::KeyUp, 0, 0, 0, 0, {}},
+        {500, ReplayEventKind::Focus, 0, 0, 0, 0, {}},
+        {900, ReplayEventKind::VideoAnswer, 0, 0, 0, -7, {}},
+        {950, ReplayEventKind::ScreenPress, 0, 0, 0, 0, "UIResurrection.OnBtnAdRelifeClick"},
+        {80000, ReplayEventKind::PointerDown, 100.0f, 1800.0f, 0, 0, {}},
     };
     return r;
 }
@@ -40,8 +42,8 @@ TEST(ReplayData, ATenMinuteRunOfTapsTakesAFewKilobytes) {
     Replay r = Sample();
     r.events.clear();
     for (uint32_t second = 0; second < 600; ++second) {  // a tap every second, in one place
-        r.events.push_back({second * 120, ReplayEventKind::PointerDown, 540, 700});
-        r.events.push_back({second * 120 + 30, ReplayEventKind::PointerUp, 540, 700});
+        r.events.push_back({second * 120, ReplayEventKind::PointerDown, 540, 700, 0, 0, {}});
+        r.events.push_back({second * 120 + 30, ReplayEventKind::PointerUp, 540, 700, 0, 0, {}});
     }
     EXPECT_LT(EncodeReplay(r).size(), 4000u);
 }

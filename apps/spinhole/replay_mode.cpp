@@ -8,6 +8,7 @@
 #include "engine/core/engine.h"
 #include "engine/core/log.h"
 #include "game/content/content.h"
+#include "game/foundation/texts.h"
 #include "game/replay/replay_store.h"
 #include "game/replay/replay_viewer.h"
 
@@ -23,13 +24,15 @@
 namespace spinhole::app {
 
 #ifdef SPINHOLE_HAS_WINDOW
-WatchEnd WatchInWindow(replay::Replay replay, const std::string& assetsDir) {
+WatchEnd WatchInWindow(replay::Replay replay, const std::string& assetsDir,
+                       const std::string& lang) {
     eng::EngineOptions engineOptions;
     engineOptions.assetsDir = assetsDir.empty() ? SPINHOLE_ASSETS_DIR : assetsDir;
     // No data folder: watching a run writes no save file and changes no record.
     engineOptions.audioBackend = eng::platform::CreateAudioBackend();
     eng::Engine engine(std::move(engineOptions));
     RegisterContent(engine);
+    if (!lang.empty()) Texts::SetLanguage(lang, false);
     replay::ReplayViewer viewer(engine, std::move(replay));
     std::string problem;
     if (!viewer.Begin(problem)) {

@@ -10,8 +10,10 @@ namespace spinhole::app {
 enum class WatchEnd { Left, WindowClosed, NotPlayed };
 
 #ifdef SPINHOLE_HAS_WINDOW
-// Plays `replay` back in a window of its own until the viewer leaves it or closes the window.
-WatchEnd WatchInWindow(replay::Replay replay, const std::string& assetsDir);
+// Plays `replay` back in a window of its own until the viewer leaves it or closes the window,
+// in the language `lang` (empty: the default).
+WatchEnd WatchInWindow(replay::Replay replay, const std::string& assetsDir,
+                       const std::string& lang = {});
 #endif
 
 }  // namespace spinhole::app

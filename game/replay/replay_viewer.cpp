@@ -5,6 +5,7 @@
 #include "engine/ui/text.h"
 #include "engine/ui/ui_builder.h"
 #include "game/content/ui_kit.h"
+#include "game/foundation/texts.h"
 #include "game/replay/replay_identity.h"
 
 namespace spinhole::replay {
@@ -64,13 +65,12 @@ double ReplayViewer::speed() const {
 }
 
 void ReplayViewer::RefreshMark() {
-    std::string text = "回放 REPLAY";
-    if (ended())
-        text += " · 结束";
-    else if (paused_)
-        text += " · 暂停";
-    else if (double_)
-        text += " · 2×";
+    std::string text = Tr("replay.mark");
+    const char* state = ended()   ? "replay.ended"
+                        : paused_ ? "replay.paused"
+                        : double_ ? "replay.fast"
+                                  : nullptr;
+    if (state) text += " · " + Tr(state);
     if (text == markText_) return;
     markText_ = text;
     if (eng::Text* label = markLabel_.get()) label->text = markText_;

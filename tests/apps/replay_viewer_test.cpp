@@ -57,7 +57,7 @@ TEST(ReplayViewer, TapsSteerTheViewingAndNeverTheRun) {
         });
     std::string problem;
     ASSERT_TRUE(viewer.Begin(problem)) << problem;
-    EXPECT_EQ(viewer.mark(), "回放 REPLAY");
+    EXPECT_EQ(viewer.mark(), "回放");
 
     auto tap = [&](float x) {
         viewer.liveInput().QueuePointerDown({x, 900});
@@ -68,11 +68,11 @@ TEST(ReplayViewer, TapsSteerTheViewingAndNeverTheRun) {
     tap(300);  // left: pause
     EXPECT_TRUE(viewer.paused());
     EXPECT_EQ(viewer.speed(), 0.0);
-    EXPECT_EQ(viewer.mark(), "回放 REPLAY · 暂停");
+    EXPECT_EQ(viewer.mark(), "回放 · 暂停");
     tap(300);
     tap(1000);  // right third: double speed
     EXPECT_EQ(viewer.speed(), 2.0);
-    EXPECT_EQ(viewer.mark(), "回放 REPLAY · 2×");
+    EXPECT_EQ(viewer.mark(), "回放 · 2×");
 
     // The run plays on while the viewer taps all over the screen, the game's buttons included.
     uint64_t frames = 0;
@@ -87,7 +87,7 @@ TEST(ReplayViewer, TapsSteerTheViewingAndNeverTheRun) {
     ASSERT_TRUE(viewer.ended());
     viewer.Update();  // the window's next drawn frame
     EXPECT_EQ(viewer.speed(), 0.0);
-    EXPECT_EQ(viewer.mark(), "回放 REPLAY · 结束");
+    EXPECT_EQ(viewer.mark(), "回放 · 结束");
     const GameData& data = GameControl::instance()->gameData();
     EXPECT_EQ(data.score, recorded.outcome.score);
     EXPECT_EQ(data.round, recorded.outcome.round);

@@ -1,8 +1,11 @@
 #include "apps/spinhole/app_modes.h"
 
+#include <sys/resource.h>
+
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
+#include <string>
 #include <utility>
 
 #include "apps/sim/simulator.h"
@@ -39,6 +42,8 @@ namespace {
 // simulator's parser, which knows --seed, --seconds, --autoplay, --input, --scene, ...
 struct Split {
     std::string screenshot;
+    int quitAfterFrames = 0;  // 0: play until the window closes
+    std::string error;
     std::vector<std::string> rest;
 };
 
@@ -47,6 +52,19 @@ Split SplitArguments(const std::vector<std::string>& args) {
     for (size_t i = 0; i < args.size(); ++i) {
         if (args[i] == "--screenshot" && i + 1 < args.size()) {
             split.screenshot = args[++i];
+        } else if (args[i] == "--quit-after-frames") {
+            const std::string value = i + 1 < args.size() ? args[++i] : "";
+            size_t used = 0;
+            int n = 0;
+            try {
+                n = std::stoi(value, &used);
+            } catch (const std::exception&) {
+                used = 0;
+            }
+            if (used == 0 || used != value.size() || n < 1)
+                split.error = "--quit-after-frames needs a whole number of frames above 0";
+            else
+                split.quitAfterFrames = n;
         } else {
             split.rest.push_back(args[i]);
         }
@@ -58,6 +76,7 @@ void Usage() {
     std::fprintf(
         stderr,
         "usage: spinhole [--data-dir DIR] [--seed N] [--scene NAME] [--lang CODE]\n"
+        "                [--quit-after-frames N]\n"
         "       spinhole sim [--seed N] [--seconds S] [--dt D] [--data-dir DIR] [--input FILE]\n"
         "                    [--autoplay] [--trace FILE] [--scene NAME] [--lang CODE]\n"
         "                    [--ads|--ads-a|--ads-b success|fail|close-early|load-error:CODE]\n"
@@ -67,11 +86,29 @@ void Usage() {
 }
 
 #if defined(SPINHOLE_HAS_WINDOW) && !defined(__EMSCRIPTEN__)
+// Taken while the program loads, before main: the start that the first frame is timed from.
+const std::chrono::steady_clock::time_point kProcessStart = std::chrono::steady_clock::now();
+
+double MillisecondsSinceStart() {
+    return std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() -
+                                                     kProcessStart)
+        .count();
+}
+
+double PeakMemoryMegabytes() {
+    rusage usage{};
+    getrusage(RUSAGE_SELF, &usage);
+    return static_cast<double>(usage.ru_maxrss) / 1024.0;  // kilobytes on Linux
+}
+
 // Plays until the window closes; false when no visible window can be opened. Without a
 // display SDL falls back to its offscreen driver: nobody could see or touch that window.
+// With `quitAfterFrames`, it stops once that many frames have been shown and reports how
+// long the first took to appear from the start of the program, and the peak memory; for
+// that smoke run an offscreen window is as good as a visible one.
 // The records screen's "watch best run" leaves play for a window of its own; play then goes on
 // from the main menu, its records read again from the data folder.
-bool PlayInWindow(const sim::SimOptions& options) {
+bool PlayInWindow(const sim::SimOptions& options, int quitAfterFrames) {
     int console = eng::Log::AddSink(eng::Log::ConsoleSink());
     bool played = false;
     std::string scene = options.scene;
@@ -100,7 +137,8 @@ bool PlayInWindow(const sim::SimOptions& options) {
             eng::platform::WindowAppOptions windowOptions;
             windowOptions.assetsDir = engine.assets().rootDir();
             eng::platform::WindowApp window(engine, windowOptions);
-            if (!window.ok() || !window.window() || window.window()->offscreen()) break;
+            const bool visible = window.window() && !window.window()->offscreen();
+            if (!window.ok() || !(visible || quitAfterFrames > 0)) break;
             window.onFocusChanged = [](bool focused) {
                 sdk::SetHostFocus(focused);
                 OnAppFocusChanged(focused);
@@ -111,9 +149,21 @@ bool PlayInWindow(const sim::SimOptions& options) {
                 lang = Texts::language();
                 window.Quit();
             });
+            int shown = 0;
+            double firstShownMs = 0;
+            if (quitAfterFrames > 0)
+                window.afterFrameShown = [&] {
+                    if (++shown == 1) firstShownMs = MillisecondsSinceStart();
+                    if (shown >= quitAfterFrames) window.Quit();
+                };
             engine.scenes().LoadScene(scene);
             window.Run();
             replay::SetWatchHandler(nullptr);
+            if (quitAfterFrames > 0)
+                std::printf(
+                    "spinhole: %d frames shown, the first %.1f ms after start; peak memory "
+                    "%.1f MB\n",
+                    shown, firstShownMs, PeakMemoryMegabytes());
             played = true;
             closed = window.closed();
         }
@@ -192,6 +242,7 @@ int RunScreenshot(const std::vector<std::string>& args) {
     simulator.Begin();
     eng::platform::WindowAppOptions windowOptions;
     windowOptions.window.offscreen = true;
+    windowOptions.window.size = {64, 64};  // never shown: the picture has its own target
     windowOptions.assetsDir = options.assetsDir.empty() ? SPINHOLE_ASSETS_DIR : options.assetsDir;
     eng::platform::WindowApp window(simulator.engine(), windowOptions);
     int code = 1;
@@ -215,8 +266,9 @@ int RunPlay(const std::vector<std::string>& args) {
     options.scene = "Start";
     options.seed =
         static_cast<uint64_t>(std::chrono::steady_clock::now().time_since_epoch().count());
-    std::string error;
-    if (!sim::ParseSimArguments(args, options, error)) {
+    Split split = SplitArguments(args);
+    std::string error = split.error;
+    if (!error.empty() || !sim::ParseSimArguments(split.rest, options, error)) {
         std::fprintf(stderr, "spinhole: %s\n", error.c_str());
         Usage();
         return 2;
@@ -224,7 +276,7 @@ int RunPlay(const std::vector<std::string>& args) {
 #ifdef __EMSCRIPTEN__
     PlayInBrowser(options);
 #elif defined(SPINHOLE_HAS_WINDOW)
-    if (PlayInWindow(options)) return 0;
+    if (PlayInWindow(options, split.quitAfterFrames)) return 0;
     std::puts(
         "spinhole: no display to open a window on; running the headless simulator with the "
         "autoplay bot");
@@ -232,7 +284,10 @@ int RunPlay(const std::vector<std::string>& args) {
     std::puts(
         "spinhole: this build has no window; running the headless simulator with the autoplay bot");
 #endif
-    std::vector<std::string> simArgs{"--autoplay", "--seconds", "60", "--scene", options.scene};
+    // A smoke run asked for N frames gets N steps of the simulator instead of a minute.
+    const std::string seconds =
+        split.quitAfterFrames > 0 ? std::to_string(split.quitAfterFrames * options.dt) : "60";
+    std::vector<std::string> simArgs{"--autoplay", "--seconds", seconds, "--scene", options.scene};
     if (!options.lang.empty()) simArgs.insert(simArgs.end(), {"--lang", options.lang});
     return sim::RunSimCommand(simArgs);
 }

@@ -5,6 +5,8 @@
 #include <cstdint>
 #include <random>
 
+#include <glm/glm.hpp>
+
 namespace eng {
 
 class Random {
@@ -18,6 +20,8 @@ public:
     static int Range(int min, int max);
     // 64 raw bits: a seed for a later stretch of play (a run reseeds the source with one).
     static uint64_t Bits();
+    // A unit vector, every direction equally likely (a height, then an angle around).
+    static glm::vec3 Direction();
 
 private:
     static std::mt19937_64& Generator();

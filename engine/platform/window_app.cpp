@@ -128,6 +128,7 @@ void WindowApp::Run() {
     // The first frame compiles the driver's shaders: draw it before the clock starts, so
     // that the game does not begin with a stall.
     DrawFrame();
+    if (afterFrameShown) afterFrameShown();
     lastCounter_ = SDL_GetPerformanceCounter();
 #ifdef __EMSCRIPTEN__
     // The browser calls back once per display frame; this never returns (the page lives on).
@@ -160,6 +161,7 @@ bool WindowApp::RunOneFrame() {
     lastCounter_ = now;
     for (int i = 0; i < steps && !quit_; ++i) StepOnce();
     DrawFrame();
+    if (afterFrameShown) afterFrameShown();
     return true;
 }
 
@@ -196,13 +198,16 @@ bool WindowApp::RenderToPixels(std::vector<uint8_t>& rgba, glm::ivec2 size) {
 }
 
 bool WindowApp::RenderToPng(const std::string& path, glm::ivec2 size) {
-    std::vector<uint8_t> rgba;
-    if (!RenderToPixels(rgba, size)) {
+    if (size.x <= 0 || size.y <= 0) size = reference_;
+    if (!ok_ || !target_->Resize(size)) {
         Log::Error("screenshot: cannot render " + path);
         return false;
     }
-    const glm::ivec2 s = target_->size();
-    return WritePng(path, s.x, s.y, rgba);
+    target_->Bind();
+    renderer_->Render(engine_, size, {0, 0, size.x, size.y});
+    const bool written = target_->WritePng(path);
+    RenderTarget::BindWindow();
+    return written;
 }
 
 }  // namespace eng::platform

@@ -91,6 +91,8 @@ public:
     Input* liveInput = nullptr;
     // Game steps run at this many times real time (0: none, the picture holds).
     double speed = 1.0;
+    // Called by Run after each frame it has drawn and shown (the first one included).
+    std::function<void()> afterFrameShown;
     // Called with false when the window loses focus and with true when it gets it back.
     std::function<void(bool focused)> onFocusChanged;
     // Called with true when the window is minimised or the app goes to the background, and

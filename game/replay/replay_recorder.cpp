@@ -76,6 +76,7 @@ void ReplayRecorder::OnInit() {
 }
 
 void ReplayRecorder::OnDestroyIns() {
+    writer_.Wait();
     if (recording_) {
         AdsManager::SetAnswerObserver(nullptr);
         SetScreenPressObserver(nullptr);
@@ -146,13 +147,16 @@ void ReplayRecorder::OnGameEnd() {
     if (!recording_ || !GameControl::HasInstance()) return;
     const GameData& data = GameControl::instance()->gameData();
     replay_.outcome = {data.score, data.round, data.level, FrameNow()};
-    SaveReplay(kLastReplay, replay_);
-    if (!haveBest_ || replay_.outcome.score > bestScore_) {
-        if (SaveReplay(kBestReplay, replay_)) {
-            haveBest_ = true;
-            bestScore_ = replay_.outcome.score;
-        }
+    std::string bytes = EncodeReplay(replay_);
+    std::vector<std::pair<std::string, std::string>> files;
+    // A continued run that is already the best stays so at its later end.
+    if (!haveBest_ || replay_.outcome.score > bestScore_ || bestIsThisRun_) {
+        haveBest_ = bestIsThisRun_ = true;
+        bestScore_ = replay_.outcome.score;
+        files.emplace_back(std::string(kBestReplay), bytes);
     }
+    files.emplace_back(std::string(kLastReplay), std::move(bytes));
+    writer_.Write(std::move(files));
 }
 
 }  // namespace spinhole::replay

@@ -17,6 +17,7 @@
 #include "engine/input/input.h"
 #include "game/foundation/mono_singleton.h"
 #include "game/replay/replay_data.h"
+#include "game/replay/replay_writer.h"
 
 namespace spinhole::replay {
 
@@ -53,7 +54,9 @@ private:
     uint64_t baseFrame_ = 0;
     bool recording_ = false;
     bool haveBest_ = false;
+    bool bestIsThisRun_ = false;
     int32_t bestScore_ = 0;
+    ReplayWriter writer_;
 };
 
 }  // namespace spinhole::replay

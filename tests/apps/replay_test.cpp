@@ -1,6 +1,6 @@
-// Replays through the simulator: every run is recorded, the last and the best are kept, and a
-// kept replay re-simulates to the same end; replays of another version or other content, and
-// broken files, are refused or kept aside.
+// Replays through the simulator: every run is recorded, the last and the best are kept (written
+// on a thread of their own), and a kept replay re-simulates to the same end; replays of another
+// version or other content, and broken files, are refused or kept aside.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -18,7 +18,7 @@ namespace {
 
 namespace fs = std::filesystem;
 
-class ReplayRuns : public ::testing::Test {
+class ReplayRunsThreaded : public ::testing::Test {
 protected:
     void SetUp() override {
         dir_ = fs::temp_directory_path() /
@@ -51,7 +51,7 @@ protected:
     fs::path dir_;
 };
 
-TEST_F(ReplayRuns, KeptRunsResimulateToTheirRecordedEnd) {
+TEST_F(ReplayRunsThreaded, KeptRunsResimulateToTheirRecordedEnd) {
     Play(240);
     const replay::Replay best = Kept(replay::kBestReplay);
     const replay::Replay last = Kept(replay::kLastReplay);
@@ -68,7 +68,7 @@ TEST_F(ReplayRuns, KeptRunsResimulateToTheirRecordedEnd) {
     }
 }
 
-TEST_F(ReplayRuns, AContinuedRunPlaysBackWithItsVideoAnswer) {
+TEST_F(ReplayRunsThreaded, AContinuedRunPlaysBackWithItsVideoAnswer) {
     // A seed whose first run earns the continue offer; the video is watched.
     fs::create_directories(data());
     { std::ofstream(data() / "GuideSaveData.json") << R"({"isPass":true})"; }
@@ -90,7 +90,7 @@ TEST_F(ReplayRuns, AContinuedRunPlaysBackWithItsVideoAnswer) {
                                << check.reached.score;
 }
 
-TEST_F(ReplayRuns, AnotherVersionOrOtherContentIsRefusedNotPlayed) {
+TEST_F(ReplayRunsThreaded, AnotherVersionOrOtherContentIsRefusedNotPlayed) {
     Play(60);
     replay::Replay r = Kept(replay::kLastReplay);
     replay::Replay otherVersion = r;
@@ -106,7 +106,7 @@ TEST_F(ReplayRuns, AnotherVersionOrOtherContentIsRefusedNotPlayed) {
     EXPECT_NE(check.problem.find("config"), std::string::npos) << check.problem;
 }
 
-TEST_F(ReplayRuns, ADifferentEndIsReportedAsAMismatch) {
+TEST_F(ReplayRunsThreaded, ADifferentEndIsReportedAsAMismatch) {
     Play(60);
     replay::Replay r = Kept(replay::kLastReplay);
     r.outcome.score += 1;
@@ -115,7 +115,7 @@ TEST_F(ReplayRuns, ADifferentEndIsReportedAsAMismatch) {
     EXPECT_FALSE(check.matches);
 }
 
-TEST_F(ReplayRuns, ATruncatedBestReplayIsKeptAsideAndReplaced) {
+TEST_F(ReplayRunsThreaded, ATruncatedBestReplayIsKeptAsideAndReplaced) {
     fs::create_directories(data() / "replays");
     {
         std::ofstream out(data() / "replays" / "best.rpl", std::ios::binary);
@@ -126,7 +126,7 @@ TEST_F(ReplayRuns, ATruncatedBestReplayIsKeptAsideAndReplaced) {
     EXPECT_GT(Kept(replay::kBestReplay).outcome.frames, 0u) << "a fresh best replay took its place";
 }
 
-TEST_F(ReplayRuns, TheCommandSaysWhetherAReplayMatches) {
+TEST_F(ReplayRunsThreaded, TheCommandSaysWhetherAReplayMatches) {
     Play(60);
     const std::string file = (data() / replay::kLastReplay).string();
     EXPECT_EQ(RunSimCommand({"--replay", file}), 0);

@@ -1,6 +1,6 @@
 #include "game/replay/replay_data.h"
 
-#include <bit>
+#include "engine/core/bit_cast.h"
 
 namespace spinhole::replay {
 namespace {
@@ -39,7 +39,7 @@ public:
     void Fixed(uint64_t v, int bytes) {
         for (int i = 0; i < bytes; ++i) Byte(static_cast<uint8_t>(v >> (8 * i)));
     }
-    void Float(float f) { Fixed(std::bit_cast<uint32_t>(f), 4); }
+    void Float(float f) { Fixed(eng::BitCast<uint32_t>(f), 4); }
     void Text(std::string_view s) {
         Varint(s.size());
         out_.append(s);
@@ -92,7 +92,7 @@ public:
     bool Float(float& f) {
         uint64_t bits;
         if (!Fixed(bits, 4)) return false;
-        f = std::bit_cast<float>(static_cast<uint32_t>(bits));
+        f = eng::BitCast<float>(static_cast<uint32_t>(bits));
         return true;
     }
     bool Text(std::string& s) {
@@ -142,8 +142,8 @@ std::string EncodeReplay(const Replay& replay) {
         uint8_t kind = static_cast<uint8_t>(e.kind);
         if (IsPointer(e.kind)) {
             bool same = hadPointer &&
-                        std::bit_cast<uint32_t>(e.x) == std::bit_cast<uint32_t>(lastX) &&
-                        std::bit_cast<uint32_t>(e.y) == std::bit_cast<uint32_t>(lastY);
+                        eng::BitCast<uint32_t>(e.x) == eng::BitCast<uint32_t>(lastX) &&
+                        eng::BitCast<uint32_t>(e.y) == eng::BitCast<uint32_t>(lastY);
             w.Byte(same ? kind | kSamePosition : kind);
             if (!same) {
                 w.Float(e.x);

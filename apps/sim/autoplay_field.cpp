@@ -170,15 +170,18 @@ void FieldReader::FindScreen() {
     for (int i = 0; i < 4; ++i) {
         edges_[i] = inside * (screen_[(i + 1) % 4] - screen_[i]);
         edgeLengths_[i] = Length(edges_[i].x, edges_[i].y);
+        edgeSteps_[i] = (screen_[i] + edges_[i]) - screen_[i];  // as Cross works it out
     }
     screenKnown_ = true;
 }
 
 bool FieldReader::OnScreen(const glm::vec3& p, float margin) const {
     if (!screenKnown_) return false;
-    for (int i = 0; i < 4; ++i)
-        if (Cross(screen_[i], screen_[i] + edges_[i], {p.x, p.z}) < -margin * edgeLengths_[i])
-            return false;
+    for (int i = 0; i < 4; ++i) {
+        const glm::vec2& a = screen_[i];
+        const float cross = edgeSteps_[i].x * (p.z - a.y) - edgeSteps_[i].y * (p.x - a.x);
+        if (cross < -margin * edgeLengths_[i]) return false;
+    }
     return true;
 }
 
@@ -242,10 +245,19 @@ void FieldReader::SetSweep(float ballRotation, float degrees, float seconds) {
     sweepFrom_ = ballRotation;
     sweepDegrees_ = degrees;
     sweepSeconds_ = seconds;
+    wedge_.Set(ballRotation, degrees);
 }
 
 bool FieldReader::InSweep(const glm::vec3& p, float reach) const {
     if (sweepDegrees_ >= 360.0f) return true;
+    // Most balls lie plainly outside or inside the sweep (a ball is in it when its reach meets
+    // the sweep's wedge); only those near the edge of their reach need the angles below, which
+    // decide as they always have (the room allows for rounding).
+    if (sweepDegrees_ < 180.0f) {
+        const float distance = wedge_.Distance(p.x, p.z);
+        if (distance > reach * 1.001f + 0.01f) return false;
+        if (distance < reach * 0.999f - 0.01f) return true;
+    }
     const float d = Length(p.x, p.z);
     if (d <= reach) return true;
     float relative = std::fmod(std::atan2(p.x, p.z) * kDegrees - sweepFrom_, 360.0f);

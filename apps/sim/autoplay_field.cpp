@@ -271,9 +271,6 @@ void FieldReader::AddBall(const Look& look, double now, FieldSnapshot& field) {
     BallBase& ball = *look.ball;
     if (ball.isDead || !ball.hasInit || look.colliderCount == 0) return;
     const glm::vec3 p = ball.transform()->position();
-    const GameControl* control = GameControl::HasInstance() ? GameControl::instance() : nullptr;
-    const bool ballsLocked = control && control->lockScoreBallAndPlayerMove();
-    const bool barriersLocked = control && control->lockBarrierMove();
 
     FieldPart part;
     part.owner = static_cast<uint16_t>(field.owners);
@@ -281,7 +278,7 @@ void FieldReader::AddBall(const Look& look, double now, FieldSnapshot& field) {
         const ScoreBall& score = *look.score;
         const float d = Length(p.x, p.z);
         float speed = 0;
-        if (!score.isLockMove && score.scaleEnd && !ballsLocked && d > 1e-4f) {
+        if (!score.isLockMove && score.scaleEnd && !ballsLocked_ && d > 1e-4f) {
             speed = score.isMoveCentrifugal ? score.moveSpeed : -score.moveSpeed;
             part.vx = speed * p.x / d;
             part.vz = speed * p.z / d;
@@ -307,7 +304,7 @@ void FieldReader::AddBall(const Look& look, double now, FieldSnapshot& field) {
     const BarrierBase& barrier = *look.barrier;
     float vx = 0, vz = 0, spin = 0, square = 0;
     if (look.spike) {
-        if (!barriersLocked) {
+        if (!barriersLocked_) {
             const glm::vec3 f = look.spike->transform()->forward();
             vx = f.x * look.spike->selfMoveSpeed;
             vz = f.z * look.spike->selfMoveSpeed;
@@ -357,6 +354,10 @@ void FieldReader::ReadField(double now, FieldSnapshot& field) {
     field.Clear();
     if (!BallManager::HasInstance()) return;
     FindScreen();
+    // The same for every ball of this look.
+    const GameControl* control = GameControl::HasInstance() ? GameControl::instance() : nullptr;
+    ballsLocked_ = control && control->lockScoreBallAndPlayerMove();
+    barriersLocked_ = control && control->lockBarrierMove();
     const BallManager& m = *BallManager::instance();
     for (eng::Transform* content : {m.scoreBallContent, m.barrierContent, m.propContent}) {
         if (!content) continue;

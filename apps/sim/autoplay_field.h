@@ -93,6 +93,7 @@ private:
     std::vector<Look> looks_;  // by object slot
     float sweepFrom_ = 0, sweepDegrees_ = 360, sweepSeconds_ = 0;
     SweepWedge wedge_;
+    bool ballsLocked_ = false, barriersLocked_ = false;  // field motion frozen, as of ReadField
 };
 
 }  // namespace spinhole::sim

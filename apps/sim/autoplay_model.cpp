@@ -108,8 +108,6 @@ void FieldSnapshot::Clear() {
 void FieldSnapshot::Prepare(float ballRotation, float horizon, float ballRadius,
                             float sweepDegrees) {
     const size_t n = parts.size();
-    SweepWedge wedge;
-    wedge.Set(ballRotation, sweepDegrees);
     sweep.clear();
     for (uint32_t i = 0; i < n; ++i) {
         const FieldPart& p = parts[i];
@@ -126,9 +124,6 @@ void FieldSnapshot::Prepare(float ballRotation, float horizon, float ballRadius,
             reach = Length(p.vx, p.vz) * half + bound + ballRadius;
         }
         if (p.effect == PartEffect::Deadly) reach += kClearanceWatch;
-        // Parts wholly behind the ball or beyond its sweep are never met; most of them are
-        // plainly far from it (the room allows for rounding in the angles below).
-        if (!wedge.Near(mx, mz, reach * 1.001f + 0.01f)) continue;
         SweepSlot slot;
         slot.cx = mx;
         slot.cz = mz;
@@ -147,6 +142,7 @@ void FieldSnapshot::Prepare(float ballRotation, float horizon, float ballRadius,
             slot.windowStart = relative - half;
             slot.windowEnd = relative + half;
         }
+        // Parts wholly behind the ball or beyond its sweep are never met.
         if (slot.windowEnd >= 0.0f && slot.windowStart <= sweepDegrees) sweep.push_back(slot);
     }
     std::sort(sweep.begin(), sweep.end(), [](const SweepSlot& a, const SweepSlot& b) {

@@ -8,6 +8,7 @@
 
 #include "apps/sim/autoplay.h"
 #include "apps/sim/guide_autoplay.h"
+#include "apps/sim/replay_check.h"
 #include "apps/sim/run_summary.h"
 #include "apps/sim/screen_presser.h"
 #include "apps/sim/trace.h"
@@ -266,6 +267,8 @@ SimResult Simulator::Run() {
 }
 
 int RunSimCommand(const std::vector<std::string>& args) {
+    for (const std::string& a : args)
+        if (a == "--replay") return RunReplayCommand(args);
     SimOptions options;
     std::string error;
     if (!ParseSimArguments(args, options, error)) {

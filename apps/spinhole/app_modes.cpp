@@ -19,9 +19,12 @@
 #include "sdk/ad_common/stand_in_options.h"
 
 #ifdef SPINHOLE_HAS_WINDOW
+#include "apps/spinhole/replay_mode.h"
 #include "engine/platform/openal_audio_backend.h"
 #include "engine/platform/render_stats.h"
 #include "engine/platform/window_app.h"
+#include "game/replay/replay_store.h"
+#include "game/replay/replay_watch.h"
 #include "game/screens/app_focus.h"
 #endif
 #ifdef __EMSCRIPTEN__
@@ -78,7 +81,8 @@ void Usage() {
         "                    [--autoplay] [--trace FILE] [--scene NAME] [--lang CODE]\n"
         "                    [--ads|--ads-a|--ads-b success|fail|close-early|load-error:CODE]\n"
         "       spinhole --screenshot FILE.png --seconds S [--seed N] [--autoplay] [--input "
-        "FILE]\n");
+        "FILE]\n"
+        "       spinhole --replay FILE [--screenshot FILE.png --seconds S]\n");
 }
 
 #if defined(SPINHOLE_HAS_WINDOW) && !defined(__EMSCRIPTEN__)
@@ -102,37 +106,49 @@ double PeakMemoryMegabytes() {
 // With `quitAfterFrames`, it stops once that many frames have been shown and reports how
 // long the first took to appear from the start of the program, and the peak memory; for
 // that smoke run an offscreen window is as good as a visible one.
+// The records screen's "watch best run" leaves play for a window of its own; play then goes on
+// from the main menu, its records read again from the data folder.
 bool PlayInWindow(const sim::SimOptions& options, int quitAfterFrames) {
     int console = eng::Log::AddSink(eng::Log::ConsoleSink());
     bool played = false;
-    {
-        eng::EngineOptions engineOptions;
-        engineOptions.assetsDir =
-            options.assetsDir.empty() ? SPINHOLE_ASSETS_DIR : options.assetsDir;
-        engineOptions.dataDir = options.dataDir.empty() ? eng::DefaultDataDir() : options.dataDir;
-        eng::EnsureDirectory(engineOptions.dataDir);
-        engineOptions.seed = options.seed;
-        engineOptions.audioBackend = eng::platform::CreateAudioBackend();
-        // Videos are shown to the player: a countdown over the game and a close button.
-        for (auto [network, ads] : {std::pair{sdk::AdNetwork::A, options.adsA},
-                                    std::pair{sdk::AdNetwork::B, options.adsB}}) {
-            ads.overlay = true;
-            ads.frameSeconds = 1.0f / 120.0f;  // the window runs fixed 1/120 s steps
-            sdk::SetStandInOptions(network, ads);
-        }
-        eng::Engine engine(std::move(engineOptions));
-        RegisterContent(engine);
-        if (!options.lang.empty()) Texts::SetLanguage(options.lang, false);
-        eng::platform::WindowAppOptions windowOptions;
-        windowOptions.assetsDir = engine.assets().rootDir();
-        eng::platform::WindowApp window(engine, windowOptions);
-        const bool visible = window.window() && !window.window()->offscreen();
-        if (window.ok() && (visible || quitAfterFrames > 0)) {
+    std::string scene = options.scene;
+    for (;;) {
+        std::string watch, lang = options.lang;
+        bool closed = true;
+        {
+            eng::EngineOptions engineOptions;
+            engineOptions.assetsDir =
+                options.assetsDir.empty() ? SPINHOLE_ASSETS_DIR : options.assetsDir;
+            engineOptions.dataDir =
+                options.dataDir.empty() ? eng::DefaultDataDir() : options.dataDir;
+            eng::EnsureDirectory(engineOptions.dataDir);
+            engineOptions.seed = options.seed;
+            engineOptions.audioBackend = eng::platform::CreateAudioBackend();
+            // Videos are shown to the player: a countdown over the game and a close button.
+            for (auto [network, ads] : {std::pair{sdk::AdNetwork::A, options.adsA},
+                                        std::pair{sdk::AdNetwork::B, options.adsB}}) {
+                ads.overlay = true;
+                ads.frameSeconds = 1.0f / 120.0f;  // the window runs fixed 1/120 s steps
+                sdk::SetStandInOptions(network, ads);
+            }
+            eng::Engine engine(std::move(engineOptions));
+            RegisterContent(engine);
+            if (!options.lang.empty()) Texts::SetLanguage(options.lang, false);
+            eng::platform::WindowAppOptions windowOptions;
+            windowOptions.assetsDir = engine.assets().rootDir();
+            eng::platform::WindowApp window(engine, windowOptions);
+            const bool visible = window.window() && !window.window()->offscreen();
+            if (!window.ok() || !(visible || quitAfterFrames > 0)) break;
             window.onFocusChanged = [](bool focused) {
                 sdk::SetHostFocus(focused);
                 OnAppFocusChanged(focused);
             };
             window.onBackgroundChanged = [](bool away) { OnAppBackgroundChanged(away); };
+            replay::SetWatchHandler([&](const std::string& path) {
+                watch = path;
+                lang = Texts::language();
+                window.Quit();
+            });
             int shown = 0;
             double firstShownMs = 0;
             if (quitAfterFrames > 0)
@@ -140,15 +156,27 @@ bool PlayInWindow(const sim::SimOptions& options, int quitAfterFrames) {
                     if (++shown == 1) firstShownMs = MillisecondsSinceStart();
                     if (shown >= quitAfterFrames) window.Quit();
                 };
-            engine.scenes().LoadScene(options.scene);
+            engine.scenes().LoadScene(scene);
             window.Run();
+            replay::SetWatchHandler(nullptr);
             if (quitAfterFrames > 0)
                 std::printf(
                     "spinhole: %d frames shown, the first %.1f ms after start; peak memory "
                     "%.1f MB\n",
                     shown, firstShownMs, PeakMemoryMegabytes());
             played = true;
+            closed = window.closed();
         }
+        if (closed || watch.empty()) break;
+        std::string problem;
+        if (auto replay = replay::LoadReplayFromPath(watch, problem)) {
+            if (WatchInWindow(std::move(*replay), options.assetsDir, lang) ==
+                WatchEnd::WindowClosed)
+                break;
+        } else {
+            eng::Log::Warning("the best run cannot be watched: " + problem);
+        }
+        scene = "Start";
     }
     eng::Log::RemoveSink(console);
     return played;

@@ -33,6 +33,10 @@ int Random::Range(int min, int max) {
     return static_cast<int>(min + static_cast<int64_t>(Generator()() % span));
 }
 
+uint64_t Random::Bits() {
+    return Generator()();
+}
+
 glm::vec3 Random::Direction() {
     const float z = Range(-1.0f, 1.0f);
     const float phi = Range(0.0f, glm::two_pi<float>());

@@ -29,6 +29,9 @@ struct Extent {
     bool inFront = true;
 };
 
+// The steepest view angle measured, 1.55 rad, as a tangent: it keeps the tangents finite.
+const float kLimitTangent = std::tan(1.55f);
+
 void AddSphere(Extent& e, const Basis& b, const glm::vec3& eye, const glm::vec3& centre,
                float radius) {
     const glm::vec3 v = centre - eye;
@@ -37,12 +40,18 @@ void AddSphere(Extent& e, const Basis& b, const glm::vec3& eye, const glm::vec3&
         e.inFront = false;
         return;
     }
+    // The view angles of the sphere's edges are angle +- half, with tan(angle) = across / z
+    // and sin(half) = radius / hypot(across, z); their tangents come from the sum formula
+    // without any trigonometric call. A sum at or past a right angle (a denominator not
+    // above zero) is beyond the limit, as is a tangent past the limit's.
+    const float r2 = radius * radius;
     const auto span = [&](float across, float& lo, float& hi) {
-        const float angle = std::atan2(across, z);
-        const float half = std::asin(std::min(1.0f, radius / std::hypot(across, z)));
-        const float limit = 1.55f;  // keep the tangents finite
-        lo = std::min(lo, std::tan(std::max(angle - half, -limit)));
-        hi = std::max(hi, std::tan(std::min(angle + half, limit)));
+        const float ta = across / z;
+        const float tb = radius / std::sqrt(across * across + z * z - r2);
+        const float up = 1.0f - ta * tb, down = 1.0f + ta * tb;
+        lo =
+            std::min(lo, down > 0.0f ? std::max((ta - tb) / down, -kLimitTangent) : -kLimitTangent);
+        hi = std::max(hi, up > 0.0f ? std::min((ta + tb) / up, kLimitTangent) : kLimitTangent);
     };
     span(glm::dot(v, b.right), e.xlo, e.xhi);
     span(glm::dot(v, b.up), e.ylo, e.yhi);

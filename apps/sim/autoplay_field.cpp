@@ -170,15 +170,18 @@ void FieldReader::FindScreen() {
     for (int i = 0; i < 4; ++i) {
         edges_[i] = inside * (screen_[(i + 1) % 4] - screen_[i]);
         edgeLengths_[i] = Length(edges_[i].x, edges_[i].y);
+        edgeSteps_[i] = (screen_[i] + edges_[i]) - screen_[i];  // as Cross works it out
     }
     screenKnown_ = true;
 }
 
 bool FieldReader::OnScreen(const glm::vec3& p, float margin) const {
     if (!screenKnown_) return false;
-    for (int i = 0; i < 4; ++i)
-        if (Cross(screen_[i], screen_[i] + edges_[i], {p.x, p.z}) < -margin * edgeLengths_[i])
-            return false;
+    for (int i = 0; i < 4; ++i) {
+        const glm::vec2& a = screen_[i];
+        const float cross = edgeSteps_[i].x * (p.z - a.y) - edgeSteps_[i].y * (p.x - a.x);
+        if (cross < -margin * edgeLengths_[i]) return false;
+    }
     return true;
 }
 
@@ -242,10 +245,19 @@ void FieldReader::SetSweep(float ballRotation, float degrees, float seconds) {
     sweepFrom_ = ballRotation;
     sweepDegrees_ = degrees;
     sweepSeconds_ = seconds;
+    wedge_.Set(ballRotation, degrees);
 }
 
 bool FieldReader::InSweep(const glm::vec3& p, float reach) const {
     if (sweepDegrees_ >= 360.0f) return true;
+    // Most balls lie plainly outside or inside the sweep (a ball is in it when its reach meets
+    // the sweep's wedge); only those near the edge of their reach need the angles below, which
+    // decide as they always have (the room allows for rounding).
+    if (sweepDegrees_ < 180.0f) {
+        const float distance = wedge_.Distance(p.x, p.z);
+        if (distance > reach * 1.001f + 0.01f) return false;
+        if (distance < reach * 0.999f - 0.01f) return true;
+    }
     const float d = Length(p.x, p.z);
     if (d <= reach) return true;
     float relative = std::fmod(std::atan2(p.x, p.z) * kDegrees - sweepFrom_, 360.0f);
@@ -259,9 +271,6 @@ void FieldReader::AddBall(const Look& look, double now, FieldSnapshot& field) {
     BallBase& ball = *look.ball;
     if (ball.isDead || !ball.hasInit || look.colliderCount == 0) return;
     const glm::vec3 p = ball.transform()->position();
-    const GameControl* control = GameControl::HasInstance() ? GameControl::instance() : nullptr;
-    const bool ballsLocked = control && control->lockScoreBallAndPlayerMove();
-    const bool barriersLocked = control && control->lockBarrierMove();
 
     FieldPart part;
     part.owner = static_cast<uint16_t>(field.owners);
@@ -269,7 +278,7 @@ void FieldReader::AddBall(const Look& look, double now, FieldSnapshot& field) {
         const ScoreBall& score = *look.score;
         const float d = Length(p.x, p.z);
         float speed = 0;
-        if (!score.isLockMove && score.scaleEnd && !ballsLocked && d > 1e-4f) {
+        if (!score.isLockMove && score.scaleEnd && !ballsLocked_ && d > 1e-4f) {
             speed = score.isMoveCentrifugal ? score.moveSpeed : -score.moveSpeed;
             part.vx = speed * p.x / d;
             part.vz = speed * p.z / d;
@@ -295,7 +304,7 @@ void FieldReader::AddBall(const Look& look, double now, FieldSnapshot& field) {
     const BarrierBase& barrier = *look.barrier;
     float vx = 0, vz = 0, spin = 0, square = 0;
     if (look.spike) {
-        if (!barriersLocked) {
+        if (!barriersLocked_) {
             const glm::vec3 f = look.spike->transform()->forward();
             vx = f.x * look.spike->selfMoveSpeed;
             vz = f.z * look.spike->selfMoveSpeed;
@@ -345,6 +354,10 @@ void FieldReader::ReadField(double now, FieldSnapshot& field) {
     field.Clear();
     if (!BallManager::HasInstance()) return;
     FindScreen();
+    // The same for every ball of this look.
+    const GameControl* control = GameControl::HasInstance() ? GameControl::instance() : nullptr;
+    ballsLocked_ = control && control->lockScoreBallAndPlayerMove();
+    barriersLocked_ = control && control->lockBarrierMove();
     const BallManager& m = *BallManager::instance();
     for (eng::Transform* content : {m.scoreBallContent, m.barrierContent, m.propContent}) {
         if (!content) continue;

@@ -87,10 +87,13 @@ private:
     glm::vec2 screen_[4];  // the screen's corners on the field, in order around
     glm::vec2 edges_[4];   // from each corner to the next, turned so that inside is left
     float edgeLengths_[4];
+    glm::vec2 edgeSteps_[4];  // each edge's end less its start, rounded as the end point is
     bool screenKnown_ = false;
     std::vector<Seen> seen_;   // by object slot
     std::vector<Look> looks_;  // by object slot
     float sweepFrom_ = 0, sweepDegrees_ = 360, sweepSeconds_ = 0;
+    SweepWedge wedge_;
+    bool ballsLocked_ = false, barriersLocked_ = false;  // field motion frozen, as of ReadField
 };
 
 }  // namespace spinhole::sim

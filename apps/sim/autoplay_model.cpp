@@ -78,21 +78,38 @@ float BallRules::BounceSpeed(float h) const {
     return velocityOnCollider - (h - startAttenuationHeight) * ratio;
 }
 
+void SweepWedge::Set(float from, float degrees) {
+    convex_ = degrees < 180.0f;
+    const float a = from * kRadians, b = (from + degrees) * kRadians;
+    fromX_ = std::sin(a);
+    fromZ_ = std::cos(a);
+    toX_ = std::sin(b);
+    toZ_ = std::cos(b);
+}
+
+float SweepWedge::Distance(float x, float z) const {
+    if (!convex_) return 0.0f;
+    // Signed distances from the edges' lines, positive towards rising rotation.
+    const float fromSide = x * fromZ_ - z * fromX_;
+    const float toSide = x * toZ_ - z * toX_;
+    if (fromSide >= 0.0f && toSide <= 0.0f) return 0.0f;  // inside
+    const float d = Length(x, z);
+    const float fromDistance = x * fromX_ + z * fromZ_ > 0.0f ? std::abs(fromSide) : d;
+    const float toDistance = x * toX_ + z * toZ_ > 0.0f ? std::abs(toSide) : d;
+    return std::min(fromDistance, toDistance);
+}
+
 void FieldSnapshot::Clear() {
     parts.clear();
-    windowStart.clear();
-    windowEnd.clear();
-    reachCircle.clear();
-    order.clear();
+    sweep.clear();
     owners = 0;
 }
 
-void FieldSnapshot::Prepare(float ballRotation, float horizon, float ballRadius, float sweep) {
+void FieldSnapshot::Prepare(float ballRotation, float horizon, float ballRadius,
+                            float sweepDegrees) {
     const size_t n = parts.size();
-    windowStart.resize(n);
-    windowEnd.resize(n);
-    reachCircle.resize(n);
-    for (size_t i = 0; i < n; ++i) {
+    sweep.clear();
+    for (uint32_t i = 0; i < n; ++i) {
         const FieldPart& p = parts[i];
         const float bound = p.box ? std::sqrt(p.hx * p.hx + p.hz * p.hz) : p.radius;
         float mx, mz, reach;
@@ -107,26 +124,29 @@ void FieldSnapshot::Prepare(float ballRotation, float horizon, float ballRadius,
             reach = Length(p.vx, p.vz) * half + bound + ballRadius;
         }
         if (p.effect == PartEffect::Deadly) reach += kClearanceWatch;
-        reachCircle[i] = {mx, mz, reach * reach};
+        SweepSlot slot;
+        slot.cx = mx;
+        slot.cz = mz;
+        slot.radiusSquared = reach * reach;
+        slot.radius = std::sqrt(slot.radiusSquared);
+        slot.part = i;
         const float distance = Length(mx, mz);
         if (distance <= reach) {
-            windowStart[i] = -kEverywhere;
-            windowEnd[i] = kEverywhere;
-            continue;
+            slot.windowStart = -kEverywhere;
+            slot.windowEnd = kEverywhere;
+        } else {
+            float relative = std::fmod(std::atan2(mx, mz) * kDegrees - ballRotation, 360.0f);
+            if (relative < -90.0f) relative += 360.0f;
+            if (relative >= 270.0f) relative -= 360.0f;
+            const float half = std::asin(reach / distance) * kDegrees;
+            slot.windowStart = relative - half;
+            slot.windowEnd = relative + half;
         }
-        float relative = std::fmod(std::atan2(mx, mz) * kDegrees - ballRotation, 360.0f);
-        if (relative < -90.0f) relative += 360.0f;
-        if (relative >= 270.0f) relative -= 360.0f;
-        const float half = std::asin(reach / distance) * kDegrees;
-        windowStart[i] = relative - half;
-        windowEnd[i] = relative + half;
+        // Parts wholly behind the ball or beyond its sweep are never met.
+        if (slot.windowEnd >= 0.0f && slot.windowStart <= sweepDegrees) sweep.push_back(slot);
     }
-    // Parts wholly behind the ball or beyond its sweep are never met.
-    order.clear();
-    for (uint32_t i = 0; i < n; ++i)
-        if (windowEnd[i] >= 0.0f && windowStart[i] <= sweep) order.push_back(i);
-    std::sort(order.begin(), order.end(), [this](uint32_t a, uint32_t b) {
-        return windowStart[a] < windowStart[b] || (windowStart[a] == windowStart[b] && a < b);
+    std::sort(sweep.begin(), sweep.end(), [](const SweepSlot& a, const SweepSlot& b) {
+        return a.windowStart < b.windowStart || (a.windowStart == b.windowStart && a.part < b.part);
     });
 }
 
@@ -180,7 +200,8 @@ void PlanRunner::Run(const uint8_t* touch, int end) {
     const FieldSnapshot& field = *field_;
     const float dt = dt_;
     const float gravityStep = -0.5f * rules.gravity * dt;
-    const size_t n = field.order.size();
+    const size_t n = field.sweep.size();
+    const SweepSlot* slots = field.sweep.data();
     BallState& s = s_;
     PlanOutcome& out = out_;
     for (; step_ < end && !out.died; ++step_) {
@@ -200,9 +221,8 @@ void PlanRunner::Run(const uint8_t* touch, int end) {
             refreshAt_ = k + kRefreshSteps;
             nearCount_ = 0;
         }
-        while (next_ < n && field.windowStart[field.order[next_]] <= relative &&
-               activeCount_ < kMaxActive) {
-            active_[activeCount_++] = field.order[next_++];
+        while (next_ < n && slots[next_].windowStart <= relative && activeCount_ < kMaxActive) {
+            active_[activeCount_++] = static_cast<uint32_t>(next_++);
             if (!refresh && nearCount_ < kMaxActive)
                 near_[nearCount_++] = active_[activeCount_ - 1];
         }
@@ -217,14 +237,14 @@ void PlanRunner::Run(const uint8_t* touch, int end) {
         if (refresh) {
             for (int a = 0; a < activeCount_;) {
                 const uint32_t i = active_[a];
-                if (field.windowEnd[i] < relative) {
+                const SweepSlot& slot = slots[i];
+                if (slot.windowEnd < relative) {
                     active_[a] = active_[--activeCount_];
                     continue;
                 }
                 ++a;
-                const glm::vec3& circle = field.reachCircle[i];
-                const float ex = bx - circle.x, ez = bz - circle.y;
-                const float wide = std::sqrt(circle.z) + margin;
+                const float ex = bx - slot.cx, ez = bz - slot.cz;
+                const float wide = slot.radius + margin;
                 if (ex * ex + ez * ez <= wide * wide) near_[nearCount_++] = i;
             }
         }
@@ -232,11 +252,10 @@ void PlanRunner::Run(const uint8_t* touch, int end) {
         PartEffect effect = PartEffect::Bounce;
         int deadlyOwner = -1;
         for (int a = 0; a < nearCount_; ++a) {
-            const uint32_t i = near_[a];
-            const glm::vec3& circle = field.reachCircle[i];
-            const float ex = bx - circle.x, ez = bz - circle.y;
-            if (ex * ex + ez * ez > circle.z) continue;
-            const FieldPart& p = field.parts[i];
+            const SweepSlot& slot = slots[near_[a]];
+            const float ex = bx - slot.cx, ez = bz - slot.cz;
+            if (ex * ex + ez * ez > slot.radiusSquared) continue;
+            const FieldPart& p = field.parts[slot.part];
             if (consumed_[p.owner]) continue;
             float cx, cz, ax, az;
             if (!PartAt(p, t, cx, cz, ax, az)) continue;

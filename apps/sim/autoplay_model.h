@@ -75,16 +75,35 @@ struct BallState {
     bool jumpLook = false;
 };
 
-// Field parts ordered for a sweep by the ball's advancing rotation: each part is listed with
-// the window of rotations (relative to the ball's rotation at the snapshot) from which the
-// ball can touch it within `horizon` seconds.
+// The wedge of the field a ball turning from `from` degrees through `degrees` more sweeps
+// (rotation turns from +z towards +x), for leaving out cheaply what lies far outside it.
+class SweepWedge {
+public:
+    void Set(float from, float degrees);
+    // How far (x, z) lies from the wedge (0 inside); always 0 for a wedge of 180° or more,
+    // which is not worked out.
+    float Distance(float x, float z) const;
+    bool Near(float x, float z, float reach) const { return Distance(x, z) <= reach; }
+
+private:
+    bool convex_ = false;
+    float fromX_ = 0, fromZ_ = 1, toX_ = 0, toZ_ = 1;  // the edges' directions
+};
+
+// One part in a sweep: the window of rotations (relative to the ball's rotation at the
+// snapshot) from which the ball can touch it within the horizon, and a circle that holds every
+// place of the ball touching it then (deadly parts: or coming within the clearance that counts).
+struct SweepSlot {
+    float windowStart = 0, windowEnd = 0;  // degrees relative to the ball
+    float cx = 0, cz = 0;                  // the circle's centre
+    float radiusSquared = 0, radius = 0;
+    uint32_t part = 0;
+};
+
+// Field parts ordered for a sweep by the ball's advancing rotation.
 struct FieldSnapshot {
     std::vector<FieldPart> parts;
-    std::vector<float> windowStart, windowEnd;  // by part, degrees relative to the ball
-    // By part: a circle that holds every place of the ball touching it within the horizon
-    // (deadly parts: or coming within the clearance that counts).
-    std::vector<glm::vec3> reachCircle;  // centre x, centre z, radius squared
-    std::vector<uint32_t> order;         // parts by window start
+    std::vector<SweepSlot> sweep;  // the parts that can be met, by window start
     int owners = 0;
 
     void Clear();
@@ -147,8 +166,8 @@ private:
     float start_ = 0, sinR_ = 0, cosR_ = 1;
     int step_ = 0, activeCount_ = 0, nearCount_ = 0, refreshAt_ = 0;
     size_t next_ = 0;
-    uint32_t active_[kMaxActive], near_[kMaxActive];
-    std::vector<uint8_t> consumed_;  // by owner: touched and gone
+    uint32_t active_[kMaxActive], near_[kMaxActive];  // sweep slots
+    std::vector<uint8_t> consumed_;                   // by owner: touched and gone
 };
 
 // One plan played from the start: `steps` steps of `dt` with `touch`.

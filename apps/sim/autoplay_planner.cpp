@@ -78,33 +78,43 @@ int AutoplayPlanner::Choose(const BallRules& rules, const BallState& ball,
     const int reactionSteps = static_cast<int>(std::lround(reaction / dt));
     const int steps = reactionSteps + static_cast<int>(std::lround(options_.horizonSeconds / dt));
     const size_t width = static_cast<size_t>(steps);
-    // Each plan's finger, step by step: what was decided before, then the plan.
-    touch_.resize(count * width);
+    // Each plan's finger, step by step: what was decided before, then the plan. The plans'
+    // own parts, their order and the steps they share stay the same from one decision to the
+    // next (all rows begin with the same committed steps), so they are worked out again only
+    // when the candidates or the steps change.
     const int committed = std::min(reactionSteps, steps);
+    const bool known = laidOut_.candidates == candidates && laidOut_.steps == steps &&
+                       laidOut_.reactionSteps == reactionSteps && laidOut_.dt == dt;
+    touch_.resize(count * width);
     for (int k = 0; k < committed; ++k)
         touch_[static_cast<size_t>(k)] = TouchAt(playTime_ + k * static_cast<double>(dt));
     for (size_t c = 0; c < count; ++c) {
         uint8_t* row = touch_.data() + c * width;
         if (c > 0) std::copy(touch_.data(), touch_.data() + committed, row);
+        if (known) continue;
         for (int k = committed; k < steps; ++k)
             row[k] = candidates[c].Touching(static_cast<float>(k - reactionSteps) * dt);
     }
-    // Plans in the order of their touches, so that each shares its longest common beginning
-    // with the one before; a stack keeps the runners at the steps where later plans branch off.
-    order_.resize(count);
-    for (size_t c = 0; c < count; ++c) order_[c] = static_cast<uint32_t>(c);
     const uint8_t* touch = touch_.data();
-    std::sort(order_.begin(), order_.end(), [&](uint32_t a, uint32_t b) {
-        const int cmp = std::memcmp(touch + a * width, touch + b * width, width);
-        return cmp < 0 || (cmp == 0 && a < b);
-    });
-    common_.assign(count, 0);
-    for (size_t i = 1; i < count; ++i) {
-        const uint8_t* a = touch + order_[i - 1] * width;
-        const uint8_t* b = touch + order_[i] * width;
-        int k = 0;
-        while (k < steps && a[k] == b[k]) ++k;
-        common_[i] = k;
+    if (!known) {
+        // Plans in the order of their touches, so that each shares its longest common
+        // beginning with the one before; a stack keeps the runners at the steps where later
+        // plans branch off.
+        order_.resize(count);
+        for (size_t c = 0; c < count; ++c) order_[c] = static_cast<uint32_t>(c);
+        std::sort(order_.begin(), order_.end(), [&](uint32_t a, uint32_t b) {
+            const int cmp = std::memcmp(touch + a * width, touch + b * width, width);
+            return cmp < 0 || (cmp == 0 && a < b);
+        });
+        common_.assign(count, 0);
+        for (size_t i = 1; i < count; ++i) {
+            const uint8_t* a = touch + order_[i - 1] * width;
+            const uint8_t* b = touch + order_[i] * width;
+            int k = 0;
+            while (k < steps && a[k] == b[k]) ++k;
+            common_[i] = k;
+        }
+        laidOut_ = {candidates, steps, reactionSteps, dt};
     }
     int sampleSteps[PlanOutcome::kSamples];
     for (int i = 0; i < PlanOutcome::kSamples; ++i)

@@ -32,6 +32,7 @@ struct TouchPlan {
     float holdFrom = 0;
     float holdUntil = 0;
     bool Touching(float t) const { return t >= holdFrom && t < holdUntil; }
+    bool operator==(const TouchPlan&) const = default;
 };
 
 // How good an outcome is: any survival beats any death, a later death beats an earlier one;
@@ -74,6 +75,11 @@ private:
     std::vector<uint8_t> touch_;       // every plan's finger by step, one row per plan
     std::vector<uint32_t> order_;
     std::vector<int> common_, branches_;
+    struct LaidOut {  // what the plans' rows after the committed steps were made from
+        std::vector<TouchPlan> candidates;
+        int steps = -1, reactionSteps = -1;
+        float dt = 0;
+    } laidOut_;
     std::vector<PlanRunner> stack_;
     PlanRunner work_;
     double playTime_ = 0;  // seconds the ball has moved this life

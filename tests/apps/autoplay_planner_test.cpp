@@ -283,6 +283,85 @@ TEST(AutoplayPlanner, LetsGoBeforeADeadlyPartAndHoldsForAScoreBall) {
     }
 }
 
+// A planner that chooses among other candidates (the same number, in another order) lays
+// them out afresh: its choice is a fresh planner's.
+TEST(AutoplayPlanner, OtherCandidatesAreLaidOutAfresh) {
+    BallRules rules;
+    BallState ball;
+    ball.height = 20;
+    ball.turnSpeed = rules.maxRotationSpeed;
+    FieldSnapshot field;
+    FieldPart score;  // a score ball just ahead: holding meets it
+    score.cx = 19.6f * std::sin(0.35f);
+    score.cz = 19.6f * std::cos(0.35f);
+    score.radius = 0.5f;
+    score.points = 1;
+    field.parts.push_back(score);
+    field.owners = 1;
+    field.Prepare(ball.rotation, 1.0f, rules.radius);
+    const std::vector<TouchPlan> first = {{0, 1e9f}, {0, 0}, {0.3f, 1e9f}};
+    const std::vector<TouchPlan> swapped = {{0, 0}, {0, 1e9f}, {0.3f, 1e9f}};
+    for (float reaction : {0.0f, 0.15f}) {
+        SCOPED_TRACE(reaction);
+        AutoplayPlanner reused(PlannerOptions{.reactionSeconds = reaction});
+        EXPECT_EQ(reused.Choose(rules, ball, field, first, kDt), 0);
+        const int chosen = reused.Choose(rules, ball, field, swapped, kDt);
+        AutoplayPlanner fresh(PlannerOptions{.reactionSeconds = reaction});
+        EXPECT_EQ(chosen, fresh.Choose(rules, ball, field, swapped, kDt));
+        EXPECT_EQ(chosen, 1);
+        // And back again, as the same set once more.
+        EXPECT_EQ(reused.Choose(rules, ball, field, first, kDt), 0);
+    }
+}
+
+// The sweep's wedge leaves out only what the angles would: over a ring of places at several
+// distances and reaches, Near agrees with the rotation window test wherever the two are not
+// within rounding of the edge, and a wedge of 180 degrees or more keeps everything.
+TEST(AutoplayModel, SweepWedgeLeavesOutOnlyWhatTheAnglesWould) {
+    constexpr float kDeg = 57.29578f;
+    auto windowMeets = [&](float from, float degrees, float x, float z, float reach) {
+        const float d = std::sqrt(x * x + z * z);
+        if (d <= reach) return true;
+        float relative = std::fmod(std::atan2(x, z) * kDeg - from, 360.0f);
+        if (relative < -90.0f) relative += 360.0f;
+        if (relative >= 270.0f) relative -= 360.0f;
+        const float half = std::asin(reach / d) * kDeg;
+        return relative + half >= 0.0f && relative - half <= degrees;
+    };
+    struct Case {
+        float from, degrees;
+    };
+    // Unwrapped rotations, as the ball's are; a narrow, a usual and a nearly flat wedge.
+    const Case cases[] = {{0, 30}, {-725, 105}, {400, 179}, {90, 105}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.from);
+        SweepWedge wedge;
+        wedge.Set(c.from, c.degrees);
+        int kept = 0, leftOut = 0;
+        for (float distance : {1.0f, 6.0f, 25.0f, 48.0f})
+            for (float reach : {0.5f, 3.0f, 7.0f})
+                for (int a = 0; a < 720; ++a) {
+                    const float angle = a * 0.5f / kDeg;
+                    const float x = distance * std::sin(angle), z = distance * std::cos(angle);
+                    const bool meets = windowMeets(c.from, c.degrees, x, z, reach);
+                    const float gap = wedge.Distance(x, z);
+                    if (gap > reach * 1.001f + 0.01f) {
+                        EXPECT_FALSE(meets) << distance << " " << reach << " " << a * 0.5f;
+                        ++leftOut;
+                    } else if (gap < reach * 0.999f - 0.01f) {
+                        EXPECT_TRUE(meets) << distance << " " << reach << " " << a * 0.5f;
+                        ++kept;
+                    }
+                }
+        EXPECT_GT(kept, 0);
+        EXPECT_GT(leftOut, 0);
+    }
+    SweepWedge wide;
+    wide.Set(10, 180);
+    EXPECT_EQ(wide.Distance(0, -40), 0.0f);
+    EXPECT_TRUE(wide.Near(-30, -30, 0));
+}
+
 // The finger follows a decision only after the reaction time, counted in frames of play.
 TEST(AutoplayPlanner, TheFingerMovesOnlyAfterTheReactionTime) {
     for (float reaction : {0.0f, 0.15f, 0.3f}) {

@@ -43,16 +43,16 @@ namespace {
 
 // All exponent bits set: an infinity or a NaN. Six of these are independent of each other,
 // unlike a chain of float operations.
-bool FiniteBits(float f) {
-    return (std::bit_cast<uint32_t>(f) & 0x7f800000u) != 0x7f800000u;
+uint32_t FiniteBits(float f) {
+    return (std::bit_cast<uint32_t>(f) & 0x7f800000u) != 0x7f800000u ? 1u : 0u;
 }
 
 }  // namespace
 
 bool WorldShape::IsFinite() const {
     // Every value feeds the bounds, and a NaN or an infinity anywhere reaches them.
-    return FiniteBits(bounds.min.x) & FiniteBits(bounds.min.y) & FiniteBits(bounds.min.z) &
-           FiniteBits(bounds.max.x) & FiniteBits(bounds.max.y) & FiniteBits(bounds.max.z);
+    return (FiniteBits(bounds.min.x) & FiniteBits(bounds.min.y) & FiniteBits(bounds.min.z) &
+            FiniteBits(bounds.max.x) & FiniteBits(bounds.max.y) & FiniteBits(bounds.max.z)) != 0;
 }
 
 bool SpheresOverlap(const glm::vec3& ca, float ra, const glm::vec3& cb, float rb) {

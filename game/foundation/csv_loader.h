@@ -57,14 +57,15 @@ public:
     template <DescribedRecord T>
     static CSVTable<T> RowsToRecords(std::string_view tableName, const CSVRows& rows) {
         CSVTable<T> table;
-        for (const auto& [key, row] : rows) {
+        for (const auto& entry : rows) {
+            const CSVRow& row = entry.second;  // a named reference: lambdas may capture it
             T record{};
             bool ok = true;
             ForEachField<T>([&](const auto& field) {
                 if (ok) ok = FillField(tableName, row, field.name, record.*(field.member));
             });
             if (!ok) return {};
-            table.Add(key, std::move(record));
+            table.Add(entry.first, std::move(record));
         }
         return table;
     }

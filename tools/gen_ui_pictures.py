@@ -9,6 +9,8 @@ committed files can be rebuilt at will.
 
     Circle.png  a disc (red dots)
     Lock.png    a padlock with a keyhole (locked skins)
+    Bubble.png  a speech bubble, twice as wide as high, its tail's tip in the lower left
+                corner (the tutorial's bubbles; mirrored in the game to point the other way)
 """
 
 import argparse
@@ -21,7 +23,7 @@ SIZE = 128
 SAMPLES = 4
 
 
-def write_png(path, size, alpha_rows):
+def write_png(path, width, height, alpha_rows):
     raw = bytearray()
     for row in alpha_rows:
         raw.append(0)  # filter: none
@@ -32,7 +34,7 @@ def write_png(path, size, alpha_rows):
         body = kind + data
         return struct.pack(">I", len(data)) + body + struct.pack(">I", zlib.crc32(body) & 0xFFFFFFFF)
 
-    header = struct.pack(">IIBBBBB", size, size, 8, 6, 0, 0, 0)
+    header = struct.pack(">IIBBBBB", width, height, 8, 6, 0, 0, 0)
     with open(path, "wb") as f:
         f.write(b"\x89PNG\r\n\x1a\n")
         f.write(chunk(b"IHDR", header))
@@ -40,17 +42,17 @@ def write_png(path, size, alpha_rows):
         f.write(chunk(b"IEND", b""))
 
 
-def rasterise(inside):
+def rasterise(inside, width=SIZE, height=SIZE):
     """inside(x, y) with x, y in [-1, 1], y up -> bool."""
     rows = []
-    for py in range(SIZE):
+    for py in range(height):
         row = []
-        for px in range(SIZE):
+        for px in range(width):
             hits = 0
             for sy in range(SAMPLES):
                 for sx in range(SAMPLES):
-                    x = ((px + (sx + 0.5) / SAMPLES) / SIZE) * 2.0 - 1.0
-                    y = 1.0 - ((py + (sy + 0.5) / SAMPLES) / SIZE) * 2.0
+                    x = ((px + (sx + 0.5) / SAMPLES) / width) * 2.0 - 1.0
+                    y = 1.0 - ((py + (sy + 0.5) / SAMPLES) / height) * 2.0
                     hits += inside(x, y)
             row.append(round(255 * hits / (SAMPLES * SAMPLES)))
         rows.append(row)
@@ -77,15 +79,27 @@ def lock(x, y):
     return (body and not keyhole) or ring or legs
 
 
+def bubble(x, y):
+    # x and y span the picture's width and height; the body leaves the lower left corner
+    # to the tail, a triangle from the body's bottom edge down to the corner.
+    body = rounded_box(x, y, 0.1, 0.25, 0.88, 0.7, 0.22)
+    tail = y <= -0.4 and x >= -1.0 + (y + 1.0) * 0.1 and x <= -0.35 - (-0.4 - y) * 1.05
+    return body or tail
+
+
 def main():
     parser = argparse.ArgumentParser()
     here = os.path.dirname(os.path.abspath(__file__))
     parser.add_argument("--out", default=os.path.join(here, "..", "assets", "Texture", "UI"))
     args = parser.parse_args()
     os.makedirs(args.out, exist_ok=True)
-    for name, shape in (("Circle", circle), ("Lock", lock)):
+    for name, shape, width, height in (
+        ("Circle", circle, SIZE, SIZE),
+        ("Lock", lock, SIZE, SIZE),
+        ("Bubble", bubble, 2 * SIZE, SIZE),
+    ):
         path = os.path.join(args.out, name + ".png")
-        write_png(path, SIZE, rasterise(shape))
+        write_png(path, width, height, rasterise(shape, width, height))
         print("wrote", os.path.relpath(path))
 
 

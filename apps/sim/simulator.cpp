@@ -9,6 +9,7 @@
 #include <type_traits>
 
 #include "apps/sim/autoplay.h"
+#include "apps/sim/guide_autoplay.h"
 #include "apps/sim/run_summary.h"
 #include "apps/sim/trace.h"
 #include "apps/sim/trace_hooks.h"
@@ -132,6 +133,7 @@ struct Simulator::State {
     InputScript script;
     std::vector<bool> pressed;
     AutoplayBot bot;
+    GuideAutoplay guideBot;
     bool touching = false;
     uint64_t frame = 0;
 
@@ -198,7 +200,11 @@ void Simulator::Step() {
     const double t = now();
     bool wantTouch = false;
     for (auto& span : s.script.touches) wantTouch = wantTouch || (t >= span.start && t < span.end);
-    if (s.options.autoplay) wantTouch = wantTouch || s.bot.WantsTouch(*s.engine);
+    if (s.options.autoplay) {
+        // A tutorial step on screen decides the bot's finger; otherwise the steering does.
+        const std::optional<bool> guideTouch = s.guideBot.Touch(*s.engine, s.touching);
+        wantTouch = wantTouch || (guideTouch ? *guideTouch : s.bot.WantsTouch(*s.engine));
+    }
     if (wantTouch != s.touching) {
         s.touching = wantTouch;
         if (wantTouch)

@@ -1,6 +1,6 @@
 #pragma once
 // The simulator's trace: JSON Lines, one object per line, each with the game time `t`, the
-// `frame` and a `kind` ("event", "log", "scene", "ui", "spawn", "sound", "save", "end").
+// `frame` and a `kind` ("event", "log", "scene", "ui", "spawn", "sound", "save", "guide", "end").
 // Numbers are rounded to four decimals so that a trace reads well and compares exactly.
 
 #include <cstdint>

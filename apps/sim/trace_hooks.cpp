@@ -9,6 +9,7 @@
 #include "game/gameplay/ball_manager.h"
 #include "game/screens/ui_base.h"
 #include "game/screens/ui_manager.h"
+#include "game/tutorial/guide_manager.h"
 
 namespace spinhole::sim {
 namespace {
@@ -76,6 +77,13 @@ TraceHooks::TraceHooks(eng::Engine& engine, TraceWriter& trace) : trace_(trace) 
         line["name"] = name;
         trace_.Write(line);
     });
+    GuideManager::SetGuideObserver([this](std::string_view op, GuideId id) {
+        if (!trace_.writing()) return;
+        auto line = trace_.Line("guide");
+        line["op"] = op;
+        line["id"] = static_cast<int32_t>(id);
+        trace_.Write(line);
+    });
     JsonSaveUtils::SetSaveObserver([this](std::string_view file) {
         if (!trace_.writing()) return;
         auto line = trace_.Line("save");
@@ -90,6 +98,7 @@ TraceHooks::~TraceHooks() {
     BallManager::SetSpawnObserver(nullptr);
     AudioManager::SetSoundObserver(nullptr);
     JsonSaveUtils::SetSaveObserver(nullptr);
+    GuideManager::SetGuideObserver(nullptr);
     UIManager::SetScreenObserver(nullptr);
 }
 

@@ -54,6 +54,8 @@ float UniformScale(const glm::mat4& m) {
 }
 
 constexpr glm::vec2 kFullUv[4] = {{0, 1}, {1, 1}, {1, 0}, {0, 0}};
+// The same picture mirrored left to right (a sprite's flipX).
+constexpr glm::vec2 kMirroredUv[4] = {{1, 1}, {0, 1}, {0, 0}, {1, 0}};
 
 }  // namespace
 
@@ -233,7 +235,7 @@ void GlRenderer::AddSprite(const SpriteRenderer& sprite) {
                                   glm::vec3(world * glm::vec4(h.x, -h.y, 0, 1)),
                                   glm::vec3(world * glm::vec4(h.x, h.y, 0, 1)),
                                   glm::vec3(world * glm::vec4(-h.x, h.y, 0, 1))};
-    quads_.Add(corners, kFullUv, Multiply(sprite.color, m.color()),
+    quads_.Add(corners, sprite.flipX ? kMirroredUv : kFullUv, Multiply(sprite.color, m.color()),
                {textured ? QuadMode::Picture : QuadMode::Solid});
 }
 

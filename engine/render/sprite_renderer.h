@@ -17,6 +17,8 @@ class SpriteRenderer : public Renderer, public AnimatedGraphic {
 public:
     Color color = Color::White();
     glm::vec2 size{1.0f};
+    // Mirrors the picture left to right (the quad and the object's transform stay as they are).
+    bool flipX = false;
 
     // Loads the picture asset at `path`; a missing path logs a warning and clears it.
     void SetPicture(std::string_view path);

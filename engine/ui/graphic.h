@@ -17,6 +17,10 @@ public:
     Color color = Color::White();
     // When false the pointer passes through to whatever lies beneath.
     bool raycastTarget = true;
+    // A press that lands here is the element's and still counts as a touch of the world
+    // beneath (UISystem::pressOnUI stays false): an overlay that watches presses without
+    // taking them from the game.
+    bool sharesPressWithWorld = false;
 
     float alpha() const { return color.a; }
     void SetAlpha(float value) { color.a = value; }

@@ -168,7 +168,8 @@ void UISystem::PointerDown(glm::vec2 position) {
     if (pressOpen_) PointerUp(position, false);  // the previous release never arrived
 
     GameObject* hit = Raycast(position);
-    lastDownOnUI_ = hit != nullptr;
+    const Graphic* hitGraphic = hit ? hit->GetComponent<Graphic>() : nullptr;
+    lastDownOnUI_ = hit != nullptr && !(hitGraphic && hitGraphic->sharesPressWithWorld);
     lastDownObject_ = hit;
     pressOpen_ = true;
     pressPosition_ = position;

@@ -68,7 +68,8 @@ public:
     GameObject* Raycast(glm::vec2 screenPoint) const;
 
     // Whether the last pointer-down landed on a screen element (a raycast target), and
-    // which one; the object reads null once destroyed.
+    // which one; the object reads null once destroyed. A hit graphic that shares its press
+    // with the world (Graphic::sharesPressWithWorld) counts as no screen element here.
     bool lastDownOnUI() const { return lastDownOnUI_; }
     GameObject* lastDownObject() const;
     // True while the pointer is held after a down that landed on a screen element.

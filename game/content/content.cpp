@@ -7,6 +7,7 @@
 #include "game/content/ball_templates.h"
 #include "game/content/effect_templates.h"
 #include "game/content/game_scene.h"
+#include "game/content/guide_templates.h"
 #include "game/content/skin_content.h"
 #include "game/content/start_scene.h"
 #include "game/content/ui_templates.h"
@@ -31,6 +32,7 @@ void RegisterContent(eng::Engine& engine) {
     RegisterEffectTemplates(engine);
     RegisterSkinContent(engine);
     RegisterUITemplates(engine);
+    RegisterGuideTemplates(engine.assets());
     engine.scenes().Register("Start", BuildStartScene);
     engine.scenes().Register("Game", BuildGameScene);
 }

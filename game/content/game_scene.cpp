@@ -30,6 +30,7 @@
 #include "game/progress/player_manager.h"
 #include "game/progress/shop_manager.h"
 #include "game/telemetry/talk_data_manager.h"
+#include "game/tutorial/guide_manager.h"
 
 namespace spinhole {
 namespace {
@@ -152,6 +153,7 @@ void BuildGameScene(eng::Engine& e) {
     managers->AddComponent<EffectManager>();
     managers->AddComponent<PlayerManager>();
     managers->AddComponent<ShopManager>();
+    managers->AddComponent<GuideManager>();
     managers->AddComponent<GameControl>();
 
     GameObject* spawner = e.CreateGameObject("BallManager");

@@ -2,6 +2,7 @@
 // The four tutorial steps, in order.
 
 #include <cstdint>
+#include <string_view>
 
 namespace spinhole {
 
@@ -11,5 +12,8 @@ enum class GuideId : int32_t {
     ScoreBallBlack = 3,
     GetProp = 4,
 };
+
+// The step's name as written in log lines ("GetProp"); the number itself for other values.
+std::string_view GuideIdName(GuideId id);
 
 }  // namespace spinhole

@@ -11,6 +11,7 @@
 #include "apps/sim/simulator.h"
 #include "engine/core/files.h"
 #include "game/gameplay/game_control.h"
+#include "tests/apps/passed_tutorial.h"
 
 namespace spinhole::sim {
 namespace {
@@ -27,6 +28,7 @@ TEST(ProgressScenario, TwoRunsKeepTheBestOfBothAndTheMusicFollowsTheScore) {
     o.dataDir = (dir / "data").string();
     o.traceFile = (dir / "trace.jsonl").string();
     fs::create_directories(dir);
+    WritePassedTutorial(o.dataDir);  // these runs are about the records
 
     Simulator sim(o);
     sim.Begin();

@@ -5,10 +5,14 @@
 #include <gtest/gtest.h>
 
 #include <cstdlib>
+#include <filesystem>
+#include <functional>
 #include <memory>
 #include <set>
 #include <string>
 #include <vector>
+
+#include <unistd.h>
 
 #include "apps/sim/simulator.h"
 #include "engine/core/engine.h"
@@ -21,6 +25,10 @@
 #include "game/gameplay/game_control.h"
 #include "game/gameplay/player_ball.h"
 #include "game/screens/ui_manager.h"
+#include "game/tutorial/guide_dialog_item.h"
+#include "game/tutorial/guide_manager.h"
+#include "game/tutorial/ui_guide.h"
+#include "tests/apps/passed_tutorial.h"
 
 namespace spinhole {
 namespace {
@@ -80,7 +88,12 @@ protected:
     // Offscreen whatever the machine has: no display is needed, and none is used if there is.
     static void SetUpTestSuite() { setenv("SDL_VIDEODRIVER", "offscreen", 1); }
 
-    void TearDown() override { Stop(); }
+    void TearDown() override {
+        Stop();
+        for (int i = 1; i <= plays_; ++i)
+            std::filesystem::remove_all(testing::TempDir() + "/screenshot_data_" +
+                                        std::to_string(::getpid()) + "_" + std::to_string(i));
+    }
 
     // One window at a time, and the renderer goes before the engine it draws.
     void Stop() {
@@ -88,13 +101,19 @@ protected:
         sim_.reset();
     }
 
-    // Runs the app from `scene` for `seconds` of game time with a fixed seed.
-    void Play(const char* scene, double seconds, bool autoplay) {
+    // Runs the app from `scene` for `seconds` of game time with a fixed seed; the tutorial
+    // runs only when asked for (a fresh data folder), otherwise it has been passed.
+    void Play(const char* scene, double seconds, bool autoplay, bool withTutorial = false) {
         Stop();
         sim::SimOptions options;
         options.scene = scene;
         options.seed = 2;
         options.autoplay = autoplay;
+        // A folder of this process's own: ctest runs the tests side by side.
+        options.dataDir = testing::TempDir() + "/screenshot_data_" + std::to_string(::getpid()) +
+                          "_" + std::to_string(++plays_);
+        std::filesystem::remove_all(options.dataDir);
+        if (!withTutorial) sim::WritePassedTutorial(options.dataDir);
         sim_ = std::make_unique<sim::Simulator>(options);
         sim_->Begin();
         eng::platform::WindowAppOptions windowOptions;
@@ -122,6 +141,7 @@ protected:
 
     std::unique_ptr<sim::Simulator> sim_;
     std::unique_ptr<eng::platform::WindowApp> window_;
+    int plays_ = 0;
 };
 
 TEST_F(Screenshot, FieldShowsThePlayerBallAndTheBlackHole) {
@@ -243,6 +263,62 @@ TEST_F(Screenshot, ScreensDrawTheirTexts) {
         for (size_t i = 0; i < changed.size(); ++i) outside += changed[i] && !insideSome[i];
         EXPECT_EQ(outside, 0) << "pixels of texts drawn outside their rectangles";
     }
+}
+
+// A first run's tutorial: the tip line over the field and the speech bubble with its text
+// beside the thing it points at, both visible on the screen.
+TEST_F(Screenshot, TutorialShowsItsTipAndBubble) {
+    Play("Game", 0.0, true, /*withTutorial=*/true);
+    UIGuide* overlay = nullptr;
+    GuideDialogItem* bubble = nullptr;
+    for (int frame = 0; frame < 120 * 30 && !bubble; ++frame) {
+        sim_->Step();
+        overlay = dynamic_cast<UIGuide*>(UIManager::instance()->GetOpenUI("UIGuide"));
+        bubble = overlay ? engine().FindObjectOfType<GuideDialogItem>() : nullptr;
+    }
+    ASSERT_NE(bubble, nullptr) << "a step with a bubble within the first run";
+    for (int frame = 0; frame < 36; ++frame) sim_->Step();  // popped in, tip faded in
+    ASSERT_EQ(UIManager::instance()->GetOpenUI("UIGuide"), overlay) << "the bot has not tapped yet";
+    ASSERT_FALSE(overlay->tipText->text.empty());
+    ASSERT_FALSE(bubble->dialogText->text.empty());
+    const Shot shot = Render();
+    Save(shot, "tutorial");
+
+    // Pixels that change when `hide` makes something invisible, inside a screen rectangle.
+    const auto changedBy = [&](const eng::Rect& rect, const std::function<void(bool)>& hide) {
+        hide(true);
+        const Shot without = Render();
+        hide(false);
+        int changed = 0;
+        ForPixelsIn(rect, 0, [&](int x, int y) {
+            const glm::ivec3 a = shot.At(x, y), b = without.At(x, y);
+            changed += std::abs(a.r - b.r) + std::abs(a.g - b.g) + std::abs(a.b - b.b) > 24;
+        });
+        return changed;
+    };
+    eng::Text* tip = overlay->tipText.get();
+    const float tipAlpha = tip->alpha();
+    const eng::Rect tipRect = [&] {
+        for (const eng::UIDrawItem& item : engine().ui().DrawList())
+            if (item.text == tip) return item.screenRect;
+        return eng::Rect{};
+    }();
+    EXPECT_GT(changedBy(tipRect, [&](bool h) { tip->SetAlpha(h ? 0.0f : tipAlpha); }), 200)
+        << "the tip line is drawn";
+
+    // The bubble's text, on its picture, around where the camera puts the text.
+    const eng::Camera* camera = eng::Camera::main();
+    ASSERT_NE(camera, nullptr);
+    const glm::vec2 textAt(camera->WorldToScreenPoint(bubble->dialogText->transform()->position()));
+    const eng::Rect textRect{textAt.x - 160, textAt.y - 60, 320, 120};
+    eng::WorldText* text = bubble->dialogText.get();
+    EXPECT_GT(changedBy(textRect, [&](bool h) { text->SetAlpha(h ? 0.0f : 1.0f); }), 100)
+        << "the bubble's text at " << textAt.x << ", " << textAt.y;
+    eng::SpriteRenderer* picture = bubble->img.get();
+    const float pictureAlpha = picture->alpha();
+    EXPECT_GT(changedBy(textRect, [&](bool h) { picture->SetAlpha(h ? 0.0f : pictureAlpha); }),
+              1000)
+        << "the bubble's picture behind its text";
 }
 
 }  // namespace

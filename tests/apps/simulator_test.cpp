@@ -15,6 +15,7 @@
 #include "apps/sim/simulator.h"
 #include "engine/core/files.h"
 #include "game/gameplay/game_control.h"
+#include "tests/apps/passed_tutorial.h"
 
 namespace spinhole::sim {
 namespace {
@@ -171,6 +172,8 @@ TEST(SimulatorRun, WithoutTouchingTheBallFallsIntoTheCentreAndTheRunEnds) {
     TempDir dir("spinhole-sim-fall");
     SimOptions o;
     o.seconds = 40;
+    o.dataDir = dir.file("data");
+    WritePassedTutorial(o.dataDir);
     o.traceFile = dir.file("trace.jsonl");
     SimResult r = Simulator(o).Run();
     auto trace = ReadTrace(o.traceFile);
@@ -185,7 +188,10 @@ TEST(SimulatorRun, WithoutTouchingTheBallFallsIntoTheCentreAndTheRunEnds) {
 }
 
 TEST(SimulatorRun, TheAutoplayBotLastsSeveralLevels) {
+    TempDir dir("spinhole-sim-bot");
     SimOptions o;
+    o.dataDir = dir.file("data");
+    WritePassedTutorial(o.dataDir);
     o.seed = 2;
     o.seconds = 120;
     o.autoplay = true;

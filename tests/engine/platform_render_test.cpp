@@ -14,6 +14,7 @@
 #include "engine/platform/window_app.h"
 #include "engine/render/camera.h"
 #include "engine/render/mesh_renderer.h"
+#include "engine/render/sprite_renderer.h"
 #include "engine/ui/canvas.h"
 #include "engine/ui/canvas_group.h"
 #include "engine/ui/image.h"
@@ -217,6 +218,45 @@ TEST(PlatformRender, OverlayImagesBlendWithTheirGroupAlpha) {
         group->alpha = c.alpha;
         app.Step(1.0 / 120);
         EXPECT_NEAR(Render(app, {108, 192}).At(54, 96).g, c.expected, 3);
+    }
+}
+
+// A mirrored sprite shows its picture the other way round: the speech bubble's tail, in the
+// picture's lower left corner, moves to the lower right.
+TEST(PlatformRender, FlippedSpritesMirrorTheirPicture) {
+    EngineOptions options;
+    options.assetsDir = SPINHOLE_ASSETS_DIR;
+    Engine engine(std::move(options));
+    GameObject* cam = engine.CreateGameObject("Main Camera");
+    cam->transform()->SetPosition({0, 20, 0});
+    cam->transform()->SetEulerAngles({90, 0, 0});
+    Camera* camera = cam->AddComponent<Camera>();
+    camera->backgroundColor = Color::Black();
+    GameObject* go = engine.CreateGameObject("Bubble");
+    go->transform()->SetEulerAngles({90, 0, 0});
+    auto* sprite = go->AddComponent<SpriteRenderer>();
+    sprite->SetPicture("Texture/UI/Bubble");
+    ASSERT_NE(sprite->picture(), nullptr);
+    sprite->size = {8, 4};
+    WindowApp app(engine, Offscreen(false));
+    ASSERT_TRUE(app.ok());
+    app.Step(1.0 / 120);
+
+    // Brightness at a point of the sprite given in its own half sizes (-1 to 1).
+    const auto at = [&](const Pixels& p, float x, float y) {
+        const glm::vec3 world =
+            go->transform()->localToWorldMatrix() *
+            glm::vec4(x * sprite->size.x * 0.5f, y * sprite->size.y * 0.5f, 0, 1);
+        const glm::ivec3 c = p.AtScreen(glm::vec2(camera->WorldToScreenPoint(world)));
+        return c.r + c.g + c.b;
+    };
+    for (bool flip : {false, true}) {
+        SCOPED_TRACE(flip);
+        sprite->flipX = flip;
+        const Pixels p = Render(app, {540, 960});
+        EXPECT_GT(at(p, 0, 0.2f), 600) << "the body in the middle";
+        EXPECT_GT(at(p, flip ? 0.86f : -0.86f, -0.86f), 600) << "the tail";
+        EXPECT_LT(at(p, flip ? -0.86f : 0.86f, -0.86f), 60) << "no tail on the other side";
     }
 }
 

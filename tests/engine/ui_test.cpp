@@ -185,6 +185,27 @@ TEST(UIPointer, PressStateTellsWhetherTheFingerIsOnTheUI) {
     EXPECT_EQ(f.engine.ui().lastDownObject(), nullptr);
 }
 
+// An element that shares its presses with the world still gets them, but the press does not
+// count as one on the screen, even once the element is gone.
+TEST(UIPointer, AnElementSharingItsPressesLeavesThePressToTheWorld) {
+    PointerFixture f;
+    f.b->sharesPressWithWorld = true;
+    f.Down(kOverlap);
+    f.Frame();
+    EXPECT_EQ(f.log, (Log{"B:down"}));
+    EXPECT_FALSE(f.engine.ui().pressOnUI());
+    EXPECT_FALSE(f.engine.ui().lastDownOnUI());
+    f.engine.Destroy(f.b->gameObject());
+    f.Frame();
+    EXPECT_FALSE(f.engine.ui().pressOnUI());
+    f.Up(kOverlap);
+    f.Frame();
+
+    f.Down(kOnlyA);  // A keeps its presses
+    f.Frame();
+    EXPECT_TRUE(f.engine.ui().pressOnUI());
+}
+
 TEST(UIPointer, PressedElementDestroyedBeforeReleaseGetsNothing) {
     PointerFixture f;
     f.Down(kOnlyB);

@@ -1,0 +1,119 @@
+// The tutorial overlay driven by a finger on the screen: the spin step's pause and resume,
+// its end by the ball's turn, and the tap steps' guard.
+#include <gtest/gtest.h>
+
+#include "tests/game/tutorial/guide_scene.h"
+
+namespace spinhole::tutorial_testing {
+namespace {
+
+using GuideOverlay = GuideScene;
+
+float TipAlpha(UIGuide* screen) {
+    return screen->tipText->alpha();
+}
+
+TEST_F(GuideOverlay, SpinStepRunsOnlyWhileTouchedAndEndsByTheTurnAlone) {
+    LoadGame();
+    UIGuide* screen = overlay();
+    ASSERT_NE(screen, nullptr);
+    EXPECT_EQ(screen->tipText->text, guide().GetGuideData()->GetDesc());
+    EXPECT_FALSE(screen->tipText->text.empty());
+    EXPECT_TRUE(control()->inPause());
+
+    // No guard for this step: a press at once resumes the run. Pressing and releasing
+    // alternates the run between going on and paused, and the turn stands still meanwhile.
+    eng::Ref<UIGuide> open = screen;
+    Press();
+    Step();
+    EXPECT_FALSE(control()->inPause());
+    for (int round = 0; round < 3; ++round) {
+        SCOPED_TRACE(round);
+        Step(2);
+        Release();
+        Step();
+        EXPECT_TRUE(control()->inPause());
+        const float pausedAt = ball().rotation;
+        Run(0.25f);
+        EXPECT_EQ(ball().rotation, pausedAt) << "a paused run does not turn";
+        ASSERT_TRUE(open);
+        EXPECT_FLOAT_EQ(TipAlpha(screen), 1.0f) << "the tip is back";
+        Press();
+        Step();
+        EXPECT_FALSE(control()->inPause());
+    }
+    Run(0.1f);
+    ASSERT_TRUE(open);
+    EXPECT_LT(TipAlpha(screen), 0.6f) << "the tip fades out while touched";
+    EXPECT_GT(ball().rotation, 0.0f);
+    ASSERT_LT(ball().rotation, UIGuide::kSpinDegrees) << "still short of the turn";
+
+    // The finger stays down: the turn alone ends the step.
+    int frames = 0;
+    while (overlay() && frames++ < 600) Step();
+    EXPECT_EQ(overlay(), nullptr);
+    EXPECT_GE(ball().rotation, UIGuide::kSpinDegrees);
+    EXPECT_EQ(CurrentStep(), 1);
+    EXPECT_TRUE(CurrentStepEnded());
+    EXPECT_FALSE(control()->inPause());
+    EXPECT_EQ(recorder->Count(GameEventType::GuideEnd), 1);
+    // The press began on the overlay and is still the ball's: it keeps turning.
+    const float closedAt = ball().rotation;
+    Run(0.1f);
+    EXPECT_GT(ball().rotation, closedAt);
+}
+
+TEST_F(GuideOverlay, TapStepsIgnoreTapsInTheirFirstThirdOfASecond) {
+    const struct {
+        float tapAfter;
+        bool ends;
+    } cases[] = {{0.2f, false}, {0.4f, true}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.tapAfter);
+        LoadGame();
+        SpinThroughStepOne();
+        ASSERT_EQ(CurrentStep(), 1);
+        ASSERT_TRUE(CurrentStepEnded());
+        guide().CheckGuide(GuideId::NoBlackCenter);
+        ASSERT_EQ(CurrentStep(), 2);
+        UIGuide* screen = overlay();
+        ASSERT_NE(screen, nullptr);
+        EXPECT_TRUE(control()->inPause());
+        EXPECT_FALSE(screen->canTouch());
+
+        Run(c.tapAfter);
+        Tap();
+        EXPECT_EQ(CurrentStepEnded(), c.ends);
+        EXPECT_EQ(overlay() == nullptr, c.ends);
+        EXPECT_EQ(control()->inPause(), !c.ends);
+        EXPECT_EQ(recorder->Count(GameEventType::GuideEnd), c.ends ? 2 : 1);
+    }
+}
+
+// Space spins the ball as the finger does, so it also works the overlay.
+TEST_F(GuideOverlay, TheSpaceKeyPressesLikeTheFinger) {
+    LoadGame();
+    const auto key = [&](bool down) {
+        engine_->input().QueueKey(eng::Key::Space, down);
+        Step();
+    };
+    key(true);
+    EXPECT_FALSE(control()->inPause());
+    key(false);
+    EXPECT_TRUE(control()->inPause());
+    key(true);
+    for (int i = 0; i < 600 && overlay(); ++i) Step();
+    EXPECT_TRUE(CurrentStepEnded()) << "held down until the turn";
+    key(false);
+
+    guide().CheckGuide(GuideId::NoBlackCenter);
+    ASSERT_EQ(CurrentStep(), 2);
+    Run(0.4f);
+    key(true);
+    EXPECT_TRUE(CurrentStepEnded());
+    EXPECT_EQ(overlay(), nullptr);
+    EXPECT_FALSE(control()->inPause());
+}
+
+}  // namespace
+}  // namespace spinhole::tutorial_testing

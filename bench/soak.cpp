@@ -54,7 +54,8 @@ int main(int argc, char** argv) {
     options.seconds = 3600;
     for (int i = 1; i + 1 < argc; i += 2) {
         if (std::strcmp(argv[i], "--seconds") == 0) options.seconds = std::atof(argv[i + 1]);
-        if (std::strcmp(argv[i], "--seed") == 0) options.seed = std::strtoull(argv[i + 1], nullptr, 10);
+        if (std::strcmp(argv[i], "--seed") == 0)
+            options.seed = std::strtoull(argv[i + 1], nullptr, 10);
     }
 
     int warnings = 0;

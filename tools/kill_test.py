@@ -23,7 +23,7 @@ import sys
 import tempfile
 import time
 
-SAVE_FILES = ("playerdata.json", "ShopBallData.json")
+SAVE_FILES = ("playerdata.json", "ShopBallData.json", "GuideSaveData.json")
 RECORDS = ("highScore", "maxRound", "maxLevel", "maxHeight", "deadTime")
 
 
@@ -79,6 +79,10 @@ def check_files(folder, last, round_number):
                 if now < before:
                     fail(f"round {round_number}: {key} went back from {before} to {now}")
                 last[key] = now
+        elif name == "GuideSaveData.json":
+            if last.get("tutorial passed") and not record.get("isPass"):
+                fail(f"round {round_number}: the passed tutorial was forgotten")
+            last["tutorial passed"] = record.get("isPass", False)
         else:
             for entry in record.get("shopList", []):
                 key = "ads " + entry["id"]

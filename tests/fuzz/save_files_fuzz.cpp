@@ -1,6 +1,7 @@
 // libFuzzer target: any bytes as each save file, loaded by its real owner (the records and
-// skin managers, with the packaged skin table) in an engine that keeps its files in memory.
-// Loading never crashes, and load -> save -> load -> save writes the same text twice.
+// skin managers, with the packaged skin table; the tutorial's file as its manager loads it)
+// in an engine that keeps its files in memory. Loading never crashes, and load -> save ->
+// load -> save writes the same text twice.
 //
 // The first input byte picks the file; the rest is its content.
 #include <cstddef>
@@ -10,8 +11,10 @@
 
 #include "engine/core/engine.h"
 #include "engine/core/game_object.h"
+#include "game/foundation/json_save_utils.h"
 #include "game/progress/player_manager.h"
 #include "game/progress/shop_manager.h"
+#include "game/tutorial/guide_manager.h"
 
 namespace spinhole {
 namespace {
@@ -61,17 +64,28 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     if (size == 0) return 0;
     World& world = TheWorld();
     const std::string content(reinterpret_cast<const char*>(data) + 1, size - 1);
-    switch (data[0] % 2) {
+    switch (data[0] % 3) {
         case 0:
             CheckStable(
                 world, PlayerManager::dataSavePath, content,
                 [&] { world.players->LoadPlayerData(); }, [&] { world.players->SavePlayerData(); });
             break;
-        default:
+        case 1:
             CheckStable(
-                world, ShopManager::shopBallListStoreKey, content,
-                [&] { world.shop->LoadData(); }, [&] { world.shop->SaveData(); });
+                world, ShopManager::shopBallListStoreKey, content, [&] { world.shop->LoadData(); },
+                [&] { world.shop->SaveData(); });
             break;
+        default: {
+            GuideSaveData guide;
+            CheckStable(
+                world, GuideManager::GuideSaveDataStoreKey, content,
+                [&] {
+                    guide =
+                        JsonSaveUtils::LoadJson<GuideSaveData>(GuideManager::GuideSaveDataStoreKey);
+                },
+                [&] { JsonSaveUtils::SaveJson(GuideManager::GuideSaveDataStoreKey, guide); });
+            break;
+        }
     }
     return 0;
 }

@@ -124,7 +124,8 @@ TEST_F(ThreadUtilTest, EightProducersOfAHundredThousandActionsWithThrowingOnesMi
 
     for (int p = 0; p < kProducers; ++p) {
         SCOPED_TRACE(p);
-        ASSERT_EQ(received[p].size(), static_cast<size_t>(kPerProducer - kPerProducer / kThrowEvery));
+        ASSERT_EQ(received[p].size(),
+                  static_cast<size_t>(kPerProducer - kPerProducer / kThrowEvery));
         int expected = 0;
         for (int got : received[p]) {
             if (expected % kThrowEvery == kThrowEvery - 1) ++expected;  // the throwing one

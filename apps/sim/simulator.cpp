@@ -11,6 +11,7 @@
 #include "apps/sim/autoplay.h"
 #include "apps/sim/guide_autoplay.h"
 #include "apps/sim/run_summary.h"
+#include "apps/sim/screen_presser.h"
 #include "apps/sim/trace.h"
 #include "apps/sim/trace_hooks.h"
 #include "engine/core/engine.h"
@@ -84,6 +85,24 @@ bool ParseSimArguments(const std::vector<std::string>& args, SimOptions& out, st
             if (!value(out.traceFile)) return false;
         } else if (a == "--scene") {
             if (!value(out.scene)) return false;
+        } else if (a == "--ads-latency" || a == "--ads-video") {
+            int frames = 0;
+            const int least = a == "--ads-video" ? 1 : 0;
+            if (!value(v) || !ParseNumber(v, frames) || frames < least)
+                return error = a + " takes a number of frames", false;
+            int sdk::StandInOptions::*field = a == "--ads-video" ? &sdk::StandInOptions::videoFrames
+                                                                 : &sdk::StandInOptions::loadFrames;
+            out.adsA.*field = frames;
+            out.adsB.*field = frames;
+        } else if (a == "--ads" || a == "--ads-a" || a == "--ads-b") {
+            if (!value(v)) return false;
+            sdk::StandInOptions parsed = a == "--ads-b" ? out.adsB : out.adsA;
+            if (!sdk::ParseVideoOutcome(v, parsed, error)) return error = a + ": " + error, false;
+            if (a != "--ads-b") out.adsA = parsed;
+            if (a != "--ads-a") {
+                out.adsB.outcome = parsed.outcome;
+                out.adsB.loadErrorCode = parsed.loadErrorCode;
+            }
         } else {
             error = "unknown option " + a;
             return false;
@@ -133,6 +152,7 @@ struct Simulator::State {
     InputScript script;
     std::vector<bool> pressed;
     AutoplayBot bot;
+    ScreenPresser presser;
     GuideAutoplay guideBot;
     bool touching = false;
     uint64_t frame = 0;
@@ -176,6 +196,12 @@ void Simulator::Begin() {
         s.options.assetsDir.empty() ? SPINHOLE_ASSETS_DIR : s.options.assetsDir;
     engineOptions.dataDir = s.dataDir;
     engineOptions.seed = s.options.seed;
+    // The ad SDK stand-ins count their latencies in this run's frames.
+    s.options.adsA.frameSeconds = s.options.dt;
+    s.options.adsB.frameSeconds = s.options.dt;
+    s.options.adsA.overlay = s.options.adsB.overlay = false;
+    sdk::SetStandInOptions(sdk::AdNetwork::A, s.options.adsA);
+    sdk::SetStandInOptions(sdk::AdNetwork::B, s.options.adsB);
     s.engine = std::make_unique<eng::Engine>(std::move(engineOptions));
     s.hooks = std::make_unique<TraceHooks>(*s.engine, s.trace);
 
@@ -217,7 +243,7 @@ void Simulator::Step() {
         s.pressed[i] = true;
         PressScreenHandler(*s.engine, s.script.presses[i].screen, s.script.presses[i].handler);
     }
-    if (s.options.autoplay) s.bot.PressMenus(*s.engine);
+    if (s.options.autoplay) s.presser.Press(*s.engine);
     ++s.frame;
     s.trace.SetClock(static_cast<double>(s.frame) * s.options.dt, s.frame);
     s.engine->Frame(s.options.dt);
@@ -265,7 +291,9 @@ int RunSimCommand(const std::vector<std::string>& args) {
         std::fprintf(
             stderr,
             "usage: spinhole sim [--seed N] [--seconds S] [--dt D] [--data-dir DIR]\n"
-            "                    [--input FILE] [--autoplay] [--trace FILE] [--scene NAME]\n");
+            "                    [--input FILE] [--autoplay] [--trace FILE] [--scene NAME]\n"
+            "                    [--ads|--ads-a|--ads-b "
+            "success|fail|close-early|load-error:CODE]\n");
         return 2;
     }
     // The trace has every line; the console shows what needs attention.

@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "apps/sim/input_script.h"
+#include "sdk/ad_common/stand_in_options.h"
 
 namespace eng {
 class Engine;
@@ -26,6 +27,10 @@ struct SimOptions {
     std::string traceFile;
     std::string scene = "Game";
     bool autoplay = false;
+    // How each ad network's stand-in answers (--ads, --ads-a, --ads-b); latencies are in
+    // simulated frames (--ads-latency: from a load to its answer, --ads-video: a video).
+    sdk::StandInOptions adsA;
+    sdk::StandInOptions adsB;
 };
 
 struct SimResult {

@@ -3,12 +3,14 @@
 #include "engine/core/engine.h"
 #include "engine/core/log.h"
 #include "engine/core/scene_manager.h"
+#include "game/ads/ads_interface.h"
 #include "game/audio/audio_manager.h"
 #include "game/foundation/game_events.h"
 #include "game/foundation/json_save_utils.h"
 #include "game/gameplay/ball_manager.h"
 #include "game/screens/ui_base.h"
 #include "game/screens/ui_manager.h"
+#include "game/telemetry/talk_data_manager.h"
 #include "game/tutorial/guide_manager.h"
 
 namespace spinhole::sim {
@@ -77,6 +79,28 @@ TraceHooks::TraceHooks(eng::Engine& engine, TraceWriter& trace) : trace_(trace) 
         line["name"] = name;
         trace_.Write(line);
     });
+    AdsTrace::SetObserver([this](const AdsTrace::Note& note) {
+        if (!trace_.writing()) return;
+        auto line = trace_.Line("ad");
+        line["op"] = note.op;
+        line["network"] = note.network;
+        line["request"] = note.request;
+        if (note.op == "answer") {
+            line["ok"] = note.ok;
+            line["code"] = note.code;
+        }
+        trace_.Write(line);
+    });
+    TalkDataManager::SetEventObserver(
+        [this](std::string_view eventId, const std::optional<TKEventParams>& params) {
+            if (!trace_.writing()) return;
+            auto line = trace_.Line("analytics");
+            line["id"] = eventId;
+            auto& map = line["params"] = TraceWriter::Json::object();
+            if (params)
+                for (const auto& [key, value] : *params) map[key] = value;
+            trace_.Write(line);
+        });
     GuideManager::SetGuideObserver([this](std::string_view op, GuideId id) {
         if (!trace_.writing()) return;
         auto line = trace_.Line("guide");
@@ -98,8 +122,10 @@ TraceHooks::~TraceHooks() {
     BallManager::SetSpawnObserver(nullptr);
     AudioManager::SetSoundObserver(nullptr);
     JsonSaveUtils::SetSaveObserver(nullptr);
+    AdsTrace::SetObserver(nullptr);
     GuideManager::SetGuideObserver(nullptr);
     UIManager::SetScreenObserver(nullptr);
+    TalkDataManager::SetEventObserver(nullptr);
 }
 
 void PressScreenHandler(eng::Engine&, const std::string& screen, const std::string& handler) {

@@ -2,6 +2,7 @@
 
 #include <chrono>
 #include <cstdio>
+#include <utility>
 
 #include "apps/sim/simulator.h"
 #include "engine/assets/assets.h"
@@ -10,6 +11,7 @@
 #include "engine/core/log.h"
 #include "engine/core/scene_manager.h"
 #include "game/content/content.h"
+#include "sdk/ad_common/stand_in_options.h"
 
 #ifdef SPINHOLE_HAS_WINDOW
 #include "engine/platform/openal_audio_backend.h"
@@ -50,6 +52,7 @@ void Usage() {
         "usage: spinhole [--data-dir DIR] [--seed N] [--scene NAME]\n"
         "       spinhole sim [--seed N] [--seconds S] [--dt D] [--data-dir DIR] [--input FILE]\n"
         "                    [--autoplay] [--trace FILE] [--scene NAME]\n"
+        "                    [--ads|--ads-a|--ads-b success|fail|close-early|load-error:CODE]\n"
         "       spinhole --screenshot FILE.png --seconds S [--seed N] [--autoplay] [--input "
         "FILE]\n");
 }
@@ -68,13 +71,23 @@ bool PlayInWindow(const sim::SimOptions& options) {
         eng::EnsureDirectory(engineOptions.dataDir);
         engineOptions.seed = options.seed;
         engineOptions.audioBackend = eng::platform::CreateAudioBackend();
+        // Videos are shown to the player: a countdown over the game and a close button.
+        for (auto [network, ads] : {std::pair{sdk::AdNetwork::A, options.adsA},
+                                    std::pair{sdk::AdNetwork::B, options.adsB}}) {
+            ads.overlay = true;
+            ads.frameSeconds = 1.0f / 120.0f;  // the window runs fixed 1/120 s steps
+            sdk::SetStandInOptions(network, ads);
+        }
         eng::Engine engine(std::move(engineOptions));
         RegisterContent(engine);
         eng::platform::WindowAppOptions windowOptions;
         windowOptions.assetsDir = engine.assets().rootDir();
         eng::platform::WindowApp window(engine, windowOptions);
         if (window.ok() && window.window() && !window.window()->offscreen()) {
-            window.onFocusChanged = [](bool focused) { OnAppFocusChanged(focused); };
+            window.onFocusChanged = [](bool focused) {
+                sdk::SetHostFocus(focused);
+                OnAppFocusChanged(focused);
+            };
             window.onBackgroundChanged = [](bool away) { OnAppBackgroundChanged(away); };
             engine.scenes().LoadScene(options.scene);
             window.Run();

@@ -10,7 +10,7 @@
 #include "engine/render/mesh_renderer.h"
 #include "engine/render/sprite_renderer.h"
 #include "engine/render/world_text.h"
-#include "game/ads/ads_manager.h"
+#include "game/ads/ads_setup.h"
 #include "game/audio/audio_manager.h"
 #include "game/content/looks.h"
 #include "game/foundation/game_events.h"
@@ -29,7 +29,7 @@
 #include "game/progress/ball_skin.h"
 #include "game/progress/player_manager.h"
 #include "game/progress/shop_manager.h"
-#include "game/telemetry/talk_data_manager.h"
+#include "game/telemetry/telemetry_settings.h"
 #include "game/tutorial/guide_manager.h"
 
 namespace spinhole {
@@ -144,8 +144,8 @@ void BuildGameScene(eng::Engine& e) {
     // These survive scene loads; the copies each later scene brings remove themselves, so a
     // run started straight in this scene has them too.
     e.CreateGameObject("AudioManager")->AddComponent<AudioManager>();
-    e.CreateGameObject("AdsManager")->AddComponent<AdsManager>();
-    e.CreateGameObject("TalkDataManager")->AddComponent<TalkDataManager>();
+    CreateAdsManagerObject(e);
+    AddTelemetryManagers(LoadTelemetrySettings());
 
     GameObject* managers = e.CreateGameObject("GameManagers");
     managers->AddComponent<GameEvents>();

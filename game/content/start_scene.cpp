@@ -6,7 +6,7 @@
 #include "engine/ui/rect_transform.h"
 #include "engine/ui/text.h"
 #include "engine/ui/ui_builder.h"
-#include "game/ads/ads_manager.h"
+#include "game/ads/ads_setup.h"
 #include "game/audio/audio_manager.h"
 #include "game/content/looks.h"
 #include "game/content/ui_kit.h"
@@ -18,7 +18,7 @@
 #include "game/progress/shop_manager.h"
 #include "game/screens/start_scene.h"
 #include "game/screens/ui_manager.h"
-#include "game/telemetry/talk_data_manager.h"
+#include "game/telemetry/telemetry_settings.h"
 
 namespace spinhole {
 namespace {
@@ -86,8 +86,8 @@ void BuildStartScene(eng::Engine& e) {
 
     // Created with the first scene and kept across loads; later copies remove themselves.
     e.CreateGameObject("AudioManager")->AddComponent<AudioManager>();
-    e.CreateGameObject("AdsManager")->AddComponent<AdsManager>();
-    e.CreateGameObject("TalkDataManager")->AddComponent<TalkDataManager>();
+    CreateAdsManagerObject(e);
+    AddTelemetryManagers(LoadTelemetrySettings());
 
     BuildCamera(e);
     BuildDecor(e);

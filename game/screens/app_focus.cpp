@@ -7,6 +7,7 @@
 #include "game/audio/audio_manager.h"
 #include "game/gameplay/game_control.h"
 #include "game/screens/ui_manager.h"
+#include "game/telemetry/talk_data_manager.h"
 
 namespace spinhole {
 namespace {
@@ -42,14 +43,23 @@ void SetMusicMuted(bool muted) {
     engine->audio().Step(0.0f);
 }
 
+void FlushAnalytics() {
+    if (TalkDataManager::HasInstance()) TalkDataManager::instance()->FlushEvents();
+}
+
 }  // namespace
 
 void OnAppFocusChanged(bool focused) {
-    if (!focused) PauseRunInPlay();
+    if (focused) return;
+    PauseRunInPlay();
+    FlushAnalytics();
 }
 
 void OnAppBackgroundChanged(bool inBackground) {
-    if (inBackground) PauseRunInPlay();
+    if (inBackground) {
+        PauseRunInPlay();
+        FlushAnalytics();
+    }
     SetMusicMuted(inBackground);
 }
 

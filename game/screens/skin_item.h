@@ -41,6 +41,9 @@ public:
     // Moves the cell to position `order` among the grid's children.
     void SetGameObjSiblingIndex(int order);
 
+    // Shows the lock and the red dot as the skin's state is now; also what the sort reads.
+    void RefreshUnlock();
+
     const std::string& skinId() const { return skinId_; }
     // Whether the skin can be unlocked now (what the grid's sort uses).
     bool isUnlock() const { return isUnlock_; }
@@ -56,7 +59,6 @@ private:
     eng::Routine RefreshIcon();
     void RefreshFrameColor();
     void RefreshSelect();
-    void RefreshUnlock();
 
     std::string skinId_;
     const TShopConfig* config = nullptr;

@@ -112,7 +112,11 @@ void UISkin::OnSelectSkin(const GameEventPayload& payload) {
     SendTKEvent(TKCustomEventId::clickSkinItem, curShopBallData->GetTKEventData());
 }
 
+// The screen hears UnlockSkin before the cells do, so the cells' states are refreshed here
+// first: sorting on their stale states would leave the unlocked skin behind locked ones.
 void UISkin::OnUnlockSkin() {
+    for (const auto& ref : skinItemList)
+        if (SkinItem* item = ref.get()) item->RefreshUnlock();
     SortUnlockList();
 }
 

@@ -1,7 +1,15 @@
 #pragma once
-// Analytics manager. For now only the entry point that game code calls; the SDK start-up,
-// profile and shutdown come with the telemetry subsystem. Virtual so that tests can watch it.
+// The analytics manager: starts and ends the analytics SDK (sdk/analytics) and passes the
+// game's custom events to it. Its scene object survives scene loads.
+//
+// At creation it always keeps its object across loads; only with both `appId` and
+// `channelId` set does it log "Init TK Data, ChannelId: <channel>", start the SDK, ask the
+// device id and register the account profile under it. At the end it logs "End TK Data" and
+// tells the SDK. Every event goes to the SDK's event call, ids or not (an SDK that was not
+// started keeps none). The SDK is pumped once per frame and flushed when the app loses the
+// focus or goes to the background. Virtual so that tests can watch it.
 
+#include <functional>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -20,6 +28,22 @@ public:
     // Hands one custom event to the analytics SDK; `param` is absent for the menu buttons.
     virtual void SendCustomEvent(std::string_view eventId,
                                  const std::optional<TKEventParams>& param = std::nullopt);
+    // The app lost the focus or went to the background: waiting events are written.
+    void FlushEvents();
+
+    void Update() override;
+
+    // Hears every event at the call, on the main thread (the simulator's trace).
+    using EventObserver =
+        std::function<void(std::string_view eventId, const std::optional<TKEventParams>& param)>;
+    static void SetEventObserver(EventObserver observer) { eventObserver_ = std::move(observer); }
+
+protected:
+    void OnInit() override;
+    void OnDestroyIns() override;
+
+private:
+    inline static EventObserver eventObserver_;
 };
 
 }  // namespace spinhole

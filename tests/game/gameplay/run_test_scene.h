@@ -97,6 +97,7 @@ public:
     void SendCustomEvent(std::string_view eventId,
                          const std::optional<TKEventParams>& param) override {
         events.emplace_back(std::string(eventId), param.value_or(TKEventParams{}));
+        TalkDataManager::SendCustomEvent(eventId, param);  // on to the SDK, as in the game
     }
 };
 

@@ -160,6 +160,10 @@ TEST_F(SkinScreenTest, ThreeWatchedAdsUnlockWithoutSelecting) {
     EXPECT_TRUE(scene.shop->GetShopBallData("3").isUnlock);
     EXPECT_FALSE(Shown(skin->btnLayout));
     EXPECT_FALSE(Shown(Cell(skin, "3")->lockImageList.front()));
+    // The grid is sorted on the cells' new states: the unlocked skin moves up to the front.
+    EXPECT_EQ(Order(skin),
+              (std::vector<std::string>{"1", "3", "2", "4", "5", "6", "7", "8", "9", "10"}));
+    EXPECT_EQ(skin->skinItemContent->children()[1]->gameObject(), Cell(skin, "3")->gameObject());
     EXPECT_EQ(scene.players->playerData().ballId, "1");  // still to be selected
     EXPECT_TRUE(log.Contains(eng::LogLevel::Info, "Watch Ad"));
     // The success event carries the map of the press: the count before that video.

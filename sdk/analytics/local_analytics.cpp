@@ -1,0 +1,122 @@
+#include "sdk/analytics/local_analytics.h"
+
+#include <cstdio>
+#include <ctime>
+
+#include <nlohmann/json.hpp>
+
+#include "engine/core/engine.h"
+#include "engine/core/log.h"
+#include "sdk/analytics/device_id.h"
+
+namespace spinhole::sdk {
+
+LocalAnalytics::LocalAnalytics(LocalAnalyticsOptions options) : options_(std::move(options)) {}
+
+LocalAnalytics::~LocalAnalytics() {
+    // No log lines here: this may run while the process tears its statics down.
+    if (writer_) writer_->Close();
+}
+
+std::chrono::system_clock::time_point LocalAnalytics::Now() const {
+    return options_.clock ? options_.clock() : std::chrono::system_clock::now();
+}
+
+std::string LocalAnalytics::FormatTime(std::chrono::system_clock::time_point t) {
+    using namespace std::chrono;
+    const auto ms = duration_cast<milliseconds>(t.time_since_epoch()).count();
+    std::time_t seconds = static_cast<std::time_t>(ms / 1000);
+    int millis = static_cast<int>(ms % 1000);
+    if (millis < 0) {
+        millis += 1000;
+        --seconds;
+    }
+    std::tm utc{};
+    gmtime_r(&seconds, &utc);
+    char text[64];
+    std::snprintf(text, sizeof text, "%04d-%02d-%02dT%02d:%02d:%02d.%03dZ", utc.tm_year + 1900,
+                  utc.tm_mon + 1, utc.tm_mday, utc.tm_hour, utc.tm_min, utc.tm_sec, millis);
+    return text;
+}
+
+void LocalAnalytics::Start(std::string_view appId, std::string_view channelId) {
+    if (writer_) return;  // started already: once per run of the app
+    appId_ = appId;
+    channelId_ = channelId;
+    std::string dataDir = options_.dataDir;
+    if (dataDir.empty() && eng::Engine::Current()) dataDir = eng::Engine::Current()->dataDir();
+    deviceId_ = LoadOrCreateDeviceId(dataDir);
+    EventSink* sink = options_.sink;
+    if (!sink && !dataDir.empty()) {
+        filePath_ = dataDir + "/" + kAnalyticsFile;
+        file_ = std::make_unique<EventFile>(filePath_, options_.fileSizeCap);
+        sink = file_.get();
+    }
+    if (!sink) return;  // nowhere to keep events: they are counted only
+    writer_ = MakeEventWriter(options_.writer, *sink, options_.queueCapacity);
+    waiting_ = 0;
+    failuresReported_ = 0;
+    dropsReported_ = 0;
+}
+
+void LocalAnalytics::CustomEvent(std::string_view eventId, const EventParams* params) {
+    if (!writer_) {
+        ++notKept_;
+        return;
+    }
+    const auto now = Now();
+    nlohmann::ordered_json line;
+    line["time"] = FormatTime(now);
+    line["deviceId"] = deviceId_;
+    line["eventId"] = eventId;
+    auto& map = line["params"] = nlohmann::ordered_json::object();
+    if (params)
+        for (const auto& [key, value] : *params) map[key] = value;
+    // Texts that are not valid UTF-8 are written with replacement characters, not refused.
+    writer_->Submit(line.dump(-1, ' ', false, nlohmann::json::error_handler_t::replace));
+    if (waiting_++ == 0) oldestWaiting_ = now;
+    if (waiting_ >= options_.batchSize) Flush();
+}
+
+void LocalAnalytics::Flush() {
+    if (!writer_) return;
+    writer_->RequestFlush();
+    waiting_ = 0;
+}
+
+void LocalAnalytics::Pump() {
+    if (!writer_) return;
+    if (waiting_ > 0 && Now() - oldestWaiting_ >= options_.maxBatchDelay) Flush();
+    writer_->Pump();
+    ReportWriterProblems();
+}
+
+void LocalAnalytics::End() {
+    if (!writer_) return;
+    writer_->Close();
+    ReportWriterProblems();
+    lastStats_ = writer_->stats();
+    writer_.reset();
+    file_.reset();
+}
+
+EventWriterStats LocalAnalytics::writerStats() const {
+    return writer_ ? writer_->stats() : lastStats_;
+}
+
+void LocalAnalytics::ReportWriterProblems() {
+    const uint64_t dropped = writer_->stats().dropped;
+    if (dropped > dropsReported_) {
+        eng::Log::Warning("analytics: " + std::to_string(dropped - dropsReported_) +
+                          " events dropped, the writer's queue was full");
+        dropsReported_ = dropped;
+    }
+    const uint64_t failures = file_ ? file_->failures() : 0;
+    if (failures > failuresReported_) {
+        eng::Log::Warning("analytics: could not write " +
+                          std::to_string(failures - failuresReported_) + " lines to " + filePath_);
+        failuresReported_ = failures;
+    }
+}
+
+}  // namespace spinhole::sdk

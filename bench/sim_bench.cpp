@@ -9,6 +9,8 @@
 // made anew because its pool keeps at most 10, the magnet component added again).
 //
 // For an instruction count: valgrind --tool=callgrind bench/sim_bench --frames 2000
+// The autoplay bot's own share is timed apart (bot_us_per_frame); for its instructions alone,
+// add --toggle-collect='*AutoplayBot::WantsTouch*' to the callgrind command.
 // To see where steady frames allocate: bench/sim_bench --frames 20000 --alloc-sites
 
 #include <benchmark/benchmark.h>
@@ -106,6 +108,21 @@ private:
     FrameTally steady_, burst_, creating_;
 };
 
+// Time spent in the bot, summed over the frames it is attached for.
+struct BotClock {
+    std::chrono::steady_clock::time_point entered;
+    std::chrono::duration<double> total{0};
+    void Attach(Simulator& sim) {
+        sim.MeterBot([this](bool entering) {
+            const auto now = std::chrono::steady_clock::now();
+            if (entering)
+                entered = now;
+            else
+                total += now - entered;
+        });
+    }
+};
+
 std::unique_ptr<Simulator> WarmSimulator() {
     SimOptions options;
     options.seed = 7;
@@ -121,6 +138,8 @@ void BM_SimulatedFrame(benchmark::State& state) {
     eng::Log::ClearSinks();
     auto sim = WarmSimulator();
     FrameSorter sorter;
+    BotClock bot;
+    bot.Attach(*sim);
     uint64_t frames = 0;
     for (auto _ : state) {
         sorter.Step(*sim);
@@ -138,6 +157,7 @@ void BM_SimulatedFrame(benchmark::State& state) {
     state.counters["allocs_per_burst_frame"] = burst.PerFrame();
     state.counters["creating_frames"] = static_cast<double>(creating.frames);
     state.counters["allocs_per_creating_frame"] = creating.PerFrame();
+    state.counters["bot_us_per_frame"] = 1e6 * bot.total.count() / static_cast<double>(frames);
     state.counters["score_balls"] = load.scoreBalls;
     state.counters["barriers"] = load.barriers;
     state.counters["level"] = load.level;
@@ -151,6 +171,8 @@ int RunFrames(long frames, bool recordSites) {
     auto sim = WarmSimulator();
     const FieldLoad load = ReadLoad();
     FrameSorter sorter;
+    BotClock bot;
+    bot.Attach(*sim);
     std::vector<bool> steadyFrame(static_cast<size_t>(frames), false);
     if (recordSites) bench::StartRecordingAllocationSites();
     const auto start = std::chrono::steady_clock::now();
@@ -165,8 +187,10 @@ int RunFrames(long frames, bool recordSites) {
     std::printf(
         "%ld frames from level %d (%d score balls, %d barriers, %zu objects) to level %d (%d "
         "score balls, %d barriers, %zu objects): %.2f us per frame\n",
-        frames, load.level, load.scoreBalls, load.barriers, load.objects, end.level,
-        end.scoreBalls, end.barriers, end.objects, seconds * 1e6 / static_cast<double>(frames));
+        frames, load.level, load.scoreBalls, load.barriers, load.objects, end.level, end.scoreBalls,
+        end.barriers, end.objects, seconds * 1e6 / static_cast<double>(frames));
+    std::printf("  of which the autoplay bot: %.2f us per frame\n",
+                bot.total.count() * 1e6 / static_cast<double>(frames));
     const std::pair<const char*, FrameKind> kinds[] = {{"steady", FrameKind::Steady},
                                                        {"burst", FrameKind::Burst},
                                                        {"creating", FrameKind::Creating}};

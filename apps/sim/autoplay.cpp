@@ -37,7 +37,11 @@ float DegreesAhead(float from, float to) {
 
 }  // namespace
 
-bool AutoplayBot::WantsTouch(eng::Engine&) {
+bool AutoplayBot::WantsTouch(eng::Engine& engine) {
+    return steering_ == Steering::Weak ? WeakWantsTouch() : planner_.WantsTouch(engine);
+}
+
+bool AutoplayBot::WeakWantsTouch() {
     if (!GameControl::HasInstance()) return false;
     GameControl* control = GameControl::instance();
     PlayerBall* ball = control->playerBall();

@@ -1,16 +1,14 @@
 #include "apps/sim/input_script.h"
 
-#include <charconv>
 #include <sstream>
+
+#include "engine/core/float_chars.h"
 
 namespace spinhole::sim {
 namespace {
 
 bool ParseSeconds(const std::string& word, double& out) {
-    const char* begin = word.data();
-    const char* end = begin + word.size();
-    auto [ptr, ec] = std::from_chars(begin, end, out);
-    return ec == std::errc() && ptr == end && out >= 0;
+    return eng::ParseFloatingText(word, out) && out >= 0;
 }
 
 }  // namespace

@@ -16,6 +16,7 @@
 #include "apps/sim/trace_hooks.h"
 #include "engine/core/engine.h"
 #include "engine/core/files.h"
+#include "engine/core/float_chars.h"
 #include "engine/core/log.h"
 #include "engine/core/scene_manager.h"
 #include "engine/input/input.h"
@@ -30,10 +31,12 @@ namespace {
 
 template <class T>
 bool ParseNumber(const std::string& word, T& out) {
-    auto [ptr, ec] = std::from_chars(word.data(), word.data() + word.size(), out);
-    if (ec != std::errc() || ptr != word.data() + word.size()) return false;
-    if constexpr (std::is_floating_point_v<T>) return std::isfinite(out);
-    return true;
+    if constexpr (std::is_floating_point_v<T>) {
+        return eng::ParseFloatingText(word, out) && std::isfinite(out);
+    } else {
+        auto [ptr, ec] = std::from_chars(word.data(), word.data() + word.size(), out);
+        return ec == std::errc() && ptr == word.data() + word.size();
+    }
 }
 
 std::string MakeTempDataDir() {
@@ -64,8 +67,16 @@ bool ParseSimArguments(const std::vector<std::string>& args, SimOptions& out, st
             return true;
         };
         std::string v;
-        if (a == "--autoplay") {
+        if (a == "--autoplay" || a == "--autoplay=planner") {
             out.autoplay = true;
+            out.weakBot = false;
+        } else if (a == "--autoplay=weak") {
+            out.autoplay = true;
+            out.weakBot = true;
+        } else if (a == "--reaction") {
+            if (!value(v) || !ParseNumber(v, out.reactionSeconds) || !(out.reactionSeconds >= 0) ||
+                out.reactionSeconds > 1.0f)
+                return error = "--reaction takes seconds from 0 to 1", false;
         } else if (a == "--seed") {
             if (!value(v) || !ParseNumber(v, out.seed))
                 return error = "--seed takes a whole number", false;
@@ -152,12 +163,17 @@ struct Simulator::State {
     InputScript script;
     std::vector<bool> pressed;
     AutoplayBot bot;
+    std::function<void(bool)> botMeter;
     ScreenPresser presser;
     GuideAutoplay guideBot;
     bool touching = false;
     uint64_t frame = 0;
 
-    explicit State(SimOptions o) : options(std::move(o)), trace(options.traceFile) {}
+    explicit State(SimOptions o)
+        : options(std::move(o)),
+          trace(options.traceFile),
+          bot(options.weakBot ? Steering::Weak : Steering::Planner,
+              PlannerOptions{.reactionSeconds = options.reactionSeconds}) {}
 };
 
 Simulator::Simulator(SimOptions options) : state_(std::make_unique<State>(std::move(options))) {}
@@ -177,6 +193,9 @@ eng::Engine& Simulator::engine() {
 }
 double Simulator::now() const {
     return static_cast<double>(state_->frame) * state_->options.dt;
+}
+void Simulator::MeterBot(std::function<void(bool entering)> meter) {
+    state_->botMeter = std::move(meter);
 }
 bool Simulator::traceOk() const {
     return state_->trace.ok();
@@ -227,9 +246,13 @@ void Simulator::Step() {
     bool wantTouch = false;
     for (auto& span : s.script.touches) wantTouch = wantTouch || (t >= span.start && t < span.end);
     if (s.options.autoplay) {
+        if (s.botMeter) s.botMeter(true);
+        const bool steered = s.bot.WantsTouch(*s.engine);
+        if (s.botMeter) s.botMeter(false);
         // A tutorial step on screen decides the bot's finger; otherwise the steering does.
+        // The steering still watches every frame, so that it knows the ball's motion.
         const std::optional<bool> guideTouch = s.guideBot.Touch(*s.engine, s.touching);
-        wantTouch = wantTouch || (guideTouch ? *guideTouch : s.bot.WantsTouch(*s.engine));
+        wantTouch = wantTouch || (guideTouch ? *guideTouch : steered);
     }
     if (wantTouch != s.touching) {
         s.touching = wantTouch;
@@ -288,12 +311,12 @@ int RunSimCommand(const std::vector<std::string>& args) {
     std::string error;
     if (!ParseSimArguments(args, options, error) || !CheckSimFiles(options, error)) {
         std::fprintf(stderr, "spinhole sim: %s\n", error.c_str());
-        std::fprintf(
-            stderr,
-            "usage: spinhole sim [--seed N] [--seconds S] [--dt D] [--data-dir DIR]\n"
-            "                    [--input FILE] [--autoplay] [--trace FILE] [--scene NAME]\n"
-            "                    [--ads|--ads-a|--ads-b "
-            "success|fail|close-early|load-error:CODE]\n");
+        std::fprintf(stderr,
+                     "usage: spinhole sim [--seed N] [--seconds S] [--dt D] [--data-dir DIR]\n"
+                     "                    [--input FILE] [--autoplay[=weak]] [--reaction S]\n"
+                     "                    [--trace FILE] [--scene NAME]\n"
+                     "                    [--ads|--ads-a|--ads-b "
+                     "success|fail|close-early|load-error:CODE]\n");
         return 2;
     }
     // The trace has every line; the console shows what needs attention.

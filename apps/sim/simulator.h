@@ -4,6 +4,7 @@
 // benchmarks.
 
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
@@ -27,6 +28,8 @@ struct SimOptions {
     std::string traceFile;
     std::string scene = "Game";
     bool autoplay = false;
+    bool weakBot = false;           // `--autoplay=weak`: the simple steering, for short runs
+    float reactionSeconds = 0.15f;  // the planning bot's delay from seeing to touching
     // How each ad network's stand-in answers (--ads, --ads-a, --ads-b); latencies are in
     // simulated frames (--ads-latency: from a load to its answer, --ads-video: a video).
     sdk::StandInOptions adsA;
@@ -75,6 +78,10 @@ public:
     void Begin();
     void Step();
     SimResult Finish();
+
+    // Called with true before and false after the bot's work in each step, so that
+    // benchmarks can measure the bot apart from the game.
+    void MeterBot(std::function<void(bool entering)> meter);
 
     eng::Engine& engine();
     double now() const;

@@ -2,6 +2,7 @@
 
 #include <chrono>
 #include <cstdio>
+#include <cstdlib>
 #include <utility>
 
 #include "apps/sim/simulator.h"
@@ -17,7 +18,9 @@
 #include "engine/platform/openal_audio_backend.h"
 #include "engine/platform/window_app.h"
 #include "game/screens/app_focus.h"
-
+#endif
+#ifdef __EMSCRIPTEN__
+#include "apps/spinhole/web_page.h"
 #endif
 
 #ifndef SPINHOLE_ASSETS_DIR
@@ -57,7 +60,7 @@ void Usage() {
         "FILE]\n");
 }
 
-#ifdef SPINHOLE_HAS_WINDOW
+#if defined(SPINHOLE_HAS_WINDOW) && !defined(__EMSCRIPTEN__)
 // Plays until the window closes; false when no visible window can be opened. Without a
 // display SDL falls back to its offscreen driver: nobody could see or touch that window.
 bool PlayInWindow(const sim::SimOptions& options) {
@@ -96,6 +99,46 @@ bool PlayInWindow(const sim::SimOptions& options) {
     }
     eng::Log::RemoveSink(console);
     return played;
+}
+#endif
+
+#ifdef __EMSCRIPTEN__
+// The browser's loop never returns, so the engine and the window live on the heap for as
+// long as the page does.
+[[noreturn]] void PlayInBrowser(const sim::SimOptions& options) {
+    eng::Log::AddSink(eng::Log::ConsoleSink());
+    eng::EngineOptions engineOptions;
+    engineOptions.assetsDir = options.assetsDir.empty() ? SPINHOLE_ASSETS_DIR : options.assetsDir;
+    engineOptions.dataDir = options.dataDir.empty() ? eng::DefaultDataDir() : options.dataDir;
+    eng::EnsureDirectory(engineOptions.dataDir);
+    engineOptions.seed = options.seed;
+    engineOptions.audioBackend = eng::platform::CreateAudioBackend();
+    // Videos are shown to the player, as in the window build.
+    for (auto [network, ads] :
+         {std::pair{sdk::AdNetwork::A, options.adsA}, std::pair{sdk::AdNetwork::B, options.adsB}}) {
+        ads.overlay = true;
+        ads.frameSeconds = 1.0f / 120.0f;
+        sdk::SetStandInOptions(network, ads);
+    }
+    auto* engine = new eng::Engine(std::move(engineOptions));
+    RegisterContent(*engine);
+    eng::platform::WindowAppOptions windowOptions;
+    windowOptions.assetsDir = engine->assets().rootDir();
+    windowOptions.window.preferEs = true;
+    auto* window = new eng::platform::WindowApp(*engine, windowOptions);
+    if (!window->ok()) {
+        eng::Log::Error("web: no WebGL2 context; the game cannot start");
+        std::exit(1);
+    }
+    window->onFocusChanged = [](bool focused) {
+        sdk::SetHostFocus(focused);
+        OnAppFocusChanged(focused);
+    };
+    window->onBackgroundChanged = [](bool away) { OnAppBackgroundChanged(away); };
+    AttachWebPage(*engine, *window);
+    engine->scenes().LoadScene(options.scene);
+    window->Run();
+    std::exit(0);
 }
 #endif
 
@@ -146,7 +189,9 @@ int RunPlay(const std::vector<std::string>& args) {
         Usage();
         return 2;
     }
-#ifdef SPINHOLE_HAS_WINDOW
+#ifdef __EMSCRIPTEN__
+    PlayInBrowser(options);
+#elif defined(SPINHOLE_HAS_WINDOW)
     if (PlayInWindow(options)) return 0;
     std::puts(
         "spinhole: no display to open a window on; running the headless simulator with the "

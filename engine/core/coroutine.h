@@ -10,7 +10,18 @@
 // A routine stops when it returns, when it is stopped by handle or all at once, when its
 // owner's scene object is deactivated, or when its owner is destroyed.
 
+#if __has_include(<coroutine>)
 #include <coroutine>
+#else
+// The browser toolchain's library has them only under std::experimental (the compiler
+// looks there too).
+#include <experimental/coroutine>
+namespace std {
+using std::experimental::coroutine_handle;
+using std::experimental::suspend_always;
+using std::experimental::suspend_never;
+}  // namespace std
+#endif
 #include <cstddef>
 #include <cstdint>
 #include <utility>

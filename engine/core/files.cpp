@@ -21,6 +21,8 @@ namespace {
 
 namespace fs = std::filesystem;
 
+std::atomic<FileWrittenHook> fileWrittenHook{nullptr};
+
 std::function<void(const std::string&)>& FlushObserver() {
     static std::function<void(const std::string&)> observer;
     return observer;
@@ -48,7 +50,12 @@ std::string FolderOf(const std::string& path) {
 }
 
 // The folder's entry for a renamed file reaches the disk only when the folder is flushed.
+// (The browser's in-memory file system has no disk: its files are persisted by the hook.)
 bool SyncFolder(const std::string& folder) {
+#ifdef __EMSCRIPTEN__
+    (void)folder;
+    return true;
+#endif
     const int fd = ::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
     if (fd < 0) return false;
     const bool ok = ::fsync(fd) == 0;
@@ -199,7 +206,12 @@ bool WriteTextFileAtomic(const std::string& path, const std::string& text) {
     if (!SyncFolder(FolderOf(path)))
         Log::Warning("wrote " + path + " but could not flush its folder: " + ErrnoText(errno));
     RemoveStaleTemps(path);
+    if (FileWrittenHook hook = fileWrittenHook.load()) hook(path);
     return true;
+}
+
+void SetFileWrittenHook(FileWrittenHook hook) {
+    fileWrittenHook.store(hook);
 }
 
 void SetFlushObserver(std::function<void(const std::string& path)> observer) {
@@ -234,7 +246,8 @@ std::optional<std::string> MoveAsideAsBad(const std::string& path) {
         }
         if (errno == EEXIST) continue;
         // Folders without hard links: take the name only when nothing holds it.
-        if (errno == EPERM || errno == EOPNOTSUPP || errno == EXDEV || errno == EMLINK) {
+        if (errno == EPERM || errno == EOPNOTSUPP || errno == EXDEV || errno == EMLINK ||
+            errno == ENOSYS) {
             struct stat info {};
             if (::lstat(bad.c_str(), &info) == 0) continue;
             if (errno != ENOENT) return std::nullopt;

@@ -31,6 +31,11 @@ std::string WhatIsInTheWay(const std::string& path);
 // error saying why) when any step fails; the old file is then untouched. Temporary files
 // left behind by copies that no longer run are removed after a successful write.
 bool WriteTextFileAtomic(const std::string& path, const std::string& text);
+// Called with the path after every successful WriteTextFileAtomic, on the writing thread.
+// Where a rename persists nothing by itself (the browser's in-memory file system), the
+// platform copies its files to lasting storage from here. Null (the default): nothing.
+using FileWrittenHook = void (*)(const std::string& path);
+void SetFileWrittenHook(FileWrittenHook hook);
 // Hears the path of every file or folder that WriteTextFileAtomic has just flushed to disk,
 // in order (tests of durability); null: nobody.
 void SetFlushObserver(std::function<void(const std::string& path)> observer);

@@ -1,12 +1,12 @@
 #include "engine/core/transform.h"
 
 #include <algorithm>
-#include <bit>
 #include <cmath>
 #include <cstdint>
 
 #include <glm/gtc/matrix_transform.hpp>
 
+#include "engine/core/bit_cast.h"
 #include "engine/core/game_object.h"
 
 namespace eng {
@@ -22,7 +22,7 @@ float NormalizeAngle(float degrees) {
 
 glm::quat EulerToQuat(const glm::vec3& d) {
     const glm::vec3 r = glm::radians(d);
-    if (std::bit_cast<uint32_t>(d.x) == 0 && std::bit_cast<uint32_t>(d.z) == 0) {
+    if (BitCast<uint32_t>(d.x) == 0 && BitCast<uint32_t>(d.z) == 0) {
         // An upright turn (the usual one): a turn by +0 about any axis is exactly (1, +0,
         // +0, +0), so its sine and cosine need not be worked out. The result is the same to
         // the bit.

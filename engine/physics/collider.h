@@ -7,12 +7,12 @@
 // side has a Rigidbody on its object or an ancestor: field objects without one never touch
 // each other, however they overlap.
 
-#include <bit>
 #include <cstddef>
 #include <cstdint>
 
 #include <glm/glm.hpp>
 
+#include "engine/core/bit_cast.h"
 #include "engine/core/component.h"
 #include "engine/core/game_object.h"
 #include "engine/physics/shapes.h"
@@ -74,7 +74,7 @@ private:
         return RenewShape();
     }
     // Compared bit for bit, so that a NaN matches itself and -0 differs from 0.
-    static uint32_t Bits(float f) { return std::bit_cast<uint32_t>(f); }
+    static uint32_t Bits(float f) { return BitCast<uint32_t>(f); }
     static bool SameBits(const float* a, const float* b) {
         return ((Bits(a[0]) ^ Bits(b[0])) | (Bits(a[1]) ^ Bits(b[1])) |
                 (Bits(a[2]) ^ Bits(b[2]))) == 0;

@@ -1,9 +1,10 @@
 #include "engine/physics/shapes.h"
 
 #include <algorithm>
-#include <bit>
 #include <cmath>
 #include <cstdint>
+
+#include "engine/core/bit_cast.h"
 
 namespace eng {
 
@@ -43,16 +44,16 @@ namespace {
 
 // All exponent bits set: an infinity or a NaN. Six of these are independent of each other,
 // unlike a chain of float operations.
-uint32_t FiniteBits(float f) {
-    return (std::bit_cast<uint32_t>(f) & 0x7f800000u) != 0x7f800000u ? 1u : 0u;
+bool FiniteBits(float f) {
+    return (BitCast<uint32_t>(f) & 0x7f800000u) != 0x7f800000u;
 }
 
 }  // namespace
 
 bool WorldShape::IsFinite() const {
     // Every value feeds the bounds, and a NaN or an infinity anywhere reaches them.
-    return (FiniteBits(bounds.min.x) & FiniteBits(bounds.min.y) & FiniteBits(bounds.min.z) &
-            FiniteBits(bounds.max.x) & FiniteBits(bounds.max.y) & FiniteBits(bounds.max.z)) != 0;
+    return FiniteBits(bounds.min.x) && FiniteBits(bounds.min.y) && FiniteBits(bounds.min.z) &&
+           FiniteBits(bounds.max.x) && FiniteBits(bounds.max.y) && FiniteBits(bounds.max.z);
 }
 
 bool SpheresOverlap(const glm::vec3& ca, float ra, const glm::vec3& cb, float rb) {

@@ -1,9 +1,14 @@
 #include "engine/platform/font_atlas.h"
 
+#include <stb_image.h>
+#include <stb_image_write.h>
 #include <stb_truetype.h>
 
 #include <algorithm>
+#include <cstdio>
 #include <filesystem>
+
+#include <nlohmann/json.hpp>
 
 #include "engine/core/files.h"
 #include "engine/core/log.h"
@@ -79,7 +84,133 @@ void FontAtlas::AddDefaultFonts(const std::string& assetsDir) {
 const Glyph& FontAtlas::Get(uint32_t codepoint) {
     auto it = glyphs_.find(codepoint);
     if (it != glyphs_.end()) return it->second;
+    if (baked_ && fonts_.empty()) {
+        if (fallbackPending_) {
+            fallbackPending_ = false;
+            AddDefaultFonts(fallbackAssetsDir_);
+        }
+        if (codepoint != 0 && codepoint != ' ') {
+            char name[16];
+            std::snprintf(name, sizeof name, "U+%04X", static_cast<unsigned>(codepoint));
+            Log::Warning(std::string("text: ") + name + " is not in the baked glyph atlas");
+        }
+        if (fonts_.empty()) {
+            auto box = glyphs_.find(0);
+            Glyph missing = box != glyphs_.end() ? box->second : Glyph{};
+            return glyphs_.emplace(codepoint, missing).first->second;
+        }
+    }
     return glyphs_.emplace(codepoint, Rasterise(codepoint)).first->second;
+}
+
+void FontAtlas::SetFallbackFonts(const std::string& assetsDir) {
+    fallbackAssetsDir_ = assetsDir;
+    fallbackPending_ = fonts_.empty();
+}
+
+namespace {
+constexpr const char* kBakedPicture = "glyphs.png";
+constexpr const char* kBakedTable = "glyphs.json";
+constexpr int kBakedVersion = 1;
+}  // namespace
+
+bool FontAtlas::SaveBaked(const std::string& dir) const {
+    // Only the rows in use: the rest of the atlas is empty.
+    const int rows = std::min(kAtlasSize, shelfY_ + shelfHeight_ + 1);
+    const std::string picture = (std::filesystem::path(dir) / kBakedPicture).string();
+    if (!stbi_write_png(picture.c_str(), kAtlasSize, rows, 1, pixels_.data(), kAtlasSize)) {
+        Log::Error("text: cannot write " + picture);
+        return false;
+    }
+    nlohmann::json glyphs = nlohmann::json::array();
+    std::vector<uint32_t> order;
+    for (const auto& [cp, g] : glyphs_) order.push_back(cp);
+    std::sort(order.begin(), order.end());  // the same tables give the same file
+    for (uint32_t cp : order) {
+        const Glyph& g = glyphs_.at(cp);
+        const glm::ivec2 at = glm::ivec2(glm::round(g.uvMin * static_cast<float>(kAtlasSize)));
+        glyphs.push_back(
+            {cp, at.x, at.y, g.size.x, g.size.y, g.offset.x, g.offset.y, g.advance, g.visible});
+    }
+    const nlohmann::json table = {{"version", kBakedVersion},
+                                  {"atlasSize", kAtlasSize},
+                                  {"emPixels", kEmPixels},
+                                  {"padding", kPadding},
+                                  {"rows", rows},
+                                  {"ascent", ascent_},
+                                  {"descent", descent_},
+                                  {"lineHeight", lineHeight_},
+                                  {"glyphs", glyphs}};
+    return WriteTextFileAtomic((std::filesystem::path(dir) / kBakedTable).string(), table.dump());
+}
+
+bool FontAtlas::LoadBaked(const std::string& dir) {
+    const std::string tablePath = (std::filesystem::path(dir) / kBakedTable).string();
+    const std::string picturePath = (std::filesystem::path(dir) / kBakedPicture).string();
+    const std::optional<std::string> tableText = ReadTextFile(tablePath);
+    const std::optional<std::string> pictureData = ReadTextFile(picturePath);
+    if (!tableText || !pictureData) {
+        Log::Warning("text: no baked glyph atlas in " + dir);
+        return false;
+    }
+    const nlohmann::json table = nlohmann::json::parse(*tableText, nullptr, false);
+    auto number = [&](const char* key) {
+        return table.is_object() && table.contains(key) && table[key].is_number()
+                   ? table[key].get<double>()
+                   : -1.0;
+    };
+    if (number("version") != kBakedVersion || number("atlasSize") != kAtlasSize ||
+        number("emPixels") != kEmPixels || number("padding") != kPadding ||
+        !table.contains("glyphs") || !table["glyphs"].is_array()) {
+        Log::Warning("text: the baked glyph atlas " + tablePath +
+                     " is broken or of another layout");
+        return false;
+    }
+    int width = 0, height = 0, channels = 0;
+    unsigned char* decoded =
+        stbi_load_from_memory(reinterpret_cast<const unsigned char*>(pictureData->data()),
+                              static_cast<int>(pictureData->size()), &width, &height, &channels, 1);
+    if (!decoded || width != kAtlasSize || height > kAtlasSize) {
+        if (decoded) stbi_image_free(decoded);
+        Log::Warning("text: the baked glyph atlas " + picturePath + " is broken");
+        return false;
+    }
+    std::unordered_map<uint32_t, Glyph> glyphs;
+    const float inv = 1.0f / static_cast<float>(kAtlasSize);
+    for (const nlohmann::json& row : table["glyphs"]) {
+        bool ok = row.is_array() && row.size() == 9 && row[8].is_boolean();
+        for (size_t i = 0; ok && i < 8; ++i) ok = row[i].is_number();
+        if (!ok) {
+            stbi_image_free(decoded);
+            Log::Warning("text: the baked glyph atlas " + tablePath + " has a broken glyph");
+            return false;
+        }
+        Glyph g;
+        const glm::vec2 at{row[1].get<float>(), row[2].get<float>()};
+        g.size = {row[3].get<float>(), row[4].get<float>()};
+        g.offset = {row[5].get<float>(), row[6].get<float>()};
+        g.advance = row[7].get<float>();
+        g.visible = row[8].get<bool>() && at.y + g.size.y <= static_cast<float>(height) &&
+                    at.x + g.size.x <= static_cast<float>(kAtlasSize);
+        g.uvMin = at * inv;
+        g.uvMax = (at + g.size) * inv;
+        glyphs[row[0].get<uint32_t>()] = g;
+    }
+    std::fill(pixels_.begin(), pixels_.end(), uint8_t{0});
+    std::copy_n(decoded, static_cast<size_t>(width) * height, pixels_.begin());
+    stbi_image_free(decoded);
+    glyphs_ = std::move(glyphs);
+    ascent_ = static_cast<float>(number("ascent"));
+    descent_ = static_cast<float>(number("descent"));
+    lineHeight_ = static_cast<float>(number("lineHeight"));
+    // Characters rasterised later (from fallback fonts) go below the baked rows.
+    shelfX_ = 1;
+    shelfY_ = height + 1;
+    shelfHeight_ = 0;
+    full_ = false;
+    baked_ = true;
+    MarkDirty(0, 0, kAtlasSize, std::max(1, height));
+    return true;
 }
 
 Glyph FontAtlas::Rasterise(uint32_t codepoint) {

@@ -9,6 +9,12 @@
 //
 // Sizes: glyph metrics are in atlas pixels at kEmPixels per em; a text of font size F
 // scales them by F / kEmPixels.
+//
+// Baked atlases: the build rasterises every character of the game's tables and texts once
+// (tools/glyph_atlas) and saves the atlas as "glyphs.png" + "glyphs.json"; the game loads
+// that instead of the font files (the Chinese one alone is 4 MB). A character the baked
+// atlas lacks is drawn from the fonts when SetFallbackFonts named where they are (loaded on
+// the first such character), else as the missing-glyph box, with one warning each.
 
 #include <cstdint>
 #include <memory>
@@ -47,7 +53,19 @@ public:
     // or the system font folders. Logs one warning when neither is found.
     void AddDefaultFonts(const std::string& assetsDir);
     bool hasFonts() const { return !fonts_.empty(); }
+    // Fonts or a baked atlas: texts can be drawn.
+    bool hasGlyphs() const { return baked_ || !fonts_.empty(); }
 
+    // Writes the atlas and its glyph table into `dir` (glyphs.png, glyphs.json); the
+    // missing-glyph box is saved with it once Get(0) has been asked for. False (logged) on
+    // failure.
+    bool SaveBaked(const std::string& dir) const;
+    // Replaces the atlas with a baked one from `dir`. False (logged; the atlas unchanged)
+    // when the files are missing, broken or of another layout.
+    bool LoadBaked(const std::string& dir);
+    bool baked() const { return baked_; }
+    // Where characters missing from a baked atlas come from (AddDefaultFonts' folder).
+    void SetFallbackFonts(const std::string& assetsDir);
     // The glyph of a code point, rasterised on first use.
     const Glyph& Get(uint32_t codepoint);
 
@@ -77,6 +95,9 @@ private:
     PixelRect dirty_;
     int shelfX_ = 1, shelfY_ = 1, shelfHeight_ = 0;
     bool full_ = false;
+    bool baked_ = false;
+    bool fallbackPending_ = false;
+    std::string fallbackAssetsDir_;
     float ascent_ = kEmPixels * 0.9f, descent_ = -kEmPixels * 0.25f, lineHeight_ = kEmPixels * 1.2f;
 };
 

@@ -5,16 +5,35 @@
 #include <glm/gtc/matrix_transform.hpp>
 
 #include "engine/core/engine.h"
+#include "engine/core/files.h"
 #include "engine/core/log.h"
 #include "engine/render/camera.h"
 #include "engine/render/render_world.h"
 
 namespace eng::platform {
 
+// The baked atlas: packaged with the assets (the browser build), else the one the build
+// made. Without either, the glyphs come from the font files as they are needed.
+void GlRenderer::LoadFonts(const std::string& assetsDir) {
+    std::vector<std::string> candidates;
+    if (!assetsDir.empty()) candidates.push_back(assetsDir + "/Fonts");
+#ifdef SPINHOLE_BAKED_GLYPHS_DIR
+    candidates.push_back(SPINHOLE_BAKED_GLYPHS_DIR);
+#endif
+    for (const std::string& dir : candidates) {
+        if (!FileExists(dir + "/glyphs.json") || !fonts_.LoadBaked(dir)) continue;
+#ifndef __EMSCRIPTEN__
+        fonts_.SetFallbackFonts(assetsDir);  // the browser has no font files
+#endif
+        return;
+    }
+    fonts_.AddDefaultFonts(assetsDir);
+}
+
 bool GlRenderer::Init(std::string_view shaderVersionLine, const std::string& assetsDir) {
     if (!meshes_.Init(shaderVersionLine) || !quads_.Init(shaderVersionLine)) return false;
     textures_.Init();
-    fonts_.AddDefaultFonts(assetsDir);
+    LoadFonts(assetsDir);
     // Printable ASCII up front, so that the first frames do not stall on the digits.
     for (uint32_t c = 32; c < 127; ++c) fonts_.Get(c);
     opaqueMeshes_.reserve(1024);

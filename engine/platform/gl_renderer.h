@@ -67,6 +67,7 @@ public:
     FontAtlas& fonts() { return fonts_; }
 
 private:
+    void LoadFonts(const std::string& assetsDir);
     struct OpaqueItem {
         uint64_t key;  // shape, texture, lit: equal keys draw in one call
         uint32_t index;

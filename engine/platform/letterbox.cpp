@@ -27,4 +27,13 @@ glm::vec2 Letterbox::WindowToReference(glm::vec2 windowPoint) const {
     return inBox * (glm::vec2(reference) / glm::vec2(viewport.width, viewport.height));
 }
 
+glm::vec2 Letterbox::ReferenceToWindow(glm::vec2 referencePoint) const {
+    const glm::vec2 inBox =
+        referencePoint * (glm::vec2(viewport.width, viewport.height) / glm::vec2(reference));
+    const glm::vec2 pixel = inBox + glm::vec2(viewport.x, viewport.y);
+    const glm::vec2 unitsPerPixel = glm::vec2(window) / glm::vec2(drawable);
+    return {pixel.x * unitsPerPixel.x,
+            (static_cast<float>(drawable.y) - pixel.y) * unitsPerPixel.y};
+}
+
 }  // namespace eng::platform

@@ -25,6 +25,8 @@ struct Letterbox {
     // Points on the bars map outside 0..reference; they are not clamped, so a press on a
     // bar still holds the pointer but hits no screen element.
     glm::vec2 WindowToReference(glm::vec2 windowPoint) const;
+    // The reverse: a point in reference pixels in window units.
+    glm::vec2 ReferenceToWindow(glm::vec2 referencePoint) const;
 };
 
 Letterbox ComputeLetterbox(glm::ivec2 window, glm::ivec2 drawable,

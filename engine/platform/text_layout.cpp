@@ -36,7 +36,7 @@ glm::vec2 MeasureText(FontAtlas& atlas, std::string_view text, float scale, floa
 
 void LayoutText(FontAtlas& atlas, std::string_view text, const TextLayoutParams& params,
                 std::vector<PlacedGlyph>& out) {
-    if (text.empty() || !atlas.hasFonts()) return;
+    if (text.empty() || !atlas.hasGlyphs()) return;
     const float s = params.scale;
     const float lineBox = atlas.lineHeight() * params.lineSpacing * s;
     const float blockHeight = lineBox * static_cast<float>(CountLines(text));

@@ -89,7 +89,7 @@ void GlRenderer::AddImage(const UIDrawItem& item) {
 
 void GlRenderer::AddText(const UIDrawItem& item) {
     const Text& text = *item.text;
-    if (text.text.empty() || !fonts_.hasFonts()) return;
+    if (text.text.empty() || !fonts_.hasGlyphs()) return;
     quads_.SetState(BlendMode::Alpha, textures_.white());
     const float pixelsPerUnit = item.scale.y;
     TextLayoutParams params;

@@ -10,7 +10,11 @@ namespace eng::platform {
 namespace {
 
 bool HasDisplay() {
+#ifdef __EMSCRIPTEN__
+    return true;  // the page's canvas
+#else
     return std::getenv("DISPLAY") || std::getenv("WAYLAND_DISPLAY");
+#endif
 }
 
 // Starts SDL's video with `driver` (null: SDL's choice). Video is the only SDL subsystem
@@ -81,6 +85,7 @@ std::unique_ptr<Window> Window::Create(const WindowConfig& config) {
 
 bool Window::CreateContext(bool preferEs) {
 #if defined(__ANDROID__) || defined(__EMSCRIPTEN__)
+    (void)preferEs;  // phones and browsers have only OpenGL ES / WebGL
     const bool order[] = {true};
 #else
     const bool order[] = {preferEs, !preferEs};

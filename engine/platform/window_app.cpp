@@ -4,6 +4,10 @@
 
 #include <algorithm>
 
+#ifdef __EMSCRIPTEN__
+#include <emscripten.h>
+#endif
+
 #include "engine/core/engine.h"
 #include "engine/core/log.h"
 #include "engine/input/input.h"
@@ -81,7 +85,16 @@ void WindowApp::PumpEvents() {
                     if (minimised_ && onBackgroundChanged) onBackgroundChanged(false);
                     minimised_ = false;
                     break;
+                case SDL_WINDOWEVENT_HIDDEN:
+                    // Browsers: the tab is hidden.
+                    if (!minimised_) {
+                        minimised_ = true;
+                        input_->ReleaseAll(engine_.input());
+                        if (onBackgroundChanged) onBackgroundChanged(true);
+                    }
+                    break;
                 case SDL_WINDOWEVENT_SHOWN:
+                    if (minimised_ && onBackgroundChanged) onBackgroundChanged(false);
                     minimised_ = false;
                     break;
                 case SDL_WINDOWEVENT_MOVED:
@@ -110,24 +123,37 @@ void WindowApp::Run() {
     // The first frame compiles the driver's shaders: draw it before the clock starts, so
     // that the game does not begin with a stall.
     DrawFrame();
-    const double frequency = static_cast<double>(SDL_GetPerformanceFrequency());
-    uint64_t last = SDL_GetPerformanceCounter();
+    lastCounter_ = SDL_GetPerformanceCounter();
+#ifdef __EMSCRIPTEN__
+    // The browser calls back once per display frame; this never returns (the page lives on).
+    emscripten_set_main_loop_arg([](void* app) { static_cast<WindowApp*>(app)->RunOneFrame(); },
+                                 this, 0, 1);
+#else
     while (!quit_) {
         const uint64_t frameStart = SDL_GetPerformanceCounter();
-        PumpEvents();
-        if (minimised_) {
+        if (!RunOneFrame()) {
             // Nothing is shown: the game waits instead of spinning.
             SDL_WaitEventTimeout(nullptr, 100);
-            last = SDL_GetPerformanceCounter();
             continue;
         }
-        const uint64_t now = SDL_GetPerformanceCounter();
-        const int steps = clock_.Advance(static_cast<double>(now - last) / frequency);
-        last = now;
-        for (int i = 0; i < steps && !quit_; ++i) StepOnce();
-        DrawFrame();
         Pace(frameStart);
     }
+#endif
+}
+
+bool WindowApp::RunOneFrame() {
+    PumpEvents();
+    if (minimised_) {
+        lastCounter_ = SDL_GetPerformanceCounter();
+        return false;
+    }
+    const double frequency = static_cast<double>(SDL_GetPerformanceFrequency());
+    const uint64_t now = SDL_GetPerformanceCounter();
+    const int steps = clock_.Advance(static_cast<double>(now - lastCounter_) / frequency);
+    lastCounter_ = now;
+    for (int i = 0; i < steps && !quit_; ++i) StepOnce();
+    DrawFrame();
+    return true;
 }
 
 // Vsync paces the loop at the display's rate. A lower target frame rate set by the game,

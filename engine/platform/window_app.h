@@ -58,8 +58,12 @@ public:
     // False when the window, the context or the renderer could not be made (logged).
     bool ok() const { return ok_; }
 
-    // Plays until the window is closed or Quit() is called.
+    // Plays until the window is closed or Quit() is called. In the browser it hands the
+    // loop to the page's frame callbacks and does not return.
     void Run();
+    // One pass of the loop: events, the fixed steps due by the real clock, drawing. False
+    // (nothing stepped or drawn) while the window is minimised or the page hidden.
+    bool RunOneFrame();
     void Quit() { quit_ = true; }
 
     // One fixed step (beforeStep, then Engine::Frame).
@@ -106,6 +110,7 @@ private:
     bool ok_ = false;
     bool quit_ = false;
     bool minimised_ = false;
+    uint64_t lastCounter_ = 0;
 };
 
 }  // namespace eng::platform

@@ -295,7 +295,7 @@ void GlRenderer::AddTrail(const TrailRenderer& trail, const ViewState& view) {
 }
 
 void GlRenderer::AddWorldText(const WorldText& text) {
-    if (!fonts_.hasFonts()) return;
+    if (!fonts_.hasGlyphs()) return;
     const Material& m = text.renderMaterial();
     quads_.SetState(m.blend() == BlendMode::Additive ? BlendMode::Additive : BlendMode::Alpha,
                     textures_.white());

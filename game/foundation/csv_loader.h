@@ -57,15 +57,15 @@ public:
     template <DescribedRecord T>
     static CSVTable<T> RowsToRecords(std::string_view tableName, const CSVRows& rows) {
         CSVTable<T> table;
-        for (const auto& entry : rows) {
-            const CSVRow& row = entry.second;  // a named reference: lambdas may capture it
+        for (const auto& [key, cells] : rows) {
+            const CSVRow& row = cells;  // a structured binding cannot be captured by clang 14
             T record{};
             bool ok = true;
             ForEachField<T>([&](const auto& field) {
                 if (ok) ok = FillField(tableName, row, field.name, record.*(field.member));
             });
             if (!ok) return {};
-            table.Add(entry.first, std::move(record));
+            table.Add(key, std::move(record));
         }
         return table;
     }

@@ -3,6 +3,8 @@
 #include <charconv>
 #include <cmath>
 
+#include "engine/core/float_chars.h"
+
 namespace spinhole {
 namespace {
 
@@ -39,16 +41,15 @@ bool ParseInt32(std::string_view text, int32_t& out) {
 
 bool ParseFloat(std::string_view text, float& out) {
     float value = 0;
-    if (!ParseWhole(text, value) || !std::isfinite(value)) return false;
+    if (!eng::ParseFloatingText(DropPlus(TrimSpaces(text)), value) || !std::isfinite(value))
+        return false;
     out = value;
     return true;
 }
 
 double FloatForText(float value) {
-    char buffer[32];
-    auto [ptr, ec] = std::to_chars(buffer, buffer + sizeof(buffer), value);
     double shortest = value;
-    if (ec == std::errc()) std::from_chars(buffer, ptr, shortest);
+    eng::ParseFloatingText(eng::ShortestFloatText(value), shortest);
     return shortest;
 }
 

@@ -25,6 +25,7 @@ TEST(ProgressScenario, TwoRunsKeepTheBestOfBothAndTheMusicFollowsTheScore) {
     SimOptions o;
     o.seed = 2;
     o.autoplay = true;
+    o.weakBot = true;  // short runs: this one loses soon
     o.dataDir = (dir / "data").string();
     o.traceFile = (dir / "trace.jsonl").string();
     fs::create_directories(dir);

@@ -35,6 +35,7 @@ TEST(SimulatorAnalyticsThreaded, TracesStayIdenticalAndTheFileHoldsTheTracedEven
         o.seconds = 50;  // the play button, a run's end and the end screens' choices
         o.scene = "Start";
         o.autoplay = true;
+        o.weakBot = true;  // a run that ends within the 50 s
         o.dataDir = (dir / ("data" + std::to_string(run))).string();
         o.traceFile = (dir / ("trace" + std::to_string(run) + ".jsonl")).string();
         fs::create_directories(o.dataDir);

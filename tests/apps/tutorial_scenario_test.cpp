@@ -36,6 +36,7 @@ struct Scenario {
         o.seed = 2;
         o.seconds = 30;
         o.autoplay = true;
+        o.weakBot = true;  // the simple steering, whose runs these steps were timed on
         o.dataDir = data();
         o.traceFile = (dir / traceName).string();
         Simulator(o).Run();

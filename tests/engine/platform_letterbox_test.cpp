@@ -44,6 +44,10 @@ TEST(PlatformLetterbox, WindowPointsMapToReferencePixelsFromBottomLeft) {
         const glm::vec2 r = box.WindowToReference(p.window);
         EXPECT_NEAR(r.x, p.reference.x, 0.5f);
         EXPECT_NEAR(r.y, p.reference.y, 0.5f);
+        // The page taps a screen element at the window point the reverse map gives.
+        const glm::vec2 w = box.ReferenceToWindow(p.reference);
+        EXPECT_NEAR(w.x, p.window.x, 0.5f);
+        EXPECT_NEAR(w.y, p.window.y, 0.5f);
     }
     // A press on a bar lies outside the screen rather than on its edge.
     EXPECT_LT(box.WindowToReference({10.0f, 300.0f}).x, -100.0f);

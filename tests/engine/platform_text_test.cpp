@@ -2,7 +2,12 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <filesystem>
+#include <fstream>
 #include <string>
+
+#include <unistd.h>
 
 #include "engine/core/log.h"
 #include "engine/platform/font_atlas.h"
@@ -103,6 +108,112 @@ TEST_F(PlatformFonts, LinesAreAlignedInsideTheBox) {
         EXPECT_NEAR(minY, (box.height - height) * c.align.y, margin + atlas_.lineHeight() * 0.5f);
         // The second line lies below the first.
         EXPECT_LT(glyphs[3].max.y, glyphs[0].max.y);
+    }
+}
+
+std::string BakeDir(const char* name) {
+    auto dir = std::filesystem::temp_directory_path() /
+               ("spinhole_glyphs_" + std::string(name) + "_" + std::to_string(::getpid()));
+    std::filesystem::remove_all(dir);
+    std::filesystem::create_directories(dir);
+    return dir.string();
+}
+
+// The baked atlas is what the browser build draws with: it must give back the very glyphs
+// and pixels the fonts gave, and draw a character it lacks as the box, with one warning.
+TEST_F(PlatformFonts, BakedAtlasGivesBackTheSameGlyphsWithoutAnyFont) {
+    const std::string dir = BakeDir("round_trip");
+    const uint32_t wanted[] = {0, 'A', 'g', '7', '+', ' ', 0x4E8C, 0x8FDE, 0x51FB};
+    for (uint32_t cp : wanted) atlas_.Get(cp);
+    ASSERT_TRUE(atlas_.SaveBaked(dir));
+
+    TestLogSink log;
+    FontAtlas baked;
+    ASSERT_TRUE(baked.LoadBaked(dir));
+    EXPECT_FALSE(baked.hasFonts());
+    EXPECT_EQ(baked.lineHeight(), atlas_.lineHeight());
+    EXPECT_TRUE(baked.dirty()) << "the loaded atlas waits for its texture upload";
+    for (uint32_t cp : wanted) {
+        SCOPED_TRACE(cp);
+        const Glyph &a = atlas_.Get(cp), &b = baked.Get(cp);
+        EXPECT_EQ(a.uvMin, b.uvMin);
+        EXPECT_EQ(a.uvMax, b.uvMax);
+        EXPECT_EQ(a.offset, b.offset);
+        EXPECT_EQ(a.size, b.size);
+        EXPECT_EQ(a.advance, b.advance);
+        EXPECT_EQ(a.visible, b.visible);
+        if (!a.visible) continue;
+        // The glyph's pixels came through the picture unchanged.
+        const int x = static_cast<int>(a.uvMin.x * FontAtlas::kAtlasSize);
+        const int y = static_cast<int>(a.uvMin.y * FontAtlas::kAtlasSize);
+        for (int row = 0; row < static_cast<int>(a.size.y); ++row) {
+            const size_t at = static_cast<size_t>(y + row) * FontAtlas::kAtlasSize + x;
+            ASSERT_TRUE(std::equal(atlas_.pixels().begin() + at,
+                                   atlas_.pixels().begin() + at + static_cast<size_t>(a.size.x),
+                                   baked.pixels().begin() + at))
+                << "row " << row;
+        }
+    }
+    EXPECT_EQ(log.Count(LogLevel::Warning), 0);
+
+    // A character the tables did not have: the missing-glyph box, warned about once.
+    const Glyph& box = baked.Get(0);
+    const Glyph& unknown = baked.Get(0x9F8D);
+    EXPECT_EQ(unknown.uvMin, box.uvMin);
+    EXPECT_EQ(unknown.advance, box.advance);
+    baked.Get(0x9F8D);
+    EXPECT_EQ(log.Count(LogLevel::Warning), 1);
+}
+
+TEST_F(PlatformFonts, MissingBakedGlyphsComeFromTheFallbackFonts) {
+    const std::string dir = BakeDir("fallback");
+    atlas_.Get('A');
+    ASSERT_TRUE(atlas_.SaveBaked(dir));
+    FontAtlas baked;
+    ASSERT_TRUE(baked.LoadBaked(dir));
+    baked.SetFallbackFonts(SPINHOLE_ASSETS_DIR);
+    const Glyph& late = baked.Get(0x4E8C);
+    EXPECT_TRUE(late.visible);
+    EXPECT_TRUE(baked.hasFonts()) << "the fonts are read on the first missing character";
+    EXPECT_EQ(baked.Get('A').uvMin, atlas_.Get('A').uvMin) << "baked glyphs stay where they are";
+}
+
+TEST(PlatformTextNoFonts, BrokenBakedAtlasIsRefusedAndTheAtlasStaysUsable) {
+    const std::string dir = BakeDir("broken");
+    struct Case {
+        const char* name;
+        const char* table;
+        bool writePicture;
+    };
+    const Case cases[] = {
+        {"no files", nullptr, false},
+        {"not JSON", "{oops", true},
+        {"another layout",
+         R"({"version":1,"atlasSize":1024,"emPixels":40,"padding":6,"glyphs":[]})", true},
+        {"broken glyph row",
+         R"({"version":1,"atlasSize":2048,"emPixels":40,"padding":6,"glyphs":[[65,"x"]]})", true},
+        {"picture is not a PNG",
+         R"({"version":1,"atlasSize":2048,"emPixels":40,"padding":6,"glyphs":[]})", false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        std::filesystem::remove_all(dir);
+        std::filesystem::create_directories(dir);
+        if (c.table) std::ofstream(dir + "/glyphs.json") << c.table;
+        if (c.table && !c.writePicture) std::ofstream(dir + "/glyphs.png") << "not a picture";
+        if (c.writePicture) {
+            FontAtlas empty;
+            ASSERT_TRUE(empty.SaveBaked(dir + "/.."));  // a real picture beside a bad table
+            std::filesystem::rename(dir + "/../glyphs.png", dir + "/glyphs.png");
+            std::filesystem::remove(dir + "/../glyphs.json");
+            std::ofstream(dir + "/glyphs.json") << c.table;
+        }
+        TestLogSink log;
+        FontAtlas atlas;
+        EXPECT_FALSE(atlas.LoadBaked(dir));
+        EXPECT_FALSE(atlas.baked());
+        EXPECT_GE(log.Count(LogLevel::Warning), 1);
+        EXPECT_FALSE(atlas.Get('A').visible);  // no fonts either: nothing drawn, no crash
     }
 }
 

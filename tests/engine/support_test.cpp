@@ -4,6 +4,8 @@
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
+#include <utility>
+#include <vector>
 
 #include "engine/assets/assets.h"
 #include "engine/core/engine.h"
@@ -133,6 +135,26 @@ TEST(Files, AtomicWriteReplacesWholeAndLeavesNoTemporary) {
     EXPECT_EQ(eng::ReadTextFile(path).value(), "second");
     EXPECT_FALSE(eng::FileExists(path + ".tmp"));
     EXPECT_FALSE(eng::WriteTextFileAtomic(dir + "/no/such/folder/x.json", "x"));
+}
+
+// The browser copies its files to lasting storage from the hook: it must see every whole
+// write, with the new text already in place, and nothing for a write that failed.
+std::vector<std::pair<std::string, std::string>> seenWrites;
+
+TEST(Files, WrittenHookSeesEachWholeWriteAndNoFailedOne) {
+    std::string dir = TempDir("files_hook");
+    seenWrites.clear();
+    eng::SetFileWrittenHook([](const std::string& path) {
+        seenWrites.emplace_back(path, eng::ReadTextFile(path).value_or("<missing>"));
+    });
+    ASSERT_TRUE(eng::WriteTextFileAtomic(dir + "/a.json", "one"));
+    ASSERT_TRUE(eng::WriteTextFileAtomic(dir + "/a.json", "two"));
+    EXPECT_FALSE(eng::WriteTextFileAtomic(dir + "/no/such/folder/x.json", "x"));
+    eng::SetFileWrittenHook(nullptr);
+    ASSERT_TRUE(eng::WriteTextFileAtomic(dir + "/b.json", "unseen"));
+    const std::vector<std::pair<std::string, std::string>> expected{{dir + "/a.json", "one"},
+                                                                    {dir + "/a.json", "two"}};
+    EXPECT_EQ(seenWrites, expected);
 }
 
 }  // namespace

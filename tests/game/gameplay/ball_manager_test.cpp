@@ -298,7 +298,7 @@ TEST(BallManagerTest, RewardGlowRepaintsScoreBallsAndBarriersOnChangesOnly) {
             .GetColor("_EmissionColor");
     };
     const eng::Color propGlow = glowOf(scene.balls->propContent, 0);
-    EXPECT_EQ(glowOf(scene.balls->barrierContent, 0), eng::Color(0, 0, 0, 0));
+    EXPECT_EQ(glowOf(scene.balls->barrierContent, 0), (eng::Color{0, 0, 0, 0}));
 
     scene.balls->RefreshScoreBallAndBarrierMat(true);
     const eng::Color base = scene.balls->ballEmissionColor;
@@ -312,13 +312,13 @@ TEST(BallManagerTest, RewardGlowRepaintsScoreBallsAndBarriersOnChangesOnly) {
         ->GetComponent<BallBase>()
         ->RefreshEmissionColor({9, 9, 9, 9});
     scene.balls->RefreshScoreBallAndBarrierMat(true);  // no change: no repaint
-    EXPECT_EQ(glowOf(scene.balls->barrierContent, 0), eng::Color(9, 9, 9, 9));
+    EXPECT_EQ(glowOf(scene.balls->barrierContent, 0), (eng::Color{9, 9, 9, 9}));
 
     scene.balls->CreateBallPlanB();
     EXPECT_EQ(glowOf(scene.balls->scoreBallContent, 16), lit) << "new balls take the glow";
     scene.balls->RefreshScoreBallAndBarrierMat(false);
-    EXPECT_EQ(glowOf(scene.balls->barrierContent, 0), eng::Color(0, 0, 0, 0));
-    EXPECT_EQ(glowOf(scene.balls->scoreBallContent, 16), eng::Color(0, 0, 0, 0));
+    EXPECT_EQ(glowOf(scene.balls->barrierContent, 0), (eng::Color{0, 0, 0, 0}));
+    EXPECT_EQ(glowOf(scene.balls->scoreBallContent, 16), (eng::Color{0, 0, 0, 0}));
 }
 
 TEST(BallManagerTest, ObserverSeesEverySpawnWithThePlayersRotation) {

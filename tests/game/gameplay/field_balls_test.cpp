@@ -101,8 +101,10 @@ TEST(BallBaseTest, GlowChangesOnlyTheBallsOwnMaterial) {
     BallBase* a = scene.Spawn<BallBase>("score_01", 30, 10);
     BallBase* b = scene.Spawn<BallBase>("score_01", 60, 10);
     a->RefreshEmissionColor({3, 0, 0, 1});
-    EXPECT_EQ(a->meshRenderer->renderMaterial().GetColor("_EmissionColor"), eng::Color(3, 0, 0, 1));
-    EXPECT_NE(b->meshRenderer->renderMaterial().GetColor("_EmissionColor"), eng::Color(3, 0, 0, 1));
+    EXPECT_EQ(a->meshRenderer->renderMaterial().GetColor("_EmissionColor"),
+              (eng::Color{3, 0, 0, 1}));
+    EXPECT_NE(b->meshRenderer->renderMaterial().GetColor("_EmissionColor"),
+              (eng::Color{3, 0, 0, 1}));
 }
 
 TEST(BallBaseTest, BallPlacedByHandInitialisesFromItsPositionWhenItStarts) {

@@ -1,0 +1,209 @@
+// The browser build in Debian's headless Chromium on a phone profile with touch: the menu
+// shows, a tap on the play button starts a run, a held touch spins the ball and scores, the
+// run pauses when the tab is hidden, the best score survives a reload, and a screenshot
+// shows a drawn field.
+'use strict';
+
+const test = require('node:test');
+const assert = require('node:assert/strict');
+const http = require('node:http');
+const fs = require('node:fs');
+const path = require('node:path');
+const { chromium, devices } = require('playwright-core');
+
+const root = path.resolve(__dirname, '../../build/web');
+const chromiumPath = process.env.SPINHOLE_CHROMIUM || '/usr/bin/chromium';
+const types = { '.html': 'text/html', '.js': 'text/javascript', '.wasm': 'application/wasm',
+                '.data': 'application/octet-stream' };
+
+// build/web/ on a free port of 127.0.0.1; only its own files, by their plain names.
+function serve() {
+  const server = http.createServer((req, res) => {
+    const name = decodeURIComponent(new URL(req.url, 'http://x').pathname).replace(/^\/+/, '');
+    const file = path.join(root, name || 'index.html');
+    if (path.dirname(file) !== root || !fs.existsSync(file)) {
+      res.writeHead(404).end();
+      return;
+    }
+    const body = fs.readFileSync(file);
+    res.writeHead(200, { 'Content-Type': types[path.extname(file)] || 'application/octet-stream',
+                         'Content-Length': body.length });
+    res.end(body);
+  });
+  return new Promise((resolve) => server.listen(0, '127.0.0.1', () => resolve(server)));
+}
+
+const status = (page) => page.evaluate(() => window.spinhole.status());
+
+// Headless tabs are never hidden: the page is told so the way a browser tells it.
+const setHidden = (page, hidden) => page.evaluate((h) => {
+  Object.defineProperty(document, 'hidden', { configurable: true, get: () => h });
+  Object.defineProperty(document, 'visibilityState', { configurable: true,
+                                                       get: () => (h ? 'hidden' : 'visible') });
+  document.dispatchEvent(new Event('visibilitychange'));
+}, hidden);
+
+async function waitFor(page, what, predicate, timeout = 20000) {
+  const start = Date.now();
+  for (;;) {
+    const s = await status(page).catch(() => null);
+    if (s && (await predicate(s))) return s;
+    if (Date.now() - start > timeout)
+      assert.fail(`${what} within ${timeout} ms; last status ${JSON.stringify(s)}`);
+    await page.waitForTimeout(100);
+  }
+}
+
+async function openGame(page, url) {
+  await page.goto(url);
+  await page.waitForFunction(() => window.Module && Module.calledRun && window.spinhole,
+                             null, { timeout: 30000 });
+  const menu = await waitFor(page, 'the main menu', (s) => s.screens.includes('UIMain'));
+  assert.equal(await page.locator('#loading').isVisible(), false, 'the loading bar is gone');
+  return menu;
+}
+
+// The page's own PNG decoder tells how much of the picture is drawn and how varied it is.
+async function pictureFigures(page, png) {
+  return page.evaluate(async (base64) => {
+    const bytes = Uint8Array.from(atob(base64), (c) => c.charCodeAt(0));
+    const bitmap = await createImageBitmap(new Blob([bytes], { type: 'image/png' }));
+    const canvas = new OffscreenCanvas(bitmap.width, bitmap.height);
+    const ctx = canvas.getContext('2d');
+    ctx.drawImage(bitmap, 0, 0);
+    const { data } = ctx.getImageData(0, 0, bitmap.width, bitmap.height);
+    let lit = 0;
+    const colours = new Set();
+    for (let i = 0; i < data.length; i += 4) {
+      if (data[i] + data[i + 1] + data[i + 2] > 60) lit++;
+      colours.add(((data[i] >> 4) << 8) | ((data[i + 1] >> 4) << 4) | (data[i + 2] >> 4));
+    }
+    return { litShare: lit / (data.length / 4), colours: colours.size };
+  }, png.toString('base64'));
+}
+
+test('the browser build plays on a phone with touch', { timeout: 90000 }, async (t) => {
+  assert.ok(fs.existsSync(path.join(root, 'spinhole.wasm')), 'build/web/ holds the build (scripts/web)');
+  assert.ok(fs.existsSync(chromiumPath), `Chromium at ${chromiumPath}`);
+  const server = await serve();
+  const url = `http://127.0.0.1:${server.address().port}/?seed=7`;
+  const browser = await chromium.launch({
+    executablePath: chromiumPath,
+    args: ['--enable-unsafe-swiftshader', '--use-angle=swiftshader', '--ignore-gpu-blocklist',
+           '--autoplay-policy=no-user-gesture-required'],
+  });
+  t.after(async () => {
+    await browser.close();
+    server.close();
+  });
+  const context = await browser.newContext({ ...devices['Pixel 7'] });
+  const page = await context.newPage();
+  const errors = [];
+  page.on('pageerror', (e) => errors.push(String(e)));
+  page.on('console', (m) => { if (m.type() === 'error') errors.push(m.text()); });
+
+  let s = null;
+  await t.test('the menu appears', async () => {
+    s = await openGame(page, url);
+  });
+  assert.equal(s.scene, 'Start');
+  assert.equal(s.best, 0, 'fresh storage: no best score yet');
+
+  await t.test('a tap on the play button starts a run', async () => {
+    const [x, y] = s.buttons.BtnPlay;
+    assert.ok(x > 0 && x < 412 && y > 0 && y < 839, `play button on the page: ${x},${y}`);
+    await page.touchscreen.tap(x, y);
+    s = await waitFor(page, 'a run', (v) => v.scene === 'Game' && v.screens.includes('UIGameView'));
+  });
+
+  // Fingers through the DevTools protocol: a touch held for as long as the test wants.
+  const cdp = await context.newCDPSession(page);
+  const finger = { x: 206, y: 250, id: 1 };  // above the field's centre, clear of buttons
+  const touch = (type) => cdp.send('Input.dispatchTouchEvent',
+                                   { type, touchPoints: type === 'touchEnd' ? [] : [finger] });
+  // A first-time player meets the tutorial: its spin step waits for a finger put down on
+  // its overlay, the others for a tap once their text has been read.
+  let guideSeen = 0, guideSince = 0;
+  async function tapThroughGuide(v) {
+    if (v.guide <= 1) return;
+    if (v.guide !== guideSeen) { guideSeen = v.guide; guideSince = Date.now(); }
+    if (Date.now() - guideSince < 1200) return;
+    await touch('touchStart');
+    await touch('touchEnd');
+    guideSince = Date.now();
+  }
+
+  await t.test('a held touch spins the ball and the score rises', async () => {
+    await waitFor(page, 'the spin step or the run', (v) => v.guide === 1 || !v.paused, 5000);
+    await page.waitForTimeout(300);
+    // Holding, but a later tutorial step that pauses the run takes its tap first.
+    let holding = false;
+    try {
+      s = await waitFor(page, 'a score', async (v) => {
+        if (v.guide > 1) {
+          if (holding) await touch('touchEnd');
+          holding = false;
+          await tapThroughGuide(v);
+        } else if (!holding) {
+          await touch('touchStart');
+          holding = true;
+        }
+        return v.score > 0;
+      }, 30000);
+      // Still holding, on a moment of play, the tab goes out of sight: the run pauses.
+      await waitFor(page, 'a moment of play', async (v) => {
+        if (v.guide > 1) {
+          if (holding) await touch('touchEnd');
+          holding = false;
+          await tapThroughGuide(v);
+        } else if (!holding) {
+          await touch('touchStart');
+          holding = true;
+        }
+        return holding && !v.paused && v.guide === 0;
+      }, 20000);
+      await setHidden(page, true);
+    } finally {
+      if (holding) await touch('touchEnd');
+    }
+    assert.ok(s.round >= 1);
+  });
+
+  await t.test('a hidden tab pauses the run, which resumes from the pause screen', async () => {
+    s = await waitFor(page, 'the pause screen', (v) => v.paused && v.screens.includes('UIStop'));
+    await setHidden(page, false);
+    const [x, y] = s.buttons.BtnResume;
+    await page.touchscreen.tap(x, y);
+    s = await waitFor(page, 'the run to go on', (v) => !v.screens.includes('UIStop'));
+  });
+
+  await t.test('a screenshot shows a drawn field', async () => {
+    const shot = await page.screenshot();
+    fs.mkdirSync(path.join(root, '../web-test'), { recursive: true });
+    fs.writeFileSync(path.join(root, '../web-test/screenshot.png'), shot);  // for a look
+    const figures = await pictureFigures(page, shot);
+    assert.ok(figures.litShare > 0.02, `drawn share ${figures.litShare}`);
+    assert.ok(figures.colours > 20, `colours ${figures.colours}`);
+  });
+
+  await t.test('a reload keeps the best score', async () => {
+    // Without the finger the ball falls into the hole: the run ends and the records save.
+    s = await waitFor(page, 'the run to end', async (v) => {
+      await tapThroughGuide(v);
+      return v.best > 0;
+    },
+                      40000);
+    const best = s.best;
+    await page.waitForFunction(() => !window.spinhole.storageBusy(), null, { timeout: 10000 });
+    s = await openGame(page, url);
+    assert.equal(s.best, best);
+  });
+
+  await t.test('a mouse click works as the finger', async () => {
+    const [x, y] = s.buttons.BtnPlay;
+    await page.mouse.click(x, y);
+    s = await waitFor(page, 'a run', (v) => v.scene === 'Game');
+  });
+
+  assert.deepEqual(errors, [], 'no page errors');
+});

@@ -21,6 +21,7 @@
 #include "engine/core/scene_manager.h"
 #include "engine/input/input.h"
 #include "game/content/content.h"
+#include "game/foundation/texts.h"
 
 #ifndef SPINHOLE_ASSETS_DIR
 #define SPINHOLE_ASSETS_DIR "assets"
@@ -96,6 +97,9 @@ bool ParseSimArguments(const std::vector<std::string>& args, SimOptions& out, st
             if (!value(out.traceFile)) return false;
         } else if (a == "--scene") {
             if (!value(out.scene)) return false;
+        } else if (a == "--lang") {
+            if (!value(out.lang) || Texts::PackCode(out.lang) == 0)
+                return error = "--lang takes a language code (zh, en, ...)", false;
         } else if (a == "--ads-latency" || a == "--ads-video") {
             int frames = 0;
             const int least = a == "--ads-video" ? 1 : 0;
@@ -236,6 +240,8 @@ void Simulator::Begin() {
     s.pressed.assign(s.script.presses.size(), false);
 
     RegisterContent(*s.engine);
+    // For this run only: the stored language setting is left as it is.
+    if (!s.options.lang.empty()) Texts::SetLanguage(s.options.lang, false);
     s.trace.SetClock(0, 0);
     s.engine->scenes().LoadScene(s.options.scene);
 }

@@ -27,6 +27,7 @@ struct SimOptions {
     std::string inputFile;
     std::string traceFile;
     std::string scene = "Game";
+    std::string lang;  // a language code for this run; empty: the stored setting
     bool autoplay = false;
     bool weakBot = false;           // `--autoplay=weak`: the simple steering, for short runs
     float reactionSeconds = 0.15f;  // the planning bot's delay from seeing to touching

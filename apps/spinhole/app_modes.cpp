@@ -12,10 +12,12 @@
 #include "engine/core/log.h"
 #include "engine/core/scene_manager.h"
 #include "game/content/content.h"
+#include "game/foundation/texts.h"
 #include "sdk/ad_common/stand_in_options.h"
 
 #ifdef SPINHOLE_HAS_WINDOW
 #include "engine/platform/openal_audio_backend.h"
+#include "engine/platform/render_stats.h"
 #include "engine/platform/window_app.h"
 #include "game/screens/app_focus.h"
 #endif
@@ -52,9 +54,9 @@ Split SplitArguments(const std::vector<std::string>& args) {
 void Usage() {
     std::fprintf(
         stderr,
-        "usage: spinhole [--data-dir DIR] [--seed N] [--scene NAME]\n"
+        "usage: spinhole [--data-dir DIR] [--seed N] [--scene NAME] [--lang CODE]\n"
         "       spinhole sim [--seed N] [--seconds S] [--dt D] [--data-dir DIR] [--input FILE]\n"
-        "                    [--autoplay] [--trace FILE] [--scene NAME]\n"
+        "                    [--autoplay] [--trace FILE] [--scene NAME] [--lang CODE]\n"
         "                    [--ads|--ads-a|--ads-b success|fail|close-early|load-error:CODE]\n"
         "       spinhole --screenshot FILE.png --seconds S [--seed N] [--autoplay] [--input "
         "FILE]\n");
@@ -83,6 +85,7 @@ bool PlayInWindow(const sim::SimOptions& options) {
         }
         eng::Engine engine(std::move(engineOptions));
         RegisterContent(engine);
+        if (!options.lang.empty()) Texts::SetLanguage(options.lang, false);
         eng::platform::WindowAppOptions windowOptions;
         windowOptions.assetsDir = engine.assets().rootDir();
         eng::platform::WindowApp window(engine, windowOptions);
@@ -168,6 +171,8 @@ int RunScreenshot(const std::vector<std::string>& args) {
     if (window.ok()) {
         while (simulator.now() + 1e-9 < options.seconds) simulator.Step();
         code = window.RenderToPng(split.screenshot) ? 0 : 1;
+        std::printf("spinhole: %d draw calls, %d of them the field's\n", window.stats().drawCalls,
+                    window.stats().fieldDrawCalls);
     }
     simulator.Finish();
     eng::Log::RemoveSink(console);
@@ -200,7 +205,9 @@ int RunPlay(const std::vector<std::string>& args) {
     std::puts(
         "spinhole: this build has no window; running the headless simulator with the autoplay bot");
 #endif
-    return sim::RunSimCommand({"--autoplay", "--seconds", "60", "--scene", options.scene});
+    std::vector<std::string> simArgs{"--autoplay", "--seconds", "60", "--scene", options.scene};
+    if (!options.lang.empty()) simArgs.insert(simArgs.end(), {"--lang", options.lang});
+    return sim::RunSimCommand(simArgs);
 }
 
 }  // namespace spinhole::app

@@ -90,7 +90,7 @@ private:
     void DrawOpaque(const ViewState& view);
     void DrawGlows(const ViewState& view);
     void DrawSeeThrough(const ViewState& view);
-    void AddSprite(const SpriteRenderer& sprite);
+    void AddSprite(const SpriteRenderer& sprite, const ViewState& view);
     void AddParticles(const ParticleSystem& system, const ViewState& view);
     void AddTrail(const TrailRenderer& trail, const ViewState& view);
     void AddWorldText(const WorldText& text);

@@ -58,7 +58,15 @@ void main() {
     // Flat shapes are lit on whichever side is seen.
     if (vParams.w < 0.5 && dot(n, v) < 0.0) n = -n;
     vec4 base = vColor;
-    if (vParams.z > 0.5) base *= texture(uTexture, vUv);
+    if (vParams.z > 0.5) {
+        // One picture lookup for both textured looks (untextured meshes make none). A sky
+        // tiles the world's ground plane, and its alpha says how much the surface colour
+        // tints it (stars, at alpha 0, keep their own colour).
+        bool sky = vParams.z > 1.5;
+        vec4 picture = texture(uTexture, sky ? fract(vWorld.xz / 110.0) : vUv);
+        base = sky ? vec4(mix(picture.rgb, picture.rgb * vColor.rgb, picture.a), vColor.a)
+                   : base * picture;
+    }
     vec3 color = base.rgb;
     if (vParams.y > 0.5) {
         float diffuse = max(dot(n, uTowardsLight), 0.0);

@@ -52,6 +52,9 @@ void main() {
         float turn = fract(atan(p.x, p.y) / 6.2831853 + 1.0);
         if (turn > param) discard;
         if (vParams.z > 0.5) color *= texture(uPicture, vUv);
+    } else if (mode == 5) {
+        float d = 1.0 - length(vUv);
+        color.a *= clamp(0.5 + d / max(fwidth(d), 1e-4), 0.0, 1.0);
     }
     if (color.a <= 0.002) discard;
     fragColor = color;

@@ -22,6 +22,7 @@ enum class QuadMode : uint8_t {
     Text = 2,        // a glyph of the font atlas; param = outline growth 0..1
     SoftDot = 3,     // a round dot fading to its edge (particles, glows)
     RadialFill = 4,  // clockwise from the top up to param (0..1) of the turn; flag: picture
+    Corner = 5,      // a quarter disc: uv (0, 0) at its centre, length(uv) = 1 at its rim
 };
 
 struct QuadVertex {

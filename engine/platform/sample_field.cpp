@@ -11,6 +11,7 @@
 #include "engine/render/world_text.h"
 #include "engine/ui/button.h"
 #include "engine/ui/canvas.h"
+#include "engine/ui/image.h"
 #include "engine/ui/text.h"
 #include "engine/ui/ui_builder.h"
 
@@ -46,6 +47,8 @@ SampleField BuildSampleField(Engine& engine, const SampleFieldOptions& options) 
         background->AddComponent<MeshRenderer>(MeshDesc{MeshKind::Disc, glm::vec3(100), 0.8f, 64});
     Material bg("Unlit");
     bg.SetColor("ColorCustom", {0.12f, 0.16f, 0.3f, 1});
+    bg.SetTexture("Texture/Field/Backdrop");  // a sky, as the game's (white without assets)
+    bg.SetFloat("_Sky", 1.0f);
     disc->SetSharedMaterial(bg);
 
     field.hole = engine.CreateGameObject("BlackHole");
@@ -75,6 +78,8 @@ SampleField BuildSampleField(Engine& engine, const SampleFieldOptions& options) 
     field.playerColor = {1.0f, 0.25f, 0.2f, 1};
     field.player =
         MakeBall(engine, "PlayerBall", {0, 0, 15}, 3.0f, field.playerColor, {0.6f, 0.1f, 0.05f, 1});
+    // The player ball shines with a wide halo, as the game's does.
+    field.player->GetComponent<MeshRenderer>()->material().SetFloat("_Bloom", 1.0f);
     if (options.effects) {
         auto* trail = field.player->AddComponent<TrailRenderer>();
         trail->startWidth = 2.4f;
@@ -128,6 +133,10 @@ SampleField BuildSampleField(Engine& engine, const SampleFieldOptions& options) 
             ui::MakeButton(root, "BtnPause", ui::Fixed(ui::kBottom, {0, 200}, {420, 150}),
                            {0.2f, 0.7f, 1.0f, 0.9f});
         ui::AddLabel(*button->gameObject(), "继续 x3", 64, Color::White());
+        auto* face = button->gameObject()->GetComponent<Image>();
+        face->cornerRadius = 48.0f;  // rounded and shaded, as the game's buttons
+        face->shade = 1.0f;
+        face->dropShadow = true;
     }
     return field;
 }

@@ -27,6 +27,39 @@ void AddRect(QuadBatch& quads, const Rect& r, glm::vec2 uvMin, glm::vec2 uvMax, 
     quads.Add(corners, uv, color, style);
 }
 
+// A rounded rectangle of radius `radius` (pixels) as nine quads: a middle column, two side
+// columns and four quarter discs. `bottom` and `top` are the colours at its lower and upper
+// edge, blended between.
+void AddRoundedRect(QuadBatch& quads, const Rect& r, float radius, const Color& bottom,
+                    const Color& top) {
+    const float rad = std::clamp(radius, 0.0f, std::min(r.width, r.height) * 0.5f);
+    const auto colorAt = [&](float y) {
+        return Color::Lerp(bottom, top, r.height > 0.0f ? (y - r.y) / r.height : 0.0f);
+    };
+    const auto quad = [&](float x0, float y0, float x1, float y1, glm::vec2 uv0, glm::vec2 uv1,
+                          QuadMode mode) {
+        const glm::vec3 corners[4] = {{x0, y0, 0}, {x1, y0, 0}, {x1, y1, 0}, {x0, y1, 0}};
+        const glm::vec2 uv[4] = {{uv0.x, uv0.y}, {uv1.x, uv0.y}, {uv1.x, uv1.y}, {uv0.x, uv1.y}};
+        const Color c0 = colorAt(y0), c1 = colorAt(y1);
+        const Color colors[4] = {c0, c0, c1, c1};
+        quads.Add(corners, uv, colors, {mode});
+    };
+    const float x0 = r.x, x1 = r.x + rad, x2 = r.x + r.width - rad, x3 = r.x + r.width;
+    const float y0 = r.y, y1 = r.y + rad, y2 = r.y + r.height - rad, y3 = r.y + r.height;
+    quad(x1, y0, x2, y3, {0, 0}, {1, 1}, QuadMode::Solid);
+    if (rad <= 0.0f) return;
+    quad(x0, y1, x1, y2, {0, 0}, {1, 1}, QuadMode::Solid);
+    quad(x2, y1, x3, y2, {0, 0}, {1, 1}, QuadMode::Solid);
+    quad(x0, y0, x1, y1, {1, 1}, {0, 0}, QuadMode::Corner);
+    quad(x2, y0, x3, y1, {0, 1}, {1, 0}, QuadMode::Corner);
+    quad(x0, y2, x1, y3, {1, 0}, {0, 1}, QuadMode::Corner);
+    quad(x2, y2, x3, y3, {0, 0}, {1, 1}, QuadMode::Corner);
+}
+
+Color Scaled(const Color& c, float k) {
+    return {std::min(1.0f, c.r * k), std::min(1.0f, c.g * k), std::min(1.0f, c.b * k), c.a};
+}
+
 }  // namespace
 
 void GlRenderer::DrawOverlay(Engine& engine) {
@@ -54,6 +87,26 @@ void GlRenderer::AddImage(const UIDrawItem& item) {
     const bool textured = picture != textures_.white();
     quads_.SetState(BlendMode::Alpha, picture);
     Rect r = image.DrawRect(item.screenRect);
+    if (image.cornerRadius > 0.0f && !textured && image.type == ImageType::Simple) {
+        const float radius = image.cornerRadius * item.scale.y;
+        const Color tint = image.stateTint();
+        const bool pressed = tint.r < 0.99f || tint.g < 0.99f || tint.b < 0.99f;
+        const float sink = 8.0f * item.scale.y;
+        if (image.dropShadow && !pressed) {
+            Rect shadow = r;
+            shadow.y -= sink * 1.25f;
+            const Color dark{0.0f, 0.0f, 0.04f, 0.45f * item.color.a};
+            AddRoundedRect(quads_, shadow, radius, dark, dark);
+        }
+        if (pressed) r.y -= sink;
+        const float s = std::clamp(image.shade, 0.0f, 1.0f) * (pressed ? -0.6f : 1.0f);
+        const Color lit =
+            Color::Lerp(item.color, {1, 1, 1, item.color.a}, std::max(s, 0.0f) * 0.22f);
+        const Color top = Scaled(lit, 1.0f + std::min(s, 0.0f) * 0.4f);
+        const Color bottom = Scaled(item.color, 1.0f - std::abs(s) * 0.3f);
+        AddRoundedRect(quads_, r, radius, bottom, top);
+        return;
+    }
     glm::vec2 uvMin{0.0f}, uvMax{1.0f};
     if (image.type == ImageType::Filled) {
         const float fill = std::clamp(image.fillAmount, 0.0f, 1.0f);

@@ -13,6 +13,7 @@
 #include "engine/input/input.h"
 #include "engine/platform/gl_renderer.h"
 #include "engine/platform/render_target.h"
+#include "engine/platform/sdl_haptics.h"
 #include "engine/platform/sdl_input.h"
 
 namespace eng::platform {
@@ -28,6 +29,7 @@ WindowApp::WindowApp(Engine& engine, WindowAppOptions options)
     if (!renderer_->Init(window_->shaderVersionLine(), options_.assetsDir)) return;
     target_ = std::make_unique<RenderTarget>();
     input_ = std::make_unique<SdlInput>();
+    if (!window_->offscreen()) haptics_ = std::make_unique<SdlHaptics>();
     engine_.time().refreshRate = window_->refreshRate();
     UpdateLetterbox();
     ok_ = true;
@@ -35,6 +37,7 @@ WindowApp::WindowApp(Engine& engine, WindowAppOptions options)
 
 WindowApp::~WindowApp() {
     // GL objects go while their context still exists.
+    haptics_.reset();
     target_.reset();
     renderer_.reset();
     window_.reset();

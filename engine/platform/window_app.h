@@ -39,6 +39,7 @@ namespace eng::platform {
 
 class GlRenderer;
 class RenderTarget;
+class SdlHaptics;
 class SdlInput;
 
 struct WindowAppOptions {
@@ -104,6 +105,7 @@ private:
     std::unique_ptr<GlRenderer> renderer_;
     std::unique_ptr<RenderTarget> target_;
     std::unique_ptr<SdlInput> input_;
+    std::unique_ptr<SdlHaptics> haptics_;  // windows on a display only
     FixedStepClock clock_;
     Letterbox letterbox_;
     glm::ivec2 reference_{1080, 1920};

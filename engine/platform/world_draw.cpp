@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <utility>
 
 #include <glm/gtc/matrix_transform.hpp>
 
@@ -21,6 +22,9 @@ namespace {
 constexpr std::string_view kEmission = "_EmissionColor";
 constexpr std::string_view kCustom = "ColorCustom";
 constexpr std::string_view kFlash = "flash";
+constexpr std::string_view kSky = "_Sky";            // 1: the picture is a tiled, tinted sky
+constexpr std::string_view kGlowSize = "_GlowSize";  // a glow halo's size, times the default
+constexpr std::string_view kBloom = "_Bloom";        // 0..1: a wide faint halo round the glow
 
 Color Multiply(const Color& a, const Color& b) {
     return {a.r * b.r, a.g * b.g, a.b * b.b, a.a * b.a};
@@ -54,8 +58,6 @@ float UniformScale(const glm::mat4& m) {
 }
 
 constexpr glm::vec2 kFullUv[4] = {{0, 1}, {1, 1}, {1, 0}, {0, 0}};
-// The same picture mirrored left to right (a sprite's flipX).
-constexpr glm::vec2 kMirroredUv[4] = {{1, 1}, {0, 1}, {0, 0}, {1, 0}};
 
 }  // namespace
 
@@ -69,8 +71,9 @@ MeshInstance GlRenderer::MakeInstance(const MeshRenderer& mesh, int shape) const
         mesh.transform()->localToWorldMatrix() * glm::scale(glm::mat4(1.0f), ShapeScale(mesh.mesh));
     instance.color = color.vec();
     instance.emission = {emission.r, emission.g, emission.b, emission.a};
-    instance.params = {m.GetFloat(kFlash), IsLit(m) ? 1.0f : 0.0f,
-                       m.texture().empty() ? 0.0f : 1.0f, meshes_.ShapeClosed(shape) ? 1.0f : 0.0f};
+    const float textured = m.texture().empty() ? 0.0f : (m.GetFloat(kSky) > 0.5f ? 2.0f : 1.0f);
+    instance.params = {m.GetFloat(kFlash), IsLit(m) ? 1.0f : 0.0f, textured,
+                       meshes_.ShapeClosed(shape) ? 1.0f : 0.0f};
     return instance;
 }
 
@@ -137,8 +140,11 @@ void GlRenderer::DrawOpaque(const ViewState& view) {
     }
 }
 
-// A soft additive halo round every glowing sphere: the glow's colour, about twice the
-// ball's size, facing the camera; a flashing ball's halo brightens with it.
+// A soft additive halo round every glowing sphere: the glow's colour, about twice the ball's
+// size ("_GlowSize" times that), facing the camera; a flashing ball's halo brightens with
+// it. Spheres whose material has "_Bloom" get a wide faint halo too (the few things that
+// should shine: the player ball, power-ups, the hole), so a field of glowing score balls
+// costs no more fill than before.
 void GlRenderer::DrawGlows(const ViewState& view) {
     glDepthMask(GL_FALSE);
     quads_.Begin(view.viewProjection, stats_, true);
@@ -153,13 +159,20 @@ void GlRenderer::DrawGlows(const ViewState& view) {
         if (strength <= 0.01f) continue;
         const glm::mat4 world = mesh->transform()->localToWorldMatrix();
         const glm::vec3 centre(world[3]);
-        const float radius = mesh->mesh.size.x * UniformScale(world) * 1.1f;
-        const glm::vec3 r = view.right * radius, u = view.up * radius;
-        const glm::vec3 corners[4] = {centre - r - u, centre + r - u, centre + r + u,
-                                      centre - r + u};
+        const float size = m.HasFloat(kGlowSize) ? std::max(m.GetFloat(kGlowSize), 0.1f) : 1.0f;
+        const float radius = mesh->mesh.size.x * UniformScale(world) * 1.1f * size;
         const Color glow{std::min(1.0f, e.r + flash), std::min(1.0f, e.g + flash),
                          std::min(1.0f, e.b + flash), 0.55f};
-        quads_.Add(corners, kFullUv, glow, {QuadMode::SoftDot});
+        // The tight halo; with "_Bloom" (0..1) a wide faint one round it too.
+        const float bloom = std::clamp(m.GetFloat(kBloom), 0.0f, 1.0f);
+        for (const auto& [scale, alpha] :
+             {std::pair{1.0f, 0.55f}, std::pair{1.6f, 0.26f * bloom}}) {
+            if (alpha <= 0.0f) continue;
+            const glm::vec3 r = view.right * (radius * scale), u = view.up * (radius * scale);
+            const glm::vec3 corners[4] = {centre - r - u, centre + r - u, centre + r + u,
+                                          centre - r + u};
+            quads_.Add(corners, kFullUv, Color{glow.r, glow.g, glow.b, alpha}, {QuadMode::SoftDot});
+        }
     }
     quads_.Flush();
 }
@@ -203,7 +216,7 @@ void GlRenderer::DrawSeeThrough(const ViewState& view) {
         }
         switch (item.kind) {
             case SeeThroughItem::Kind::Sprite:
-                AddSprite(*static_cast<const SpriteRenderer*>(item.renderer));
+                AddSprite(*static_cast<const SpriteRenderer*>(item.renderer), view);
                 break;
             case SeeThroughItem::Kind::Particles:
                 AddParticles(*static_cast<const ParticleSystem*>(item.renderer), view);
@@ -223,7 +236,7 @@ void GlRenderer::DrawSeeThrough(const ViewState& view) {
     glDepthMask(GL_TRUE);
 }
 
-void GlRenderer::AddSprite(const SpriteRenderer& sprite) {
+void GlRenderer::AddSprite(const SpriteRenderer& sprite, const ViewState& view) {
     const Material& m = sprite.renderMaterial();
     const GLuint picture =
         sprite.picture() ? textures_.Get(sprite.picture()) : PictureForPath(m.texture());
@@ -231,11 +244,26 @@ void GlRenderer::AddSprite(const SpriteRenderer& sprite) {
     quads_.SetState(m.blend(), picture);
     const glm::mat4 world = sprite.transform()->localToWorldMatrix();
     const glm::vec2 h = sprite.size * 0.5f;
-    const glm::vec3 corners[4] = {glm::vec3(world * glm::vec4(-h.x, -h.y, 0, 1)),
-                                  glm::vec3(world * glm::vec4(h.x, -h.y, 0, 1)),
-                                  glm::vec3(world * glm::vec4(h.x, h.y, 0, 1)),
-                                  glm::vec3(world * glm::vec4(-h.x, h.y, 0, 1))};
-    quads_.Add(corners, sprite.flipX ? kMirroredUv : kFullUv, Multiply(sprite.color, m.color()),
+    glm::vec3 corners[4];
+    if (sprite.faceCamera) {
+        const glm::vec3 centre(world[3]);
+        const float scale = UniformScale(world);
+        const glm::vec3 r = view.right * (h.x * scale), u = view.up * (h.y * scale);
+        corners[0] = centre - r - u;
+        corners[1] = centre + r - u;
+        corners[2] = centre + r + u;
+        corners[3] = centre - r + u;
+    } else {
+        corners[0] = glm::vec3(world * glm::vec4(-h.x, -h.y, 0, 1));
+        corners[1] = glm::vec3(world * glm::vec4(h.x, -h.y, 0, 1));
+        corners[2] = glm::vec3(world * glm::vec4(h.x, h.y, 0, 1));
+        corners[3] = glm::vec3(world * glm::vec4(-h.x, h.y, 0, 1));
+    }
+    const glm::vec4 c = sprite.uvRect;  // v runs down the picture
+    float u0 = c.x, u1 = c.x + c.z;
+    if (sprite.flipX) std::swap(u0, u1);
+    const glm::vec2 uv[4] = {{u0, c.y + c.w}, {u1, c.y + c.w}, {u1, c.y}, {u0, c.y}};
+    quads_.Add(corners, uv, Multiply(sprite.color, m.color()),
                {textured ? QuadMode::Picture : QuadMode::Solid});
 }
 

@@ -17,6 +17,12 @@ class SpriteRenderer : public Renderer, public AnimatedGraphic {
 public:
     Color color = Color::White();
     glm::vec2 size{1.0f};
+    // The part of the picture shown: left, top, width, height as fractions of it (a cell of
+    // an atlas, so that many sprites share one picture and one draw call).
+    glm::vec4 uvRect{0.0f, 0.0f, 1.0f, 1.0f};
+    // Drawn facing the camera, upright on the screen, whatever the object's turn (its
+    // position and scale still count).
+    bool faceCamera = false;
     // Mirrors the picture left to right (the quad and the object's transform stay as they are).
     bool flipX = false;
 

@@ -25,6 +25,13 @@ public:
     FillMethod fillMethod = FillMethod::Horizontal;
     int fillOrigin = 0;
     float fillAmount = 1.0f;  // 0..1, Filled only
+    // A plain (pictureless, Simple) image with a corner radius (canvas units) is drawn as a
+    // rounded rectangle; `shade` (0..1) lights its top and darkens its bottom, and
+    // `dropShadow` puts a soft dark copy under it. A pressed button's rounded image is drawn
+    // sunk: lower, without its shadow, shaded the other way.
+    float cornerRadius = 0.0f;
+    float shade = 0.0f;
+    bool dropShadow = false;
 
     void SetPicture(PictureAsset* picture) { sprite = picture; }
     // Loads the picture at `path` through the engine's assets; a missing picture logs a

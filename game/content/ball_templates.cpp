@@ -8,6 +8,7 @@
 #include "engine/physics/layers.h"
 #include "engine/physics/physics.h"
 #include "engine/render/mesh_renderer.h"
+#include "engine/render/sprite_renderer.h"
 #include "game/content/looks.h"
 #include "game/gameplay/barrier_ball_and_box.h"
 #include "game/gameplay/barrier_base.h"
@@ -29,7 +30,10 @@ using eng::MeshKind;
 
 // Field balls start without glow; the reward power-up lights score balls and barriers.
 const Color kNoGlow = {0, 0, 0, 0};
-const Color kBarrierBlack = {0.05f, 0.05f, 0.07f, 1};
+// Deadly parts: dark blocks (the tutorial calls them black) edged in a glowing warning red,
+// so that they read at a glance.
+const Color kDeadlyRed = {0.16f, 0.03f, 0.03f, 1};
+const Color kDeadlyRim = {1.0f, 0.2f, 0.04f, 1};
 const Color kBreakableWhite = {0.95f, 0.95f, 1.0f, 1};
 
 eng::MeshRenderer* AddMesh(GameObject& go, MeshKind kind, const glm::vec3& size,
@@ -48,7 +52,28 @@ int Layer(std::string_view name) {
 struct ScoreBallKind {
     std::string_view prefab;
     Color color;
+    float glint;  // size of the sparkle on it; 0: none
 };
+
+constexpr std::string_view kPropIconsPicture = "Texture/Prop/PropIcons";
+constexpr float kPropIconCells = 8.0f;
+constexpr int kGlintCell = 7;
+
+// A picture of the icon strip over a ball, upright on the screen whatever the ball's turn,
+// after the other see-through things so that all of them draw together.
+eng::SpriteRenderer* AddStripSprite(GameObject& root, std::string_view name, int cell, glm::vec3 at,
+                                    float size, Color color) {
+    GameObject* go = root.engine().CreateGameObject(std::string(name), root.transform());
+    go->transform()->SetLocalPosition(at);
+    auto* sprite = go->AddComponent<eng::SpriteRenderer>();
+    sprite->SetPicture(kPropIconsPicture);
+    sprite->uvRect = {static_cast<float>(cell) / kPropIconCells, 0.0f, 1.0f / kPropIconCells, 1.0f};
+    sprite->faceCamera = true;
+    sprite->size = glm::vec2(size);
+    sprite->color = color;
+    sprite->sortingOrder = 10;
+    return sprite;
+}
 
 constexpr float kScoreBallRadius = 0.5f;
 
@@ -56,6 +81,10 @@ void BuildScoreBall(GameObject& root, const ScoreBallKind& kind) {
     root.SetLayer(Layer("ScoreBall"));
     root.AddComponent<eng::SphereCollider>(kScoreBallRadius);
     AddMesh(root, MeshKind::Sphere, glm::vec3(2 * kScoreBallRadius), LitLook(kind.color, kNoGlow));
+    // A sparkle where the light catches it, larger on the richer kinds.
+    if (kind.glint > 0.0f)
+        AddStripSprite(root, "Glint", kGlintCell, {-0.18f, 0.7f, 0.2f}, kind.glint,
+                       {1.0f, 1.0f, 1.0f, 0.9f});
     root.AddComponent<ScoreBall>();
 }
 
@@ -66,6 +95,7 @@ struct PropBallKind {
     Color color;
     Color glow;
     float templateSpin;  // degrees per second, kept when the row gives no spin bounds
+    int iconCell;        // its icon's cell in the icon strip
 };
 
 constexpr float kPropBallRadius = 0.6f;
@@ -73,11 +103,15 @@ constexpr float kPropBallRadius = 0.6f;
 void BuildPropBall(GameObject& root, const PropBallKind& kind) {
     root.SetLayer(Layer("Prop"));
     root.AddComponent<eng::SphereCollider>(kPropBallRadius);
-    AddMesh(root, MeshKind::Sphere, glm::vec3(2 * kPropBallRadius), LitLook(kind.color, kind.glow));
+    eng::Material look = LitLook(kind.color, kind.glow);
+    look.SetFloat("_Bloom", 1.0f);
+    AddMesh(root, MeshKind::Sphere, glm::vec3(2 * kPropBallRadius), look);
     // A white band shows the spin.
     GameObject* band = root.engine().CreateGameObject("Band", root.transform());
     AddMesh(*band, MeshKind::Cube, {1.3f, 0.25f, 0.25f}, LitLook(kBreakableWhite, kind.glow));
     root.AddComponent<PropBall>()->rotationSpeed = kind.templateSpin;
+    // Its icon over it, upright on the screen while the ball spins.
+    AddStripSprite(root, "Icon", kind.iconCell, {0, 1.0f, 0}, 1.35f, Color::White());
 }
 
 // ---- Barriers ----
@@ -97,7 +131,7 @@ struct BarrierTemplate {
     std::string_view prefab;
     BarrierKind kind;
     std::vector<BarrierPart> parts;
-    Color deadColor = kBarrierBlack;
+    Color deadColor = kDeadlyRed;
 };
 
 BarrierBase* AddBarrierComponent(GameObject& root, BarrierKind kind) {
@@ -135,7 +169,7 @@ void BuildBarrier(GameObject& root, const BarrierTemplate& t) {
         child->transform()->SetLocalPosition(part.position);
         child->transform()->SetLocalEulerAngles(part.euler);
         AddMesh(*child, part.mesh, part.size,
-                LitLook(part.deadly ? t.deadColor : kBreakableWhite, kNoGlow));
+                part.deadly ? LitLook(t.deadColor, kDeadlyRim) : LitLook(kBreakableWhite, kNoGlow));
         if (part.mesh == MeshKind::Sphere)
             child->AddComponent<eng::SphereCollider>(part.size.x * 0.5f);
         else
@@ -156,25 +190,25 @@ void BuildBarrier(GameObject& root, const BarrierTemplate& t) {
 
 const std::vector<ScoreBallKind>& ScoreBallKinds() {
     static const std::vector<ScoreBallKind> kinds = {
-        {"Score_Ball_Protect", {0.75f, 0.85f, 1.0f, 1}},
-        {"Score_Ball_White", {0.95f, 0.95f, 0.95f, 1}},
-        {"Score_Ball_Blue", {0.35f, 0.6f, 1.0f, 1}},
-        {"Score_Ball_Gold", {1.0f, 0.8f, 0.25f, 1}},
-        {"Score_Ball_Green", {0.35f, 1.0f, 0.5f, 1}},
-        {"Score_Ball_Red", {1.0f, 0.3f, 0.3f, 1}},
+        {"Score_Ball_Protect", {0.75f, 0.85f, 1.0f, 1}, 0.0f},
+        {"Score_Ball_White", {0.95f, 0.95f, 0.95f, 1}, 0.0f},
+        {"Score_Ball_Blue", {0.35f, 0.6f, 1.0f, 1}, 0.7f},
+        {"Score_Ball_Gold", {1.0f, 0.8f, 0.25f, 1}, 1.1f},
+        {"Score_Ball_Green", {0.35f, 1.0f, 0.5f, 1}, 0.8f},
+        {"Score_Ball_Red", {1.0f, 0.3f, 0.3f, 1}, 0.9f},
     };
     return kinds;
 }
 
 const std::vector<PropBallKind>& PropBallKinds() {
     static const std::vector<PropBallKind> kinds = {
-        {"Prop_Whirlpool", {0.3f, 0.4f, 1.0f, 1}, {0.2f, 0.3f, 1.0f, 1}, 90},
-        {"Prop_Burst", {1.0f, 0.45f, 0.1f, 1}, {1.0f, 0.4f, 0.05f, 1}, 90},
-        {"Prop_Magnet", {0.9f, 0.2f, 0.3f, 1}, {1.0f, 0.2f, 0.3f, 1}, 45},
-        {"Prop_Jump", {0.3f, 1.0f, 0.4f, 1}, {0.2f, 1.0f, 0.3f, 1}, 120},
-        {"Prop_Reward", {1.0f, 0.85f, 0.2f, 1}, {1.0f, 0.8f, 0.1f, 1}, 75},
-        {"Prop_Circle", {0.7f, 0.3f, 1.0f, 1}, {0.6f, 0.2f, 1.0f, 1}, 135},
-        {"Prop_Invincibility", {0.3f, 0.95f, 1.0f, 1}, {0.2f, 0.9f, 1.0f, 1}, 60},
+        {"Prop_Whirlpool", {0.3f, 0.4f, 1.0f, 1}, {0.2f, 0.3f, 1.0f, 1}, 90, 0},
+        {"Prop_Burst", {1.0f, 0.45f, 0.1f, 1}, {1.0f, 0.4f, 0.05f, 1}, 90, 1},
+        {"Prop_Magnet", {0.9f, 0.2f, 0.3f, 1}, {1.0f, 0.2f, 0.3f, 1}, 45, 2},
+        {"Prop_Jump", {0.3f, 1.0f, 0.4f, 1}, {0.2f, 1.0f, 0.3f, 1}, 120, 3},
+        {"Prop_Reward", {1.0f, 0.85f, 0.2f, 1}, {1.0f, 0.8f, 0.1f, 1}, 75, 4},
+        {"Prop_Circle", {0.7f, 0.3f, 1.0f, 1}, {0.6f, 0.2f, 1.0f, 1}, 135, 5},
+        {"Prop_Invincibility", {0.3f, 0.95f, 1.0f, 1}, {0.2f, 0.9f, 1.0f, 1}, 60, 6},
     };
     return kinds;
 }
@@ -182,7 +216,7 @@ const std::vector<PropBallKind>& PropBallKinds() {
 const std::vector<BarrierTemplate>& BarrierTemplates() {
     using P = BarrierPart;
     static const std::vector<BarrierTemplate> kinds = {
-        // A black block with breakable caps on its two ends (along local z).
+        // A deadly block with breakable caps on its two ends (along local z).
         {"Barrier_Block",
          BarrierKind::Plain,
          {P{true, MeshKind::Cube, {0, 0, 0}, {1.0f, 1.0f, 1.0f}},
@@ -209,12 +243,12 @@ const std::vector<BarrierTemplate>& BarrierTemplates() {
          BarrierKind::Spikes,
          {P{true, MeshKind::Cube, {0, 0, 0.2f}, {0.55f, 0.55f, 0.55f}, {0, 45, 0}},
           P{false, MeshKind::Sphere, {0, 0, -0.45f}, glm::vec3(0.5f)}},
-         {0.25f, 0.02f, 0.05f, 1}},
+         {0.2f, 0.02f, 0.08f, 1}},
         {"Barrier_Spike_Big",
          BarrierKind::Spikes,
          {P{true, MeshKind::Cube, {0, 0, 0.3f}, {0.85f, 0.85f, 0.85f}, {0, 45, 0}},
           P{false, MeshKind::Sphere, {0, 0, -0.65f}, glm::vec3(0.7f)}},
-         {0.45f, 0.03f, 0.08f, 1}},
+         {0.24f, 0.03f, 0.1f, 1}},
     };
     return kinds;
 }

@@ -12,6 +12,7 @@
 #include "engine/render/world_text.h"
 #include "game/ads/ads_setup.h"
 #include "game/audio/audio_manager.h"
+#include "game/audio/haptics.h"
 #include "game/content/looks.h"
 #include "game/foundation/game_events.h"
 #include "game/foundation/game_object_pool_mgr.h"
@@ -19,6 +20,7 @@
 #include "game/gameplay/ball_manager.h"
 #include "game/gameplay/black_hole.h"
 #include "game/gameplay/camera_control.h"
+#include "game/gameplay/camera_framing.h"
 #include "game/gameplay/effect_manager.h"
 #include "game/gameplay/game_control.h"
 #include "game/gameplay/player_ball.h"
@@ -44,13 +46,17 @@ void BuildBackground(eng::Engine& e) {
     go->transform()->SetPosition({0, -6, 0});
     auto* mesh =
         go->AddComponent<eng::MeshRenderer>(eng::MeshDesc{eng::MeshKind::Disc, glm::vec3(600.0f)});
-    eng::Material m("BackgroundUnlit");  // flat: the field reads against it
-    m.SetColor("ColorCustom", {0.06f, 0.05f, 0.16f, 1});
+    // Unlit and dim, so the field reads against it: nebula clouds that take the fading colour,
+    // and stars of their own.
+    eng::Material m("BackgroundUnlit");
+    m.SetTexture("Texture/Field/Backdrop");
+    m.SetFloat("_Sky", 1.0f);
+    m.SetColor("ColorCustom", {0.10f, 0.08f, 0.26f, 1});
     mesh->SetSharedMaterial(m);
     auto* background = go->AddComponent<Background>();
     background->colorList = {
-        {0.06f, 0.05f, 0.16f, 1}, {0.12f, 0.03f, 0.14f, 1}, {0.02f, 0.09f, 0.14f, 1},
-        {0.10f, 0.07f, 0.02f, 1}, {0.03f, 0.11f, 0.07f, 1},
+        {0.10f, 0.08f, 0.26f, 1}, {0.19f, 0.05f, 0.22f, 1}, {0.03f, 0.14f, 0.22f, 1},
+        {0.16f, 0.11f, 0.03f, 1}, {0.05f, 0.18f, 0.11f, 1},
     };
 }
 
@@ -61,7 +67,8 @@ GameObject* BuildBlackHole(eng::Engine& e) {
     label->transform()->SetLocalEulerAngles({90, 0, 0});  // faces the camera above
     auto* text = label->AddComponent<eng::WorldText>();
     text->text = "x1";
-    text->size = 2.0f;
+    text->size = 2.2f;
+    text->color = {1.0f, 0.93f, 0.55f, 1};
     auto* blackHole = hole->AddComponent<BlackHole>();
     blackHole->round = text;
     return hole;
@@ -117,9 +124,12 @@ void BuildArena(eng::Engine& e, GameObject* hole, GameObject* ball) {
     GameObject* line = e.CreateGameObject("RoundLine");
     line->transform()->SetPosition({0, -0.5f, 32.0f});
     line->transform()->SetEulerAngles({90, 0, 0});
+    // A soft warm beam that fades out at both ends, glowing over the field.
     auto* sprite = line->AddComponent<eng::SpriteRenderer>();
-    sprite->size = {0.6f, 60.0f};
-    sprite->color = {1, 1, 1, 0};
+    sprite->SetPicture("Texture/Field/RoundLine");
+    sprite->SetSharedMaterial(eng::Material("RoundLine", eng::BlendMode::Additive));
+    sprite->size = {2.2f, 60.0f};
+    sprite->color = {1.0f, 0.8f, 0.4f, 0};
     line->AddComponent<RoundLine>();
 }
 
@@ -136,6 +146,12 @@ void BuildCamera(eng::Engine& e, GameObject* hole, GameObject* ball) {
     control->playerBall = ball->transform();
     control->blackHole = hole->transform();
     control->cameraTransform = cam->transform();
+    // Added after the control, so it aims from this frame's position.
+    auto* framing = rig->AddComponent<CameraFraming>();
+    framing->lens = camera;
+    framing->rig = rig->transform();
+    framing->playerBall = ball->transform();
+    framing->blackHole = hole->transform();
 }
 
 }  // namespace
@@ -155,6 +171,7 @@ void BuildGameScene(eng::Engine& e) {
     managers->AddComponent<ShopManager>();
     managers->AddComponent<GuideManager>();
     managers->AddComponent<GameControl>();
+    managers->AddComponent<HapticsFeedback>();
 
     GameObject* spawner = e.CreateGameObject("BallManager");
     auto* balls = spawner->AddComponent<BallManager>();

@@ -10,7 +10,10 @@ eng::GameObject* BuildBlackHoleLook(eng::Engine& engine, float coreSize, float r
     eng::GameObject* hole = engine.CreateGameObject("BlackHole");
     auto* core = hole->AddComponent<eng::MeshRenderer>(
         eng::MeshDesc{eng::MeshKind::Sphere, glm::vec3(coreSize)});
-    core->SetSharedMaterial(LitLook(eng::Color::Black(), {0.35f, 0.1f, 0.6f, 1}));
+    eng::Material coreLook = LitLook(eng::Color::Black(), {0.35f, 0.1f, 0.6f, 1});
+    coreLook.SetFloat("_GlowSize", 1.9f);  // an aura beyond the ring
+    coreLook.SetFloat("_Bloom", 0.35f);
+    core->SetSharedMaterial(coreLook);
     eng::GameObject* ring = engine.CreateGameObject("Horizon", hole->transform());
     auto* ringMesh = ring->AddComponent<eng::MeshRenderer>(
         eng::MeshDesc{eng::MeshKind::Ring, glm::vec3(ringSize), ringInnerRatio, ringSegments});

@@ -52,6 +52,7 @@ eng::Material BallLook(const eng::Color& body, const eng::Color& glow) {
     eng::Material m("Lit");
     m.SetColor("_Color", body);
     m.SetColor("_EmissionColor", glow);
+    m.SetFloat("_Bloom", 1.0f);  // the player's ball shines
     return m;
 }
 

@@ -48,6 +48,22 @@ void BuildCamera(eng::Engine& e) {
 void BuildDecor(eng::Engine& e) {
     GameObject* hole = BuildBlackHoleLook(e, 3.0f, 8.5f, 0.5f, 64);
     hole->transform()->SetPosition({0, -4, kPreviewZ});
+    // Dimmer than in play, so that the title over it reads.
+    if (GameObject* ring = e.Find("Horizon"))
+        if (auto* mesh = ring->GetComponent<eng::MeshRenderer>()) {
+            mesh->material().SetColor("_Color", {0.25f, 0.12f, 0.55f, 1});
+            mesh->material().SetColor("_EmissionColor", {0.3f, 0.12f, 0.55f, 1});
+        }
+    // The same starry sky as the field's, far below.
+    GameObject* sky = e.CreateGameObject("Background");
+    sky->transform()->SetPosition({0, -30, 0});
+    auto* disc =
+        sky->AddComponent<eng::MeshRenderer>(eng::MeshDesc{eng::MeshKind::Disc, glm::vec3(200.0f)});
+    eng::Material look("BackgroundUnlit");
+    look.SetTexture("Texture/Field/Backdrop");
+    look.SetFloat("_Sky", 1.0f);
+    look.SetColor("ColorCustom", {0.10f, 0.08f, 0.26f, 1});
+    disc->SetSharedMaterial(look);
 }
 
 void BuildSkinPreview(eng::Engine& e) {
@@ -69,10 +85,12 @@ void BuildSkinPreview(eng::Engine& e) {
 // The title, the first child of the screen canvas so that every screen draws above it.
 GameObject* BuildTitle(UIManager& screens) {
     GameObject* title = ui::MakeRect(*screens.gameObject(), "Title", ui::Stretch())->gameObject();
-    ui_kit::MakeLabel(*title, "GameName", "SPINHOLE", 150,
-                      ui::Fixed(ui::kTop, {0, -420}, {1000, 200}), ui_kit::kAccent);
-    ui_kit::MakeLabel(*title, "Tagline", "按住屏幕，让球转起来", 60,
-                      ui::Fixed(ui::kTop, {0, -580}, {1000, 100}));
+    eng::Text* name =
+        ui_kit::MakeLabel(*title, "GameName", "SPINHOLE", 150,
+                          ui::Fixed(ui::kTop, {0, -420}, {1000, 200}), ui_kit::kAccent);
+    name->outline = eng::TextOutline{{0.12f, 0.02f, 0.2f, 1.0f}, {7.0f, -7.0f}};
+    ui_kit::MakeKeyLabel(*title, "Tagline", "main.tagline", 60,
+                         ui::Fixed(ui::kTop, {0, -580}, {1000, 100}));
     return title;
 }
 

@@ -37,6 +37,21 @@ inline constexpr int kButtonSize = 64;
 
 inline constexpr std::string_view kCirclePicture = "Texture/UI/Circle";
 inline constexpr std::string_view kLockPicture = "Texture/UI/Lock";
+// Button icons (white on transparent, tinted with the caption's colour).
+inline constexpr std::string_view kIconPlay = "Texture/UI/Icon_Play";
+inline constexpr std::string_view kIconRecords = "Texture/UI/Icon_Records";
+inline constexpr std::string_view kIconSkins = "Texture/UI/Icon_Skins";
+inline constexpr std::string_view kIconSettings = "Texture/UI/Icon_Settings";
+inline constexpr std::string_view kIconPause = "Texture/UI/Icon_Pause";
+inline constexpr std::string_view kIconRestart = "Texture/UI/Icon_Restart";
+inline constexpr std::string_view kIconHome = "Texture/UI/Icon_Home";
+inline constexpr std::string_view kIconVideo = "Texture/UI/Icon_Video";
+inline constexpr std::string_view kIconClose = "Texture/UI/Icon_Close";
+inline constexpr std::string_view kIconMusic = "Texture/UI/Icon_Music";
+inline constexpr std::string_view kIconSound = "Texture/UI/Icon_Sound";
+inline constexpr std::string_view kIconMotion = "Texture/UI/Icon_Motion";
+inline constexpr std::string_view kIconVibration = "Texture/UI/Icon_Vibration";
+inline constexpr std::string_view kIconLanguage = "Texture/UI/Icon_Language";
 
 // A full-screen dim layer that takes the touches meant for the screens beneath.
 eng::Image* MakeBackdrop(eng::GameObject& root, float alpha = 0.7f);
@@ -46,10 +61,21 @@ eng::GameObject* MakePanel(eng::GameObject& parent, std::string name,
 // A display text: outlined, and not a touch target.
 eng::Text* MakeLabel(eng::GameObject& parent, std::string name, std::string text, int fontSize,
                      const eng::ui::Layout& layout, eng::Color color = eng::Color::White());
-// A button with a caption whose click calls the handler `handler` of `screen`.
+// A display text showing the language table's text of `key` (relabelled when the language
+// changes).
+eng::Text* MakeKeyLabel(eng::GameObject& parent, std::string name, std::string key, int fontSize,
+                        const eng::ui::Layout& layout, eng::Color color = eng::Color::White());
+// Makes `text` show the text of `key`.
+void Localize(eng::Text* text, std::string key);
+// A rounded, shaded button with a caption (the text of the key `caption`) (and an icon left of it,
+// or alone when the caption is empty) whose click calls the handler `handler` of `screen`. Pressed,
+// it sinks.
 eng::Button* MakeScreenButton(eng::GameObject& parent, std::string name, std::string caption,
                               const eng::ui::Layout& layout, eng::Color color, UIBase* screen,
-                              std::string handler, int fontSize = kButtonSize);
+                              std::string handler, int fontSize = kButtonSize,
+                              std::string_view icon = {});
+// Rounds and shades a plain image as the buttons are (`radius` in canvas units).
+void MakeRounded(eng::Image* image, float radius, float shade = 1.0f, bool shadow = true);
 // Makes a click of `button` call the handler `handler` of `screen`.
 void BindHandler(eng::Button* button, UIBase* screen, std::string handler);
 // A red dot (a notice on a button or cell).

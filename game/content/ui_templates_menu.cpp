@@ -22,19 +22,23 @@ using eng::GameObject;
 void BuildMain(GameObject& root) {
     ui::Place(root, ui::Stretch());
     auto* screen = root.AddComponent<UIMain>();
-    MakeScreenButton(root, "BtnPlay", "开始", ui::Fixed(ui::kCenter, {0, -200}, {620, 230}),
-                     kPrimary, screen, "OnBtnPlayClick", 110);
-    MakeScreenButton(root, "BtnRecord", "最新记录", ui::Fixed(ui::kBottom, {-350, 300}, {310, 180}),
-                     kSecondary, screen, "OnBtnRecordClick", 56);
-    eng::Button* skin =
-        MakeScreenButton(root, "BtnSkin", "皮肤", ui::Fixed(ui::kBottom, {0, 300}, {310, 180}),
-                         kAccent, screen, "OnBtnSkinClick", 56);
+    screen->bestScoreText =
+        MakeLabel(root, "BestScore", "", 64, ui::Fixed(ui::kCenter, {0, 40}, {900, 100}), kAccent);
+    MakeScreenButton(root, "BtnPlay", "main.play", ui::Fixed(ui::kCenter, {0, -200}, {620, 230}),
+                     kPrimary, screen, "OnBtnPlayClick", 110, kIconPlay);
+    MakeScreenButton(root, "BtnRecord", "main.records",
+                     ui::Fixed(ui::kBottom, {-350, 300}, {310, 200}), kSecondary, screen,
+                     "OnBtnRecordClick", 52, kIconRecords);
+    eng::Button* skin = MakeScreenButton(root, "BtnSkin", "main.skins",
+                                         ui::Fixed(ui::kBottom, {0, 300}, {310, 200}), kAccent,
+                                         screen, "OnBtnSkinClick", 52, kIconSkins);
     eng::Image* dot = MakeRedDot(*skin->gameObject(), "SkinRedPoint",
                                  ui::Fixed(ui::kTopRight, {-8, -8}, {60, 60}));
     screen->skinRedPoint = dot->gameObject();
     dot->gameObject()->SetActive(false);
-    MakeScreenButton(root, "BtnSetting", "设置", ui::Fixed(ui::kBottom, {350, 300}, {310, 180}),
-                     kSecondary, screen, "OnBtnSettingClick", 56);
+    MakeScreenButton(root, "BtnSetting", "main.settings",
+                     ui::Fixed(ui::kBottom, {350, 300}, {310, 200}), kSecondary, screen,
+                     "OnBtnSettingClick", 52, kIconSettings);
 }
 
 void BuildHistory(GameObject& root) {
@@ -42,8 +46,8 @@ void BuildHistory(GameObject& root) {
     auto* screen = root.AddComponent<UIHistory>();
     MakeBackdrop(root);
     GameObject* panel = MakePanel(root, "Panel", ui::Fixed(ui::kCenter, {0, 0}, {900, 1000}));
-    MakeLabel(*panel, "Title", "最新记录", kTitleSize, ui::Fixed(ui::kTop, {0, -130}, {800, 150}),
-              kAccent);
+    MakeKeyLabel(*panel, "Title", "history.title", kTitleSize,
+                 ui::Fixed(ui::kTop, {0, -130}, {800, 150}), kAccent);
     const auto row = [&](const char* name, float y) {
         return MakeLabel(*panel, name, "", kBodySize, ui::Fixed(ui::kTop, {0, y}, {800, 110}));
     };
@@ -51,30 +55,55 @@ void BuildHistory(GameObject& root) {
     screen->highHeight = row("HighHeight", -420);
     screen->highLevel = row("HighLevel", -540);
     screen->gameTime = row("GameTime", -660);  // not filled by the screen
-    MakeScreenButton(*panel, "BtnClose", "关闭", ui::Fixed(ui::kBottom, {0, 130}, {440, 160}),
-                     kNeutral, screen, "CloseUI");
+    MakeScreenButton(*panel, "BtnClose", "common.close",
+                     ui::Fixed(ui::kBottom, {0, 130}, {440, 160}), kNeutral, screen, "CloseUI",
+                     kButtonSize, kIconClose);
 }
 
+// Each switch is a wide button: its icon and name on the left, an on/off pill on the right.
 void BuildSetting(GameObject& root) {
     ui::Place(root, ui::Stretch());
     auto* screen = root.AddComponent<UISetting>();
     MakeBackdrop(root);
-    GameObject* panel = MakePanel(root, "Panel", ui::Fixed(ui::kCenter, {0, 0}, {900, 1160}));
-    MakeLabel(*panel, "Title", "设置", kTitleSize, ui::Fixed(ui::kTop, {0, -130}, {800, 150}),
-              kAccent);
-    const auto toggle = [&](const char* name, const char* caption, float y, const char* handler) {
+    GameObject* panel = MakePanel(root, "Panel", ui::Fixed(ui::kCenter, {0, 0}, {900, 1500}));
+    MakeKeyLabel(*panel, "Title", "setting.title", kTitleSize,
+                 ui::Fixed(ui::kTop, {0, -120}, {800, 150}), kAccent);
+    const auto toggle = [&](const char* name, const char* caption, float y, const char* handler,
+                            std::string_view icon, eng::Ref<eng::Text>* stateText) {
         eng::Button* button =
-            MakeScreenButton(*panel, name, caption, ui::Fixed(ui::kTop, {0, y}, {700, 170}),
-                             eng::Color::White(), screen, handler);
+            MakeScreenButton(*panel, name, caption, ui::Fixed(ui::kTop, {0, y}, {760, 170}),
+                             eng::Color::White(), screen, handler, 54, icon);
+        if (auto* label = button->gameObject()->GetComponentInChildren<eng::Text>()) {
+            label->alignment = eng::TextAnchor::MiddleLeft;
+            ui::Place(*label->gameObject(),
+                      ui::Span(ui::kBottomLeft, ui::kTopRight, {140, 0}, {-200, 0}));
+        }
+        eng::Image* pill = ui::MakeImage(*button->gameObject(), "State",
+                                         ui::Fixed(ui::kRight, {-105, 0}, {170, 96}), kPrimary);
+        MakeRounded(pill, 50.0f, 0.6f, false);
+        pill->raycastTarget = false;
+        *stateText =
+            MakeLabel(*pill->gameObject(), "StateText", "", 44, ui::Stretch(6.0f), kCaption);
+        (*stateText)->outline.reset();
         return button->gameObject()->GetComponent<eng::Image>();
     };
-    screen->musicBtn = toggle("BtnMusic", "音乐", -320, "OnBtnMusicClick");
-    screen->audioBtn = toggle("BtnAudio", "音效", -520, "OnBtnAudioClick");
+    screen->musicBtn = toggle("BtnMusic", "setting.music", -290, "OnBtnMusicClick", kIconMusic,
+                              &screen->musicState);
+    screen->audioBtn = toggle("BtnAudio", "setting.audio", -480, "OnBtnAudioClick", kIconSound,
+                              &screen->audioState);
+    screen->vibrationBtn = toggle("BtnVibration", "setting.vibration", -670, "OnBtnVibrationClick",
+                                  kIconVibration, &screen->vibrationState);
     screen->reducedMotionBtn =
-        toggle("BtnReducedMotion", "减少动态效果", -720, "OnBtnReducedMotionClick");
+        toggle("BtnReducedMotion", "setting.reduced_motion", -860, "OnBtnReducedMotionClick",
+               kIconMotion, &screen->reducedMotionState);
+    screen->languageBtn = toggle("BtnLanguage", "setting.language", -1050, "OnBtnLanguageClick",
+                                 kIconLanguage, &screen->languageState);
     screen->grayColor = {0.42f, 0.43f, 0.48f, 1.0f};
-    MakeScreenButton(*panel, "BtnClose", "关闭", ui::Fixed(ui::kBottom, {0, 130}, {440, 160}),
-                     kNeutral, screen, "CloseUI");
+    screen->onColor = kPrimary;
+    screen->offColor = {0.30f, 0.31f, 0.36f, 1.0f};
+    MakeScreenButton(*panel, "BtnClose", "common.close",
+                     ui::Fixed(ui::kBottom, {0, 120}, {440, 160}), kNeutral, screen, "CloseUI",
+                     kButtonSize, kIconClose);
 }
 
 void BuildMessage(GameObject& root) {

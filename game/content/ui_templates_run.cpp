@@ -9,6 +9,8 @@
 #include "engine/ui/ui_builder.h"
 #include "game/content/ui_kit.h"
 #include "game/content/ui_screen_templates.h"
+#include "game/screens/hole_edge_marker.h"
+#include "game/screens/power_up_badge.h"
 #include "game/screens/ui_game_over.h"
 #include "game/screens/ui_game_view.h"
 #include "game/screens/ui_relife_time.h"
@@ -42,12 +44,13 @@ eng::AnimationClip LevelBannerClip() {
     return clip;
 }
 
-// A short white flash over the whole screen.
+// A short white flash over the whole screen, light enough that the multiplier over it
+// keeps its contrast.
 eng::AnimationClip FlashClip() {
     eng::AnimationClip clip;
     clip.name = "Flash";
-    clip.length = 0.35f;
-    clip.alpha = {{0.0f, 0.7f}, {0.35f, 0.0f}};
+    clip.length = 0.3f;
+    clip.alpha = {{0.0f, 0.4f}, {0.3f, 0.0f}};
     return clip;
 }
 
@@ -60,8 +63,52 @@ eng::AnimationClip MultiplierClip() {
                        {0.25f, glm::vec3(1.0f)},
                        {0.8f, glm::vec3(1.0f)},
                        {1.0f, glm::vec3(1.3f)}};
-    clip.alpha = {{0.0f, 0.0f}, {0.15f, 1.0f}, {0.75f, 1.0f}, {1.0f, 0.0f}};
+    clip.alpha = {{0.0f, 1.0f}, {0.75f, 1.0f}, {1.0f, 0.0f}};  // at full strength at once
     return clip;
+}
+
+// A hole badge (a purple ring round a dark core) with a white pip on the side of the hole.
+void BuildHoleMarker(GameObject& root) {
+    GameObject* marker =
+        ui::MakeRect(root, "HoleMarker", ui::Fixed(ui::kBottomLeft, {0, 0}, {120, 120}))
+            ->gameObject();
+    auto* pointer = marker->AddComponent<HoleEdgeMarker>();
+    eng::Image* ring =
+        ui::MakeImage(*marker, "Body", ui::Stretch(), {0.66f, 0.38f, 1.0f, 0.95f}, kCirclePicture);
+    eng::Image* core = ui::MakeImage(*ring->gameObject(), "Core", ui::Stretch(22.0f),
+                                     {0.03f, 0.0f, 0.08f, 1.0f}, kCirclePicture);
+    eng::Image* pip =
+        ui::MakeImage(*ring->gameObject(), "Pip", ui::Fixed(ui::kCenter, {0, 0}, {36, 36}),
+                      eng::Color::White(), kCirclePicture);
+    for (eng::Image* image : {ring, core, pip}) image->raycastTarget = false;
+    pointer->body = ring->gameObject()->GetComponent<eng::RectTransform>();
+    pointer->pip = pip->gameObject()->GetComponent<eng::RectTransform>();
+    ring->gameObject()->SetActive(false);
+}
+
+// Top left, inside the HUD band: a disc in the power-up's colour, its icon, the timer ring.
+void BuildPowerUpBadge(GameObject& root) {
+    GameObject* holder =
+        ui::MakeRect(root, "PowerUpBadge", ui::Fixed(ui::kTopLeft, {115, -120}, {150, 150}))
+            ->gameObject();
+    auto* badge = holder->AddComponent<PowerUpBadge>();
+    GameObject* body = ui::MakeRect(*holder, "Body", ui::Stretch())->gameObject();
+    eng::Image* shadow = ui::MakeImage(*body, "Shadow", ui::Fixed(ui::kCenter, {0, -6}, {150, 150}),
+                                       {0, 0, 0.05f, 0.45f}, kCirclePicture);
+    eng::Image* disc =
+        ui::MakeImage(*body, "Disc", ui::Stretch(14.0f), eng::Color::White(), kCirclePicture);
+    eng::Image* icon = ui::MakeImage(*body, "Icon", ui::Stretch(36.0f), eng::Color::White(),
+                                     "Texture/Prop/Prop_07");
+    icon->preserveAspect = true;
+    eng::Image* ring =
+        ui::MakeImage(*body, "Ring", ui::Stretch(), eng::Color::White(), "Texture/UI/Ring");
+    ring->type = eng::ImageType::Filled;
+    ring->fillMethod = eng::FillMethod::Radial360;
+    for (eng::Image* image : {shadow, disc, icon, ring}) image->raycastTarget = false;
+    badge->body = body;
+    badge->disc = disc;
+    badge->icon = icon;
+    badge->ring = ring;
 }
 
 void BuildGameView(GameObject& root) {
@@ -75,9 +122,12 @@ void BuildGameView(GameObject& root) {
     flash->gameObject()->SetActive(false);
 
     screen->scoreText =
-        MakeLabel(root, "ScoreText", "0", 150, ui::Fixed(ui::kTop, {0, -240}, {900, 200}));
+        MakeLabel(root, "ScoreText", "0", 150, ui::Fixed(ui::kTop, {0, -170}, {700, 180}));
+    screen->bestText =
+        MakeLabel(root, "BestText", "", 52, ui::Fixed(ui::kTop, {0, -295}, {700, 70}),
+                  {0.85f, 0.86f, 1, 0.8f});
 
-    eng::Text* banner = MakeLabel(root, "NumLevelText", "关卡1", 120,
+    eng::Text* banner = MakeLabel(root, "NumLevelText", "", 120,
                                   ui::Fixed(ui::kCenter, {0, 430}, {900, 180}), kAccent);
     for (float y : {105.0f, -105.0f}) {
         eng::Image* bar = ui::MakeImage(*banner->gameObject(), "BannerBar",
@@ -88,21 +138,21 @@ void BuildGameView(GameObject& root) {
     screen->numLevelAnim = AddClip(*banner->gameObject(), LevelBannerClip());
     banner->gameObject()->SetActive(false);
 
-    eng::Text* round = MakeLabel(root, "RoundText", "x1", 220,
-                                 ui::Fixed(ui::kCenter, {0, 160}, {800, 300}), kAccent);
+    // Bright on a heavy dark rim, so that it stands out over any part of the field.
+    eng::Text* round =
+        MakeLabel(root, "RoundText", "x1", 230, ui::Fixed(ui::kCenter, {0, 160}, {800, 300}),
+                  {1.0f, 0.95f, 0.55f, 1});
+    round->outline = eng::TextOutline{{0.16f, 0.02f, 0.22f, 1.0f}, {9.0f, -9.0f}};
     screen->roundText = round;
     screen->multiplyRoundAnim = AddClip(*round->gameObject(), MultiplierClip());
     round->gameObject()->SetActive(false);
 
-    eng::Button* pause =
-        ui::MakeButton(root, "BtnPause", ui::Fixed(ui::kTopRight, {-110, -110}, {160, 160}),
-                       {1.0f, 1.0f, 1.0f, 0.85f});
-    for (float x : {-22.0f, 22.0f}) {
-        eng::Image* bar = ui::MakeImage(*pause->gameObject(), "PauseBar",
-                                        ui::Fixed(ui::kCenter, {x, 0}, {26, 80}), kCaption);
-        bar->raycastTarget = false;
-    }
-    BindHandler(pause, screen, "OnBtnPauseGameClick");
+    MakeScreenButton(root, "BtnPause", "", ui::Fixed(ui::kTopRight, {-110, -120}, {150, 150}),
+                     {0.92f, 0.93f, 1.0f, 0.9f}, screen, "OnBtnPauseGameClick", kButtonSize,
+                     kIconPause);
+
+    BuildHoleMarker(root);
+    BuildPowerUpBadge(root);
 }
 
 void BuildStop(GameObject& root) {
@@ -110,11 +160,13 @@ void BuildStop(GameObject& root) {
     auto* screen = root.AddComponent<UIStop>();
     MakeBackdrop(root);
     GameObject* panel = MakePanel(root, "Panel", ui::Fixed(ui::kCenter, {0, 0}, {820, 820}));
-    MakeLabel(*panel, "Title", "暂停", kTitleSize + 24, ui::Fixed(ui::kTop, {0, -150}, {700, 160}));
-    MakeScreenButton(*panel, "BtnResume", "继续", ui::Fixed(ui::kCenter, {0, -20}, {560, 180}),
-                     kPrimary, screen, "OnBtnResumeClick", 72);
-    MakeScreenButton(*panel, "BtnExit", "退出", ui::Fixed(ui::kCenter, {0, -250}, {560, 170}),
-                     kNeutral, screen, "OnBtnExitClick");
+    MakeKeyLabel(*panel, "Title", "stop.title", kTitleSize + 24,
+                 ui::Fixed(ui::kTop, {0, -150}, {700, 160}));
+    MakeScreenButton(*panel, "BtnResume", "stop.resume",
+                     ui::Fixed(ui::kCenter, {0, -20}, {560, 180}), kPrimary, screen,
+                     "OnBtnResumeClick", 72, kIconPlay);
+    MakeScreenButton(*panel, "BtnExit", "stop.exit", ui::Fixed(ui::kCenter, {0, -250}, {560, 170}),
+                     kNeutral, screen, "OnBtnExitClick", kButtonSize, kIconHome);
 }
 
 void BuildResurrection(GameObject& root) {
@@ -122,24 +174,25 @@ void BuildResurrection(GameObject& root) {
     auto* screen = root.AddComponent<UIResurrection>();
     MakeBackdrop(root, 0.75f);
     GameObject* panel = MakePanel(root, "Panel", ui::Fixed(ui::kCenter, {0, 0}, {900, 1100}));
-    MakeLabel(*panel, "Title", "复活", kTitleSize + 24, ui::Fixed(ui::kTop, {0, -140}, {800, 160}),
-              kAccent);
-    MakeLabel(*panel, "ScoreLabel", "本局得分", kBodySize,
-              ui::Fixed(ui::kTop, {0, -300}, {800, 100}));
+    MakeKeyLabel(*panel, "Title", "relife.title", kTitleSize + 24,
+                 ui::Fixed(ui::kTop, {0, -140}, {800, 160}), kAccent);
+    MakeKeyLabel(*panel, "ScoreLabel", "relife.score", kBodySize,
+                 ui::Fixed(ui::kTop, {0, -300}, {800, 100}));
     screen->scoreText =
         MakeLabel(*panel, "ScoreText", "0", 160, ui::Fixed(ui::kTop, {0, -450}, {800, 200}));
-    MakeScreenButton(*panel, "BtnAdRelife", "看广告复活",
-                     ui::Fixed(ui::kBottom, {0, 360}, {700, 190}), kPrimary, screen,
-                     "OnBtnAdRelifeClick", 72);
-    MakeScreenButton(*panel, "BtnCancel", "放弃", ui::Fixed(ui::kBottom, {0, 120}, {500, 160}),
-                     kNeutral, screen, "OnBtnCancelClick");
+    MakeScreenButton(*panel, "BtnAdRelife", "relife.watch_ad",
+                     ui::Fixed(ui::kBottom, {0, 360}, {740, 190}), kPrimary, screen,
+                     "OnBtnAdRelifeClick", 68, kIconVideo);
+    MakeScreenButton(*panel, "BtnCancel", "relife.cancel",
+                     ui::Fixed(ui::kBottom, {0, 120}, {500, 160}), kNeutral, screen,
+                     "OnBtnCancelClick");
 }
 
 void BuildRelifeTime(GameObject& root) {
     ui::Place(root, ui::Stretch());
     auto* screen = root.AddComponent<UIRelifeTime>();
-    MakeLabel(root, "Hint", "准备继续", kBodySize + 8,
-              ui::Fixed(ui::kCenter, {0, 320}, {900, 120}));
+    MakeKeyLabel(root, "Hint", "relife.hint", kBodySize + 8,
+                 ui::Fixed(ui::kCenter, {0, 320}, {900, 120}));
     screen->timeText =
         MakeLabel(root, "TimeText", "3", 360, ui::Fixed(ui::kCenter, {0, 60}, {600, 400}), kAccent);
 }
@@ -149,19 +202,21 @@ void BuildGameOver(GameObject& root) {
     auto* screen = root.AddComponent<UIGameOver>();
     MakeBackdrop(root, 0.75f);
     GameObject* panel = MakePanel(root, "Panel", ui::Fixed(ui::kCenter, {0, 0}, {900, 1240}));
-    MakeLabel(*panel, "Title", "游戏结束", kTitleSize + 8,
-              ui::Fixed(ui::kTop, {0, -140}, {800, 150}));
-    MakeLabel(*panel, "ScoreLabel", "得分", kBodySize, ui::Fixed(ui::kTop, {0, -290}, {800, 100}));
+    MakeKeyLabel(*panel, "Title", "over.title", kTitleSize + 8,
+                 ui::Fixed(ui::kTop, {0, -140}, {800, 150}));
+    MakeKeyLabel(*panel, "ScoreLabel", "over.score", kBodySize,
+                 ui::Fixed(ui::kTop, {0, -290}, {800, 100}));
     screen->scoreText = MakeLabel(*panel, "ScoreText", "0", 160,
                                   ui::Fixed(ui::kTop, {0, -430}, {800, 190}), kAccent);
-    MakeLabel(*panel, "HighScoreLabel", "最高得分", kBodySize,
-              ui::Fixed(ui::kTop, {0, -590}, {800, 100}));
+    MakeKeyLabel(*panel, "HighScoreLabel", "over.high_score", kBodySize,
+                 ui::Fixed(ui::kTop, {0, -590}, {800, 100}));
     screen->highScoreText =
         MakeLabel(*panel, "HighScoreText", "0", 100, ui::Fixed(ui::kTop, {0, -700}, {800, 130}));
-    MakeScreenButton(*panel, "BtnRestart", "重开", ui::Fixed(ui::kBottom, {0, 350}, {620, 190}),
-                     kPrimary, screen, "OnRestartBtnClick", 72);
-    MakeScreenButton(*panel, "BtnHome", "主页", ui::Fixed(ui::kBottom, {0, 120}, {620, 160}),
-                     kSecondary, screen, "OnHomeClick");
+    MakeScreenButton(*panel, "BtnRestart", "over.restart",
+                     ui::Fixed(ui::kBottom, {0, 350}, {620, 190}), kPrimary, screen,
+                     "OnRestartBtnClick", 72, kIconRestart);
+    MakeScreenButton(*panel, "BtnHome", "over.home", ui::Fixed(ui::kBottom, {0, 120}, {620, 160}),
+                     kSecondary, screen, "OnHomeClick", kButtonSize, kIconHome);
 }
 
 }  // namespace

@@ -34,11 +34,16 @@ void BuildSkinItem(GameObject& root) {
     item->selectImage = ui::MakeImage(root, "SelectImage", ui::Stretch(), kAccent);
     item->frameImage = ui::MakeImage(root, "FrameImage", ui::Stretch(10.0f), eng::Color::White());
     button->targetGraphic = item->frameImage.get();
-    ui::MakeImage(root, "Inner", ui::Stretch(20.0f), {0.09f, 0.10f, 0.17f, 1.0f});
+    eng::Image* inner =
+        ui::MakeImage(root, "Inner", ui::Stretch(20.0f), {0.09f, 0.10f, 0.17f, 1.0f});
+    MakeRounded(item->selectImage.get(), 44.0f, 0.3f, false);
+    MakeRounded(item->frameImage.get(), 38.0f, 0.8f, true);
+    MakeRounded(inner, 30.0f, -0.0f, false);
     eng::Image* icon = ui::MakeImage(root, "IconImage", ui::Stretch(32.0f), eng::Color::White());
     icon->preserveAspect = true;
     item->iconImage = icon;
     eng::Image* shade = ui::MakeImage(root, "LockShade", ui::Stretch(20.0f), {0, 0, 0.03f, 0.55f});
+    MakeRounded(shade, 30.0f, 0.0f, false);
     eng::Image* lock = MakeLockIcon(root, "LockImage", ui::Fixed(ui::kCenter, {0, 0}, {84, 84}));
     item->lockImageList = {shade->gameObject(), lock->gameObject()};
     item->redPoint =
@@ -55,8 +60,8 @@ void BuildSkin(GameObject& root) {
     auto* screen = root.AddComponent<UISkin>();
     screen->skinItemPrefab = eng::Resources::Load<eng::Template>(kSkinItemPath);
 
-    MakeScreenButton(root, "BtnBack", "返回", ui::Fixed(ui::kTopLeft, {150, -110}, {240, 140}),
-                     kNeutral, screen, "OnBtnBackClick", 60);
+    MakeScreenButton(root, "BtnBack", "skin.back", ui::Fixed(ui::kTopLeft, {170, -110}, {280, 140}),
+                     kNeutral, screen, "OnBtnBackClick", 56, kIconHome);
     screen->skinName =
         MakeLabel(root, "SkinName", "", kTitleSize, ui::Fixed(ui::kTop, {0, -260}, {900, 150}));
 
@@ -66,13 +71,22 @@ void BuildSkin(GameObject& root) {
             ->gameObject();
     eng::Image* condition = ui::MakeImage(*panels, "ConditionUnlock",
                                           ui::Fixed(ui::kLeft, {240, 0}, {470, 220}), kPanel);
+    MakeRounded(condition, 60.0f, 0.4f);
     condition->raycastTarget = false;
     screen->conditionUnlockText =
         MakeLabel(*condition->gameObject(), "ConditionUnlockText", "", 54, ui::Stretch(8.0f));
     eng::Button* watchAd = ui::MakeButton(*panels, "BtnWatchAdUnlock",
                                           ui::Fixed(ui::kRight, {-240, 0}, {470, 220}), kPrimary);
+    MakeRounded(watchAd->gameObject()->GetComponent<eng::Image>(), 60.0f);
     BindHandler(watchAd, screen, "OnWatchAdUnlock");
+    eng::Image* video =
+        ui::MakeImage(*watchAd->gameObject(), "Icon", ui::Fixed(ui::kLeft, {75, 0}, {90, 90}),
+                      kCaption, kIconVideo);
+    video->preserveAspect = true;
+    video->raycastTarget = false;
     screen->watchAdUnlockText = ui::AddLabel(*watchAd->gameObject(), "", 54, kCaption);
+    ui::Place(*screen->watchAdUnlockText->gameObject(),
+              ui::Span(ui::kBottomLeft, ui::kTopRight, {130, 0}, {-10, 0}));
     screen->btnLayout = panels;
 
     // The grid: two rows of five cells at the bottom of the screen.

@@ -1,4 +1,5 @@
 #include "game/gameplay/barrier_base.h"
+#include "game/audio/haptics.h"
 
 #include "engine/core/time.h"
 #include "engine/physics/collider.h"
@@ -52,6 +53,7 @@ void BarrierBase::DecBarrierCount() {
 }
 
 void BarrierBase::ShowBrokenEffect() {
+    Haptics::Pulse(HapticPulse::Break);
     if (!EffectManager::HasInstance()) return;
     EffectManager::instance()->ShowVFXEffect("Black_Broken", transform()->position(), nullptr, 0.0f,
                                              transform()->localScale().x * particleEffectScale,

@@ -4,6 +4,7 @@
 
 #include "engine/core/settings.h"
 #include "game/gameplay/camera_control.h"
+#include "game/gameplay/camera_framing.h"
 
 namespace spinhole {
 
@@ -18,6 +19,7 @@ void SetReducedMotion(bool on) {
 
 void ApplyReducedMotion() {
     CameraControl::shakeSuppressed = IsReducedMotion();
+    CameraFraming::calmZoom = IsReducedMotion();
 }
 
 }  // namespace spinhole

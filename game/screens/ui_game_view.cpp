@@ -1,9 +1,13 @@
 #include "game/screens/ui_game_view.h"
 
+#include <algorithm>
+
 #include "engine/tween/tweens.h"
 #include "engine/ui/ui_tweens.h"
 #include "game/foundation/game_events.h"
+#include "game/foundation/texts.h"
 #include "game/gameplay/game_control.h"
+#include "game/progress/player_manager.h"
 #include "game/screens/reduced_motion.h"
 #include "game/screens/screen_text.h"
 #include "game/screens/ui_manager.h"
@@ -56,7 +60,7 @@ void UIGameView::OnGameEnd() {
 void UIGameView::OnLevelAdd() {
     eng::Text* banner = numLevelText.get();
     if (!banner || !gameData) return;
-    banner->text = FormatText("关卡{0}", {gameData->level});
+    banner->text = FormatText(Tr("game.level"), {gameData->level});
     banner->gameObject()->SetActive(true);
     PlayAndWatch(numLevelAnim.get(), nullptr);
 }
@@ -72,6 +76,14 @@ void UIGameView::OnAddRound() {
 void UIGameView::RefreshScore() {
     if (eng::Text* score = scoreText.get(); score && gameData)
         score->text = std::to_string(gameData->score);
+    eng::Text* best = bestText.get();
+    if (!best) return;
+    int64_t value =
+        PlayerManager::HasInstance() ? PlayerManager::instance()->playerData().highScore : 0;
+    if (gameData) value = std::max<int64_t>(value, gameData->score);
+    if (value == shownBest_) return;
+    shownBest_ = value;
+    best->text = FormatText(Tr("game.best"), {value});
 }
 
 void UIGameView::PlayRoundTextAnim(std::function<void()> cb) {

@@ -34,6 +34,8 @@ public:
     eng::Ref<eng::Animation> flashWhite;
     eng::Ref<eng::Animation> multiplyRoundAnim;
     eng::Ref<eng::Text> roundText;
+    // Small under the score: the best score so far (the run's own once it is higher).
+    eng::Ref<eng::Text> bestText;
 
     void OnOpen(const std::any& uiData) override;
     void OnClose() override;
@@ -58,6 +60,7 @@ private:
     void PlayAndWatch(eng::Animation* anim, std::function<void()> cb);
 
     const GameData* gameData = nullptr;
+    int64_t shownBest_ = -1;
 };
 
 }  // namespace spinhole

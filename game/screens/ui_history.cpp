@@ -3,6 +3,7 @@
 #include <cmath>
 #include <cstdint>
 
+#include "game/foundation/texts.h"
 #include "game/progress/player_manager.h"
 #include "game/screens/screen_text.h"
 
@@ -21,10 +22,12 @@ void UIHistory::OnOpen(const std::any&) {
     const PlayerData defaults;
     const PlayerData& data =
         PlayerManager::HasInstance() ? PlayerManager::instance()->playerData() : defaults;
-    if (eng::Text* t = highScore.get()) t->text = FormatText("最高得分：{0}", {data.highScore});
+    if (eng::Text* t = highScore.get())
+        t->text = FormatText(Tr("history.high_score"), {data.highScore});
     if (eng::Text* t = highHeight.get())
-        t->text = FormatText("最远距离：{0}", {WholeDistance(data.maxHeight)});
-    if (eng::Text* t = highLevel.get()) t->text = FormatText("最大关卡：{0}", {data.maxLevel});
+        t->text = FormatText(Tr("history.high_height"), {WholeDistance(data.maxHeight)});
+    if (eng::Text* t = highLevel.get())
+        t->text = FormatText(Tr("history.high_level"), {data.maxLevel});
 }
 
 }  // namespace spinhole

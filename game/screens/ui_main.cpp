@@ -1,7 +1,10 @@
 #include "game/screens/ui_main.h"
 
+#include "game/foundation/texts.h"
+#include "game/progress/player_manager.h"
 #include "game/progress/shop_manager.h"
 #include "game/screens/screen_services.h"
+#include "game/screens/screen_text.h"
 
 namespace spinhole {
 
@@ -15,6 +18,11 @@ UIMain::UIMain() {
 void UIMain::OnOpen(const std::any&) {
     const bool unlockable = ShopManager::HasInstance() && ShopManager::instance()->HasSkinUnlock();
     if (eng::GameObject* dot = skinRedPoint.get()) dot->SetActive(unlockable);
+    if (eng::Text* best = bestScoreText.get()) {
+        const int64_t score =
+            PlayerManager::HasInstance() ? PlayerManager::instance()->playerData().highScore : 0;
+        best->text = FormatText(Tr("main.best"), {score});
+    }
 }
 
 void UIMain::OnBtnPlayClick() {

@@ -5,6 +5,7 @@
 
 #include "engine/core/game_object.h"
 #include "engine/core/object.h"
+#include "engine/ui/text.h"
 #include "game/screens/ui_base.h"
 
 namespace spinhole {
@@ -17,6 +18,8 @@ public:
 
     // Set in the template: the red dot on the skin button.
     eng::Ref<eng::GameObject> skinRedPoint;
+    // The player's best score, filled when the menu opens.
+    eng::Ref<eng::Text> bestScoreText;
 
     void OnOpen(const std::any& uiData) override;
     void OnBtnPlayClick();

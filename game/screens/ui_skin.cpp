@@ -6,6 +6,7 @@
 #include "engine/core/log.h"
 #include "game/ads/ads_manager.h"
 #include "game/foundation/csv_manager.h"
+#include "game/foundation/texts.h"
 #include "game/progress/player_manager.h"
 #include "game/progress/shop_ball_data.h"
 #include "game/progress/shop_manager.h"
@@ -91,7 +92,7 @@ void UISkin::OnWatchAdResult(bool result, const std::string& skinId, const TKEve
     eng::Log::Info("看广告失败");
     SendTKEvent(TKCustomEventId::clickSkinItemUnlockBtnFail, params);
     if (UIManager::HasInstance())
-        UIManager::instance()->OpenUIMore("UIMessage", std::string("广告播放失败，稍后再试"));
+        UIManager::instance()->OpenUIMore("UIMessage", std::string(Tr("skin.ad_failed")));
 }
 
 std::vector<SkinItem*> UISkin::skinItems() const {
@@ -131,7 +132,8 @@ void UISkin::RefreshView() {
 void UISkin::RefreshName() {
     eng::Text* name = skinName.get();
     if (!name || !curShopBallData) return;
-    if (const TShopConfig* row = curShopBallData->GetConfig()) name->text = row->name;
+    if (const TShopConfig* row = curShopBallData->GetConfig())
+        name->text = ConfigText("ShopConfig", row->id, "name", row->name);
 }
 
 void UISkin::RefreshBtn() {
@@ -148,20 +150,20 @@ void UISkin::RefreshBtn() {
         switch (static_cast<ShopUnlockType>(row->unlockType)) {
             case ShopUnlockType::Level:
                 condition->text =
-                    FormatText("达到关卡\n{0}/{1}", {records.maxLevel, row->unlockParam});
+                    FormatText(Tr("skin.level"), {records.maxLevel, row->unlockParam});
                 break;
             case ShopUnlockType::Round:
                 condition->text =
-                    FormatText("达到圈数\n{0}/{1}", {records.maxRound, row->unlockParam});
+                    FormatText(Tr("skin.round"), {records.maxRound, row->unlockParam});
                 break;
             case ShopUnlockType::Score:
                 condition->text =
-                    FormatText("达到分数\n{0}/{1}", {records.highScore, row->unlockParam});
+                    FormatText(Tr("skin.score"), {records.highScore, row->unlockParam});
                 break;
         }
     }
     if (eng::Text* ads = watchAdUnlockText.get())
-        ads->text = FormatText("立即解锁\n{0}/{1}", {entry.watchAdTimes, row->watchAdTimeUnlock});
+        ads->text = FormatText(Tr("skin.watch_ad"), {entry.watchAdTimes, row->watchAdTimeUnlock});
 }
 
 void UISkin::InitSkinItem() {

@@ -3,6 +3,7 @@
 #include <string>
 
 #include "game/foundation/csv_manager.h"
+#include "game/foundation/texts.h"
 
 namespace spinhole {
 
@@ -13,12 +14,16 @@ void GuideData::Init(GuideId id) {
     isEnd = false;
 }
 
+// The texts in the current language: a language table's "GuideConfig.<id>.desc" (or
+// ".itemDesc") replaces the config's own.
 std::string_view GuideData::GetDesc() const {
-    return _config ? std::string_view(_config->desc) : std::string_view();
+    return _config ? ConfigText(kConfigTable, _config->id, "desc", _config->desc)
+                   : std::string_view();
 }
 
 std::string_view GuideData::GetItemDesc() const {
-    return _config ? std::string_view(_config->itemDesc) : std::string_view();
+    return _config ? ConfigText(kConfigTable, _config->id, "itemDesc", _config->itemDesc)
+                   : std::string_view();
 }
 
 }  // namespace spinhole

@@ -52,18 +52,21 @@ std::vector<nlohmann::json> Events(const std::vector<nlohmann::json>& trace,
 TEST(SimulatorOptions, ParseTheDocumentedFlagsAndRefuseBadOnes) {
     SimOptions o;
     std::string error;
-    ASSERT_TRUE(ParseSimArguments({"--seed", "7", "--seconds", "12.5", "--dt", "0.01", "--autoplay",
-                                   "--trace", "t.jsonl", "--input", "in.txt", "--data-dir", "d"},
-                                  o, error));
+    ASSERT_TRUE(ParseSimArguments(
+        {"--seed", "7", "--seconds", "12.5", "--dt", "0.01", "--autoplay", "--trace", "t.jsonl",
+         "--input", "in.txt", "--data-dir", "d", "--lang", "en"},
+        o, error));
     EXPECT_EQ(o.seed, 7u);
     EXPECT_DOUBLE_EQ(o.seconds, 12.5);
     EXPECT_FLOAT_EQ(o.dt, 0.01f);
     EXPECT_TRUE(o.autoplay);
     EXPECT_EQ(o.traceFile, "t.jsonl");
+    EXPECT_EQ(o.lang, "en");
     for (std::vector<std::string> bad : {std::vector<std::string>{"--seed", "x"},
                                          {"--seconds"},
                                          {"--dt", "0"},
                                          {"--dt", "-1"},
+                                         {"--lang", "../x"},
                                          {"--frobnicate"}}) {
         SimOptions other;
         EXPECT_FALSE(ParseSimArguments(bad, other, error)) << bad[0];

@@ -15,6 +15,7 @@
 #include "engine/render/camera.h"
 #include "engine/render/mesh_renderer.h"
 #include "engine/render/sprite_renderer.h"
+#include "engine/ui/button.h"
 #include "engine/ui/canvas.h"
 #include "engine/ui/canvas_group.h"
 #include "engine/ui/image.h"
@@ -258,6 +259,68 @@ TEST(PlatformRender, FlippedSpritesMirrorTheirPicture) {
         EXPECT_GT(at(p, flip ? 0.86f : -0.86f, -0.86f), 600) << "the tail";
         EXPECT_LT(at(p, flip ? -0.86f : 0.86f, -0.86f), 60) << "no tail on the other side";
     }
+}
+
+// A rounded image leaves its corners clear and fills its middle; pressed, its button's
+// image sinks: the band just under it fills and the band along its top edge clears.
+TEST(PlatformRender, RoundedImagesClearTheirCornersAndSinkWhenPressed) {
+    Engine engine;
+    engine.CreateGameObject("Main Camera")->AddComponent<Camera>()->backgroundColor =
+        Color::Black();
+    Canvas* canvas = ui::MakeCanvas(engine, "UIMain");
+    Button* button = ui::MakeButton(*canvas->gameObject(), "Btn",
+                                    ui::Fixed(ui::kCenter, {0, 0}, {600, 400}), Color::White());
+    auto* face = button->gameObject()->GetComponent<Image>();
+    face->cornerRadius = 120.0f;
+    WindowApp app(engine, Offscreen(false));
+    ASSERT_TRUE(app.ok());
+    app.Step(1.0 / 120);
+    // The button spans x 240..840 and y 760..1160 of the reference screen.
+    const auto lit = [](const Pixels& p, glm::vec2 at) { return p.AtScreen(at).g > 128; };
+    Pixels up = Render(app, {540, 960});
+    EXPECT_TRUE(lit(up, {540, 960})) << "middle";
+    EXPECT_FALSE(lit(up, {250, 770})) << "lower left corner";
+    EXPECT_FALSE(lit(up, {830, 1150})) << "upper right corner";
+    EXPECT_TRUE(lit(up, {250, 960})) << "left edge, half way up";
+    EXPECT_FALSE(lit(up, {540, 755})) << "just under it";
+
+    face->SetStateTint(button->colors.pressed);  // what a held button does
+    Pixels down = Render(app, {540, 960});
+    EXPECT_TRUE(lit(down, {540, 755})) << "sunk: just under it";
+    EXPECT_FALSE(lit(down, {540, 1157})) << "sunk: its old top edge";
+}
+
+// A sprite shows only its cell of a picture strip, upright when it faces the camera.
+TEST(PlatformRender, SpritesShowOnlyTheirCellOfAPictureStrip) {
+    EngineOptions options;
+    options.assetsDir = SPINHOLE_ASSETS_DIR;
+    Engine engine(std::move(options));
+    GameObject* cam = engine.CreateGameObject("Main Camera");
+    cam->transform()->SetPosition({0, 20, 0});
+    cam->transform()->SetEulerAngles({90, 0, 0});
+    Camera* camera = cam->AddComponent<Camera>();
+    camera->backgroundColor = Color::Black();
+    camera->projection = CameraProjection::Orthographic;
+    camera->orthographicSize = 4.0f;
+    GameObject* icon = engine.CreateGameObject("Icon");
+    auto* sprite = icon->AddComponent<SpriteRenderer>();
+    sprite->SetPicture("Texture/Prop/PropIcons");
+    ASSERT_NE(sprite->picture(), nullptr);
+    sprite->faceCamera = true;  // upright on the screen with no turn of its own
+    sprite->size = glm::vec2(4.0f);
+    WindowApp app(engine, Offscreen(false));
+    ASSERT_TRUE(app.ok());
+    app.Step(1.0 / 120);
+    const auto brightness = [&](const Pixels& p, glm::vec3 world) {
+        const glm::ivec3 c = p.AtScreen(glm::vec2(camera->WorldToScreenPoint(world)));
+        return c.r + c.g + c.b;
+    };
+    // Cell 1 (the burst: a star whose middle is filled); cell 0 (the whirlpool's spiral
+    // leaves the very middle empty).
+    sprite->uvRect = {1.0f / 8, 0, 1.0f / 8, 1};
+    EXPECT_GT(brightness(Render(app, {270, 480}), {0, 0, 0}), 600);
+    sprite->uvRect = {0, 0, 1.0f / 8, 1};
+    EXPECT_LT(brightness(Render(app, {270, 480}), {0, 0, 0}), 100);
 }
 
 TEST(PlatformRender, NothingToDrawIsABlackFrame) {

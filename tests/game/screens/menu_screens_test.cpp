@@ -3,6 +3,7 @@
 
 #include "engine/core/settings.h"
 #include "engine/ui/text.h"
+#include "game/foundation/texts.h"
 #include "game/screens/ui_history.h"
 #include "game/screens/ui_main.h"
 #include "game/screens/ui_setting.h"
@@ -66,6 +67,46 @@ TEST_F(MenuScreensTest, SwitchesTintTheirButtonsAndStoreTheSettings) {
     scene.ui->OpenUI("UISetting");  // re-opened: reads the switches again
     EXPECT_EQ(setting->audioBtn->color, setting->grayColor);
     EXPECT_EQ(setting->musicBtn->color, white);
+}
+
+TEST_F(MenuScreensTest, SwitchesReadOnOrOffAndVibrationStartsOffOnADesktop) {
+    auto* setting = scene.Open<UISetting>("UISetting");
+    ASSERT_NE(setting, nullptr);
+    EXPECT_EQ(setting->musicState->text, "开");
+    EXPECT_EQ(setting->vibrationState->text, "关");  // no motor that asks for it
+    EXPECT_EQ(setting->vibrationBtn->color, setting->grayColor);
+    setting->OnBtnVibrationClick();
+    EXPECT_EQ(setting->vibrationState->text, "开");
+    EXPECT_EQ(eng::PlayerPrefs::GetInt("Vibration", -1), 1);
+    setting->OnBtnMusicClick();
+    EXPECT_EQ(setting->musicState->text, "关");
+}
+
+TEST_F(MenuScreensTest, LanguageSwitchRelabelsOpenScreensAndIsStored) {
+    auto* menu = scene.Open<UIMain>("UIMain");
+    auto* setting = scene.Open<UISetting>("UISetting");
+    ASSERT_NE(menu, nullptr);
+    ASSERT_NE(setting, nullptr);
+    const auto caption = [&](const char* button) {
+        eng::GameObject* go = nullptr;
+        for (eng::Transform* t : menu->transform()->children())
+            if (t->gameObject()->name() == button) go = t->gameObject();
+        return go ? go->GetComponentInChildren<eng::Text>()->text : std::string("?");
+    };
+    EXPECT_EQ(caption("BtnPlay"), "开始");
+    EXPECT_EQ(setting->languageState->text, "中文");
+    EXPECT_EQ(menu->bestScoreText->text, "最高得分：0");
+
+    setting->OnBtnLanguageClick();
+    scene.Step();  // labels follow on the next frame
+    EXPECT_EQ(setting->languageState->text, "English");
+    EXPECT_EQ(setting->musicState->text, "On");
+    EXPECT_EQ(caption("BtnPlay"), "Play");
+    EXPECT_EQ(Texts::UnpackCode(eng::PlayerPrefs::GetInt("Language", 0)), "en");
+
+    setting->OnBtnLanguageClick();  // round to the first again
+    scene.Step();
+    EXPECT_EQ(caption("BtnPlay"), "开始");
 }
 
 TEST_F(MenuScreensTest, MenuButtonsOpenTheirScreensAndReport) {

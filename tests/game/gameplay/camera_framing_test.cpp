@@ -1,0 +1,186 @@
+// The lens rule: hole and ball inside the safe frame (under the HUD band) whenever the
+// ball is within the camera's follow distance, over geometry tables and over real runs.
+
+#include "game/gameplay/camera_framing.h"
+
+#include <cmath>
+
+#include <gtest/gtest.h>
+#include <glm/gtc/matrix_transform.hpp>
+
+#include "apps/sim/simulator.h"
+#include "engine/core/engine.h"
+#include "engine/render/camera.h"
+#include "engine/ui/canvas.h"
+#include "engine/ui/rect_transform.h"
+#include "engine/ui/ui_builder.h"
+#include "game/gameplay/camera_control.h"
+#include "game/gameplay/game_control.h"
+#include "game/gameplay/player_ball.h"
+#include "game/screens/hole_edge_marker.h"
+
+namespace spinhole {
+namespace {
+
+// Normalised screen position (-1..1, y up) of `p` through a lens at `eye`.
+glm::vec2 Project(const Framing& f, const glm::vec3& eye, float aspect, const glm::vec3& p) {
+    const glm::vec3 v = glm::inverse(f.rotation) * (p - eye);  // x right, y up, z forward
+    const float t = std::tan(glm::radians(f.fieldOfView) * 0.5f);
+    return {v.x / v.z / (t * aspect), v.y / v.z / t};
+}
+
+void ExpectInside(const glm::vec2& p, const SafeFrame& frame, const char* what) {
+    EXPECT_GE(p.x, frame.left - 1e-3f) << what;
+    EXPECT_LE(p.x, frame.right + 1e-3f) << what;
+    EXPECT_GE(p.y, frame.bottom - 1e-3f) << what;
+    EXPECT_LE(p.y, frame.top + 1e-3f) << what;
+}
+
+TEST(CameraFraming, HoleAndBallStayInsideTheSafeFrameAllRoundTheField) {
+    // Distances from the start (30) to the follow limit (100), every direction round the
+    // centre; the eye is where CameraControl hangs it.
+    for (float distance : {30.0f, 45.0f, 70.0f, 99.0f}) {
+        for (int step = 0; step < 16; ++step) {
+            const float a = static_cast<float>(step) * 3.14159265f / 8.0f;
+            const glm::vec3 ball{distance * std::sin(a), 0, distance * std::cos(a)};
+            FramingInput in;
+            in.ball = ball;
+            in.eye = CameraControl::FollowPosition(ball, {0, 0, 0}, 1.0f, 10.0f, 100.0f);
+            const Framing f = FrameHoleAndBall(in);
+            SCOPED_TRACE(testing::Message() << "distance " << distance << " step " << step);
+            EXPECT_TRUE(f.holeFramed);
+            EXPECT_GE(f.fieldOfView, in.minFieldOfView);
+            EXPECT_LE(f.fieldOfView, in.maxFieldOfView);
+            ExpectInside(Project(f, in.eye, in.aspect, in.hole), in.frame, "hole");
+            ExpectInside(Project(f, in.eye, in.aspect, ball), in.frame, "ball");
+            // Screen up stays along world +z: a ball straight "north" is drawn above the hole.
+            if (step == 0) {
+                EXPECT_GT(Project(f, in.eye, in.aspect, ball).y,
+                          Project(f, in.eye, in.aspect, in.hole).y);
+            }
+        }
+    }
+}
+
+TEST(CameraFraming, FarBeyondTheFollowDistanceTheBallAloneIsFramed) {
+    const glm::vec3 ball{0, 0, 400};
+    FramingInput in;
+    in.ball = ball;
+    in.eye = CameraControl::FollowPosition(ball, {0, 0, 0}, 1.0f, 10.0f, 100.0f);
+    const Framing f = FrameHoleAndBall(in);
+    EXPECT_FALSE(f.holeFramed);
+    ExpectInside(Project(f, in.eye, in.aspect, ball), in.frame, "ball");
+}
+
+// The camera rig as the game scene has it, with the HUD's edge marker.
+struct FramingScene : ::testing::Test {
+    eng::Engine engine;
+    eng::Transform* ball = nullptr;
+    eng::Camera* lens = nullptr;
+    CameraFraming* framing = nullptr;
+    HoleEdgeMarker* marker = nullptr;
+    eng::GameObject* markerBody = nullptr;
+
+    FramingScene() {
+        eng::Engine::ConstructionScope scope(engine);
+        eng::Transform* hole = engine.CreateGameObject("BlackHole")->transform();
+        ball = engine.CreateGameObject("PlayerBall")->transform();
+        eng::GameObject* rig = engine.CreateGameObject("CameraRig");
+        eng::GameObject* cam = engine.CreateGameObject("Main Camera", rig->transform());
+        cam->SetTag("MainCamera");
+        eng::GameObject* lensObject = engine.CreateGameObject("Lens", cam->transform());
+        lens = lensObject->AddComponent<eng::Camera>();
+        auto* control = rig->AddComponent<CameraControl>();
+        control->playerBall = ball;
+        control->blackHole = hole;
+        control->cameraTransform = cam->transform();
+        framing = rig->AddComponent<CameraFraming>();
+        framing->lens = lens;
+        framing->rig = rig->transform();
+        framing->playerBall = ball;
+        framing->blackHole = hole;
+        eng::Canvas* canvas = eng::ui::MakeCanvas(engine, "UIGameView");
+        eng::GameObject* holder =
+            eng::ui::MakeRect(*canvas->gameObject(), "HoleMarker", eng::ui::Stretch())
+                ->gameObject();
+        marker = holder->AddComponent<HoleEdgeMarker>();
+        markerBody = eng::ui::MakeRect(*holder, "Body", eng::ui::Stretch())->gameObject();
+        marker->body = markerBody->GetComponent<eng::RectTransform>();
+    }
+    ~FramingScene() override { CameraFraming::calmZoom = false; }
+    void Step(int frames = 1) {
+        for (int i = 0; i < frames; ++i) engine.Frame(1.0f / 120.0f);
+    }
+};
+
+TEST_F(FramingScene, TheEdgeMarkerShowsOnlyWhileTheHoleIsOutOfThePicture) {
+    ball->SetPosition({0, 0, 30});
+    Step();
+    EXPECT_TRUE(framing->holeFramed());
+    EXPECT_FALSE(markerBody->activeSelf());
+
+    ball->SetPosition({0, 0, 400});  // far north: the hole lies south, under the picture
+    Step();
+    EXPECT_FALSE(framing->holeFramed());
+    ASSERT_TRUE(markerBody->activeSelf());
+    const glm::vec2 at = marker->GetComponent<eng::RectTransform>()->anchoredPosition;
+    EXPECT_LT(at.y, 400.0f);           // near the bottom edge
+    EXPECT_NEAR(at.x, 540.0f, 40.0f);  // straight below the middle
+
+    ball->SetPosition({0, 0, 60});
+    Step();
+    EXPECT_FALSE(markerBody->activeSelf());
+}
+
+TEST_F(FramingScene, WithReducedMotionTheLensWidensAtOnceButNarrowsSlowly) {
+    CameraFraming::calmZoom = true;
+    ball->SetPosition({90, 0, 0});  // wide: hole and ball side by side
+    Step();
+    const float wide = lens->fieldOfView;
+    ball->SetPosition({0, 0, 30});  // a narrower picture would do
+    Step(60);                       // half a second
+    EXPECT_NEAR(lens->fieldOfView, wide - 0.5f * CameraFraming::kCalmNarrowingPerSecond, 0.3f);
+    ball->SetPosition({95, 0, 0});
+    Step();
+    EXPECT_GE(lens->fieldOfView, wide);  // widening is never held back
+
+    CameraFraming::calmZoom = false;
+    ball->SetPosition({0, 0, 30});
+    Step();
+    EXPECT_LT(lens->fieldOfView, wide - 10.0f);
+}
+
+TEST(CameraFraming, RunsKeepHoleAndBallOnScreenBelowTheHud) {
+    // Projected through the scene's own camera, at several moments of autoplayed runs.
+    const SafeFrame& frame = CameraFraming::safeFrame();
+    int checked = 0;
+    for (uint64_t seed : {1u, 2u, 5u, 9u}) {
+        sim::SimOptions o;
+        o.seed = seed;
+        o.autoplay = true;
+        sim::Simulator simulator(o);
+        simulator.Begin();
+        for (double moment : {2.0, 10.0, 26.0, 45.0, 60.0}) {
+            while (simulator.now() + 1e-9 < moment) simulator.Step();
+            GameControl* control = GameControl::HasInstance() ? GameControl::instance() : nullptr;
+            eng::Camera* camera = eng::Camera::main();
+            if (!control || !camera || !control->playerBall() || !control->IsInGame()) continue;
+            const glm::vec3 ball = control->playerBall()->transform()->position();
+            if (std::hypot(ball.x, ball.z) > 100.0f) continue;
+            SCOPED_TRACE(testing::Message() << "seed " << seed << " at " << moment << " s");
+            ++checked;
+            for (const glm::vec3& p : {glm::vec3(0.0f), ball}) {
+                const glm::vec3 s = camera->WorldToScreenPoint(p);
+                const glm::vec2 n{s.x / camera->pixelWidth() * 2 - 1,
+                                  s.y / camera->pixelHeight() * 2 - 1};
+                EXPECT_GT(s.z, 0.0f);
+                ExpectInside(n, frame, p == ball ? "ball" : "hole");
+            }
+        }
+        simulator.Finish();
+    }
+    EXPECT_GE(checked, 10);  // most moments find the ball in play
+}
+
+}  // namespace
+}  // namespace spinhole

@@ -36,9 +36,10 @@ def temp_files(folder):
     return [n for n in os.listdir(folder) if ".tmp" in n]
 
 
+# The weak bot ends its runs often, and every end of a run saves.
 def start(binary, folder, seed, log):
     return subprocess.Popen(
-        [binary, "sim", "--data-dir", folder, "--autoplay", "--seconds", "3600",
+        [binary, "sim", "--data-dir", folder, "--autoplay=weak", "--seconds", "3600",
          "--seed", str(seed)],
         stdout=subprocess.DEVNULL, stderr=log)
 
@@ -132,7 +133,7 @@ def main():
 
         # A last run to its end: clean, and no temporary file left behind.
         result = subprocess.run(
-            [args.binary, "sim", "--data-dir", folder, "--autoplay", "--seconds", "120"],
+            [args.binary, "sim", "--data-dir", folder, "--autoplay=weak", "--seconds", "120"],
             stdout=subprocess.DEVNULL, stderr=subprocess.PIPE, timeout=120)
         said = result.stderr.decode("utf-8", "replace").strip()
         if result.returncode != 0 or said:

@@ -64,33 +64,76 @@ bool SyncFolder(const std::string& folder) {
     return ok;
 }
 
+// When a process started (clock ticks since boot, from /proc/<pid>/stat), so that a pid used
+// again by another process is told apart; 0 when unknown.
+unsigned long long ProcessStartTime(long pid) {
+    std::ifstream stat("/proc/" + std::to_string(pid) + "/stat");
+    std::string line;
+    if (!std::getline(stat, line)) return 0;
+    const size_t close = line.rfind(')');  // the command name may hold spaces and brackets
+    if (close == std::string::npos) return 0;
+    std::istringstream fields(line.substr(close + 1));
+    std::string field;
+    for (int i = 3; i <= 22 && fields >> field; ++i)
+        if (i == 22) return std::strtoull(field.c_str(), nullptr, 10);
+    return 0;
+}
+
+unsigned long long OwnStartTime() {
+    static const unsigned long long start = ProcessStartTime(::getpid());
+    return start;
+}
+
+// "<path>.tmp.<pid>.<start>.<n>": this process, when it started, and its n-th write.
 std::string UniqueTempName(const std::string& path) {
     static std::atomic<unsigned long long> counter{0};
-    return path + ".tmp." + std::to_string(::getpid()) + "." + std::to_string(++counter);
+    return path + ".tmp." + std::to_string(::getpid()) + "." + std::to_string(OwnStartTime()) +
+           "." + std::to_string(++counter);
+}
+
+// Reads a decimal number followed by '.'; advances `at` past the dot.
+bool NumberThenDot(const char*& at, unsigned long long& out) {
+    char* end = nullptr;
+    errno = 0;
+    out = std::strtoull(at, &end, 10);
+    if (end == at || *end != '.' || errno != 0) return false;
+    at = end + 1;
+    return true;
 }
 
 // A temporary file of `base` whose writer is gone: the old fixed name "<base>.tmp", or
-// "<base>.tmp.<pid>.<n>" of a process that no longer runs.
+// "<base>.tmp.<pid>.<start>.<n>" (or "<base>.tmp.<pid>.<n>") of a process that no longer
+// runs, or whose pid another process now has.
 bool IsStaleTemp(const std::string& name, const std::string& base) {
     const std::string prefix = base + ".tmp";
     if (name.compare(0, prefix.size(), prefix) != 0) return false;
     if (name.size() == prefix.size()) return true;
     if (name[prefix.size()] != '.') return false;
-    const char* digits = name.c_str() + prefix.size() + 1;
-    char* end = nullptr;
-    errno = 0;
-    const long pid = std::strtol(digits, &end, 10);
-    if (end == digits || *end != '.' || errno != 0 || pid <= 0) return false;
-    if (pid == ::getpid()) return false;
-    return ::kill(static_cast<pid_t>(pid), 0) != 0 && errno == ESRCH;
+    const char* at = name.c_str() + prefix.size() + 1;
+    unsigned long long pid = 0;
+    if (!NumberThenDot(at, pid) || pid == 0 || pid > 0x7fffffffull) return false;
+    unsigned long long start = 0;
+    const bool hasStart = NumberThenDot(at, start);
+    if (static_cast<long>(pid) == ::getpid())
+        return hasStart && start != 0 && OwnStartTime() != 0 && start != OwnStartTime();
+    if (::kill(static_cast<pid_t>(pid), 0) != 0 && errno == ESRCH) return true;
+    if (!hasStart || start == 0) return false;
+    const unsigned long long now = ProcessStartTime(static_cast<long>(pid));
+    return now != 0 && now != start;
 }
 
+// Every save file's stale temporary files go, not only the one just written: a file written
+// once (the tutorial's) would otherwise keep a killed writer's temporary file for ever.
 void RemoveStaleTemps(const std::string& path) {
-    const fs::path target(path);
-    const std::string base = target.filename().string();
+    const std::string written = fs::path(path).filename().string();
     std::error_code ec;
     for (fs::directory_iterator it(FolderOf(path), ec), end; !ec && it != end; it.increment(ec)) {
         const std::string name = it->path().filename().string();
+        const size_t tmp = name.find(".tmp");
+        if (tmp == std::string::npos || tmp == 0) continue;
+        const std::string base = name.substr(0, tmp);
+        // The old fixed name is known to be ours only beside the file just written.
+        if (name.size() == tmp + 4 && base != written) continue;
         if (IsStaleTemp(name, base)) {
             std::error_code ignored;
             fs::remove(it->path(), ignored);

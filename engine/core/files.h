@@ -24,12 +24,13 @@ FileRead ReadFileChecked(const std::string& path);
 // "a socket", "something other than a file"; empty when it is a plain file or nothing.
 std::string WhatIsInTheWay(const std::string& path);
 
-// Writes through a temporary file of its own in the same folder ("<path>.tmp.<pid>.<n>",
-// so copies of the game sharing a folder never write into each other's), flushed to disk,
+// Writes through a temporary file of its own in the same folder ("<path>.tmp.<pid>.<start
+// time>.<n>", so copies of the game sharing a folder never write into each other's and a
+// reused pid is told apart), flushed to disk,
 // renamed over the target, and the folder flushed after the rename, so neither a crash nor
 // a power cut leaves a half-written, empty or rolled-back file. Returns false (and logs an
 // error saying why) when any step fails; the old file is then untouched. Temporary files
-// left behind by copies that no longer run are removed after a successful write.
+// that copies no longer running left in the folder are removed after a successful write.
 bool WriteTextFileAtomic(const std::string& path, const std::string& text);
 // Called with the path after every successful WriteTextFileAtomic, on the writing thread.
 // Where a rename persists nothing by itself (the browser's in-memory file system), the

@@ -93,11 +93,15 @@ TEST_F(FilesTest, TemporaryFilesOfGoneWritersAreClearedByTheNextWrite) {
     WriteRaw(stale, "half");
     WriteRaw("ShopBallData.json.tmp", "half, from the fixed name of older builds");
     WriteRaw("ShopBallData.json.tmp.1.2", "pid 1 still runs");
+    // Pid 1 runs, but it did not start at this moment: its pid came back to another process.
+    WriteRaw("ShopBallData.json.tmp.1.999999999999.4", "a writer whose pid was reused");
     WriteRaw("playerdata.json.tmp." + std::to_string(gone) + ".1", "another file's");
+    WriteRaw("GuideSaveData.json.tmp", "another file's, under the old fixed name");
     ASSERT_TRUE(eng::WriteTextFileAtomic(PathOf("ShopBallData.json"), "{}"));
-    EXPECT_EQ(Entries(),
-              (std::vector<std::string>{"ShopBallData.json", "ShopBallData.json.tmp.1.2",
-                                        "playerdata.json.tmp." + std::to_string(gone) + ".1"}));
+    // Another file's goes too (a file written once would keep it for ever otherwise); the old
+    // fixed name is taken for ours only beside the file written.
+    EXPECT_EQ(Entries(), (std::vector<std::string>{"GuideSaveData.json.tmp", "ShopBallData.json",
+                                                   "ShopBallData.json.tmp.1.2"}));
 }
 
 TEST_F(FilesTest, CheckedReadTellsMissingFromUnreadableFromNotAFile) {

@@ -5,13 +5,23 @@
 // endless tweens and 50 timed routines.
 //
 // Prints the time per frame and the heap allocations per frame once warm (expected 0), and
-// the trigger pass alone with the grid against the pass over every pair.
+// the trigger pass alone with the grid against the pass over every pair. Where Box2D is
+// installed, the same colliders (as they stand after the warm-up) also become sensor
+// fixtures of a Box2D world, stepped once per iteration, and the end of the run prints how
+// many times faster the engine frame and the trigger pass are than that step.
 
 #include <benchmark/benchmark.h>
 
 #include <cmath>
 #include <cstdio>
+#include <map>
 #include <memory>
+#include <string>
+#include <vector>
+
+#if SPINHOLE_HAS_BOX2D
+#include <box2d/box2d.h>
+#endif
 
 #include "engine/core/engine.h"
 #include "engine/physics/physics.h"
@@ -77,7 +87,13 @@ float Spread(int i, int salt) {
     return static_cast<float>((h >> 8) & 0xffff) / 65535.0f;
 }
 
-void BuildField(eng::Engine& engine) {
+// The colliders of the field, for the Box2D copy.
+struct FieldCollider {
+    eng::Collider* collider;
+    bool mover;
+};
+
+void BuildField(eng::Engine& engine, std::vector<FieldCollider>& colliders) {
     const int scoreBall = eng::Layers::NameToLayer("ScoreBall");
     const int barrier = eng::Layers::NameToLayer("Barrier");
     const int player = eng::Layers::NameToLayer("Player");
@@ -90,7 +106,8 @@ void BuildField(eng::Engine& engine) {
         float speed = 0.05f + 0.1f * Spread(i, 3);
         if (colliderObjects < kScoreBalls) {
             go->SetLayer(scoreBall);
-            go->AddComponent<eng::SphereCollider>(0.6f + 0.6f * Spread(i, 4));
+            colliders.push_back(
+                {go->AddComponent<eng::SphereCollider>(0.6f + 0.6f * Spread(i, 4)), false});
             go->AddComponent<ContactCounter>();
             ++colliderObjects;
         } else if (colliderObjects < kScoreBalls + 2 * kBarriers) {
@@ -100,14 +117,15 @@ void BuildField(eng::Engine& engine) {
                     engine.CreateGameObject(z == 0 ? "LifeBox" : "DeadBox", go->transform());
                 box->SetLayer(barrier);
                 box->transform()->SetLocalPosition({0, 0, z});
-                box->AddComponent<eng::BoxCollider>(glm::vec3(2, 1, 0.8f));
+                colliders.push_back(
+                    {box->AddComponent<eng::BoxCollider>(glm::vec3(2, 1, 0.8f)), false});
                 box->AddComponent<ContactCounter>();
                 ++colliderObjects;
             }
         } else if (colliderObjects < kScoreBalls + 2 * kBarriers + kMovers) {
             go->SetLayer(player);
             go->AddComponent<eng::Rigidbody>();
-            go->AddComponent<eng::SphereCollider>(0.5f);
+            colliders.push_back({go->AddComponent<eng::SphereCollider>(0.5f), true});
             go->AddComponent<ContactCounter>();
             if (colliderObjects == kScoreBalls + 2 * kBarriers) go->AddComponent<MagnetQuery>();
             speed = 1.0f + Spread(i, 5);  // movers sweep through the field
@@ -125,10 +143,11 @@ void BuildField(eng::Engine& engine) {
 
 struct Field {
     Field() {
-        BuildField(engine);
+        BuildField(engine, colliders);
         for (int i = 0; i < 240; ++i) engine.Frame(kFrame);  // warm-up: every buffer at size
     }
     eng::Engine engine;
+    std::vector<FieldCollider> colliders;
 };
 
 void BM_EngineFrame(benchmark::State& state) {
@@ -174,6 +193,113 @@ void BM_TriggerPass(benchmark::State& state) {
 }
 BENCHMARK(BM_TriggerPass)->Arg(0)->Arg(1)->Unit(benchmark::kMicrosecond);
 
+#if SPINHOLE_HAS_BOX2D
+// The same colliders as sensor fixtures of a Box2D world on the x-z plane: spheres as
+// circles, boxes as turned boxes. The movers are dynamic bodies (Box2D only pairs a dynamic
+// body with others, as the engine only pairs a rigidbody with others); the rest are
+// kinematic. Every body moves at the speed of its orbit, turning back every second, so the
+// broad phase has as much to follow as the engine's trigger pass.
+struct BeginCounter : b2ContactListener {
+    void BeginContact(b2Contact*) override { ++begins; }
+    uint64_t begins = 0;
+};
+
+struct Box2DField {
+    explicit Box2DField(const Field& field) : world(b2Vec2(0, 0)) {
+        world.SetContactListener(&listener);
+        for (const FieldCollider& fc : field.colliders) {
+            const eng::WorldShape& shape = fc.collider->worldShape();
+            b2BodyDef def;
+            def.type = fc.mover ? b2_dynamicBody : b2_kinematicBody;
+            def.position.Set(shape.center.x, shape.center.z);
+            def.angle = std::atan2(shape.axes[0].z, shape.axes[0].x);
+            b2Body* body = world.CreateBody(&def);
+            b2FixtureDef fixture;
+            fixture.isSensor = true;
+            fixture.density = 1.0f;
+            b2CircleShape circle;
+            b2PolygonShape box;
+            if (shape.kind == eng::WorldShape::Kind::Sphere) {
+                circle.m_radius = shape.radius;
+                fixture.shape = &circle;
+            } else {
+                box.SetAsBox(shape.halfExtents.x, shape.halfExtents.z);
+                fixture.shape = &box;
+            }
+            body->CreateFixture(&fixture);
+            // Tangential speed of the orbit the engine's object follows.
+            const float distance =
+                std::sqrt(shape.center.x * shape.center.x + shape.center.z * shape.center.z);
+            const float speed = (fc.mover ? 1.5f : 0.1f) * distance;
+            const b2Vec2 tangent(shape.center.z / std::max(distance, 1e-3f),
+                                 -shape.center.x / std::max(distance, 1e-3f));
+            body->SetLinearVelocity(speed * tangent);
+            bodies.push_back(body);
+        }
+        world.Step(kFrame, 8, 3);
+    }
+    void Step() {
+        if (++steps % 60 == 0)
+            for (b2Body* body : bodies) body->SetLinearVelocity(-body->GetLinearVelocity());
+        world.Step(kFrame, 8, 3);
+    }
+    b2World world;
+    BeginCounter listener;
+    std::vector<b2Body*> bodies;
+    uint64_t steps = 0;
+};
+
+void BM_Box2DStep(benchmark::State& state) {
+    Field field;
+    Box2DField box2d(field);
+    for (auto _ : state) box2d.Step();
+    state.counters["bodies"] = static_cast<double>(box2d.world.GetBodyCount());
+    state.counters["begins_per_step"] =
+        static_cast<double>(box2d.listener.begins) / static_cast<double>(box2d.steps);
+}
+BENCHMARK(BM_Box2DStep)->Unit(benchmark::kMicrosecond);
+#endif
+
+// The console output, and the time per iteration of each run kept for the comparison.
+class KeepingReporter : public benchmark::ConsoleReporter {
+public:
+    void ReportRuns(const std::vector<Run>& runs) override {
+        for (const Run& run : runs)
+            if (run.iterations > 0)
+                perIteration_[run.benchmark_name()] =
+                    run.real_accumulated_time / static_cast<double>(run.iterations);
+        ConsoleReporter::ReportRuns(runs);
+    }
+    double PerIteration(const std::string& name) const {
+        auto it = perIteration_.find(name);
+        return it == perIteration_.end() ? 0.0 : it->second;
+    }
+
+private:
+    std::map<std::string, double> perIteration_;
+};
+
 }  // namespace
 
-BENCHMARK_MAIN();
+int main(int argc, char** argv) {
+    benchmark::Initialize(&argc, argv);
+    KeepingReporter reporter;
+    benchmark::RunSpecifiedBenchmarks(&reporter);
+    benchmark::Shutdown();
+#if SPINHOLE_HAS_BOX2D
+    const double step = reporter.PerIteration("BM_Box2DStep");
+    const std::pair<const char*, const char*> ours[] = {
+        {"engine frame", "BM_EngineFrame"},
+        {"trigger pass (grid)", "BM_TriggerPass/0"},
+    };
+    for (const auto& [what, name] : ours) {
+        const double t = reporter.PerIteration(name);
+        if (step > 0 && t > 0)
+            std::printf("%-20s %8.2f us, %6.1f times faster than one b2World::Step (%.2f us)\n",
+                        what, t * 1e6, step / t, step * 1e6);
+    }
+#else
+    std::printf("Box2D not found at build time: no comparison\n");
+#endif
+    return 0;
+}

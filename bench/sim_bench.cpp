@@ -8,10 +8,15 @@
 // object or component (a pool growing past its busiest moment so far, a floating text
 // made anew because its pool keeps at most 10, the magnet component added again).
 //
-// For an instruction count: valgrind --tool=callgrind bench/sim_bench --frames 2000
+// For an instruction count of the game alone (scripts/perf does this): the frames after the
+// warm-up are instrumented, and only inside Engine::Frame, which leaves out the bot's
+// decisions made between frames:
+//   valgrind --tool=callgrind --instr-atstart=no --collect-atstart=no
+//       --toggle-collect='eng::Engine::Frame(float)' bench/sim_bench --frames 2000
 // The autoplay bot's own share is timed apart (bot_us_per_frame); for its instructions alone,
-// add --toggle-collect='*AutoplayBot::WantsTouch*' to the callgrind command.
+// toggle on '*AutoplayBot::WantsTouch*' instead.
 // To see where steady frames allocate: bench/sim_bench --frames 20000 --alloc-sites
+// With --frames, --weak-bot plays today's simple steering instead of the planner.
 
 #include <benchmark/benchmark.h>
 
@@ -21,6 +26,8 @@
 #include <string>
 #include <utility>
 #include <vector>
+
+#include <valgrind/callgrind.h>
 
 #include "apps/sim/simulator.h"
 #include "engine/core/log.h"
@@ -123,10 +130,13 @@ struct BotClock {
     }
 };
 
-std::unique_ptr<Simulator> WarmSimulator() {
+// With `weakBot`, today's simple steering plays instead of the planner: the field the exact
+// gate of scripts/perf was measured on, which stays put as the planner changes.
+std::unique_ptr<Simulator> WarmSimulator(bool weakBot = false) {
     SimOptions options;
     options.seed = 7;
     options.autoplay = true;
+    options.weakBot = weakBot;
     auto sim = std::make_unique<Simulator>(options);
     sim->Begin();
     spinhole::GameControl::instance()->debugMode = true;  // the run never ends
@@ -166,9 +176,9 @@ BENCHMARK(BM_SimulatedFrame)->Unit(benchmark::kMicrosecond)->MinTime(2.0);
 
 // A fixed number of frames without the benchmark library's timing loop, for callgrind; with
 // `recordSites`, also where the steady frames allocate.
-int RunFrames(long frames, bool recordSites) {
+int RunFrames(long frames, bool recordSites, bool weakBot) {
     eng::Log::ClearSinks();
-    auto sim = WarmSimulator();
+    auto sim = WarmSimulator(weakBot);
     const FieldLoad load = ReadLoad();
     FrameSorter sorter;
     BotClock bot;
@@ -176,10 +186,12 @@ int RunFrames(long frames, bool recordSites) {
     std::vector<bool> steadyFrame(static_cast<size_t>(frames), false);
     if (recordSites) bench::StartRecordingAllocationSites();
     const auto start = std::chrono::steady_clock::now();
+    CALLGRIND_START_INSTRUMENTATION;  // no-ops outside valgrind
     for (long i = 0; i < frames; ++i) {
         bench::SetAllocationTag(static_cast<uint64_t>(i));
         steadyFrame[static_cast<size_t>(i)] = sorter.Step(*sim) == FrameKind::Steady;
     }
+    CALLGRIND_STOP_INSTRUMENTATION;
     const double seconds =
         std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
     if (recordSites) bench::StopRecordingAllocationSites();
@@ -196,8 +208,9 @@ int RunFrames(long frames, bool recordSites) {
                                                        {"creating", FrameKind::Creating}};
     for (const auto& [name, kind] : kinds) {
         const FrameTally& tally = sorter.Tally(kind);
-        std::printf("  %-8s frames: %8llu, %.4f allocations per frame\n", name,
-                    static_cast<unsigned long long>(tally.frames), tally.PerFrame());
+        std::printf("  %-8s frames: %8llu, %.4f allocations per frame (%llu in all)\n", name,
+                    static_cast<unsigned long long>(tally.frames), tally.PerFrame(),
+                    static_cast<unsigned long long>(tally.allocations));
     }
     if (recordSites)
         bench::PrintAllocationSites(stdout, 400, [&](uint64_t tag) {
@@ -210,10 +223,14 @@ int RunFrames(long frames, bool recordSites) {
 
 int main(int argc, char** argv) {
     bool recordSites = false;
-    for (int i = 1; i < argc; ++i) recordSites |= std::strcmp(argv[i], "--alloc-sites") == 0;
+    bool weakBot = false;
+    for (int i = 1; i < argc; ++i) {
+        recordSites |= std::strcmp(argv[i], "--alloc-sites") == 0;
+        weakBot |= std::strcmp(argv[i], "--weak-bot") == 0;
+    }
     for (int i = 1; i + 1 < argc; ++i)
         if (std::strcmp(argv[i], "--frames") == 0)
-            return RunFrames(std::stol(argv[i + 1]), recordSites);
+            return RunFrames(std::stol(argv[i + 1]), recordSites, weakBot);
     benchmark::Initialize(&argc, argv);
     benchmark::RunSpecifiedBenchmarks();
     benchmark::Shutdown();

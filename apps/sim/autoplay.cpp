@@ -9,6 +9,7 @@
 #include "engine/physics/physics.h"
 #include "game/gameplay/game_control.h"
 #include "game/gameplay/player_ball.h"
+#include "game/screens/screen_press.h"
 #include "game/screens/ui_base.h"
 #include "game/screens/ui_manager.h"
 
@@ -88,7 +89,7 @@ void AutoplayBot::PressMenus(eng::Engine& engine) {
         }
         if (now - openSince_ < kDwellSeconds) return;
         waitingScreen_ = nullptr;
-        open->InvokeHandler(press.handler);
+        PressOpenScreen(press.screen, press.handler);
         return;
     }
     waitingScreen_ = nullptr;

@@ -1,6 +1,7 @@
 #include "apps/sim/screen_presser.h"
 
 #include "engine/core/engine.h"
+#include "game/screens/screen_press.h"
 #include "game/screens/ui_base.h"
 #include "game/screens/ui_manager.h"
 #include "game/screens/ui_resurrection.h"
@@ -34,9 +35,9 @@ void ScreenPresser::PressContinueOffer(UIBase& offer, double now) {
     if (!Dwelled(kOffer, now)) return;
     if (triedOffer_.get() != &offer) {
         triedOffer_ = &offer;
-        offer.InvokeHandler("OnBtnAdRelifeClick");
+        PressOpenScreen(kOffer, "OnBtnAdRelifeClick");
     } else {
-        offer.InvokeHandler("OnBtnCancelClick");  // the video failed: decline
+        PressOpenScreen(kOffer, "OnBtnCancelClick");  // the video failed: decline
     }
 }
 
@@ -58,7 +59,7 @@ void ScreenPresser::Press(eng::Engine& engine) {
     for (const Simple& press : kPresses) {
         UIBase* open = UIManager::instance()->GetOpenUI(press.screen);
         if (!open) continue;
-        if (Dwelled(press.screen, now)) open->InvokeHandler(press.handler);
+        if (Dwelled(press.screen, now)) PressOpenScreen(press.screen, press.handler);
         return;
     }
     waitingScreen_ = nullptr;

@@ -10,6 +10,7 @@
 
 #include "apps/sim/autoplay.h"
 #include "apps/sim/guide_autoplay.h"
+#include "apps/sim/replay_check.h"
 #include "apps/sim/run_summary.h"
 #include "apps/sim/screen_presser.h"
 #include "apps/sim/trace.h"
@@ -313,6 +314,8 @@ SimResult Simulator::Run() {
 }
 
 int RunSimCommand(const std::vector<std::string>& args) {
+    for (const std::string& a : args)
+        if (a == "--replay") return RunReplayCommand(args);
     SimOptions options;
     std::string error;
     if (!ParseSimArguments(args, options, error) || !CheckSimFiles(options, error)) {

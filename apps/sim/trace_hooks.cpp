@@ -8,6 +8,7 @@
 #include "game/foundation/game_events.h"
 #include "game/foundation/json_save_utils.h"
 #include "game/gameplay/ball_manager.h"
+#include "game/screens/screen_press.h"
 #include "game/screens/ui_base.h"
 #include "game/screens/ui_manager.h"
 #include "game/telemetry/talk_data_manager.h"
@@ -134,7 +135,7 @@ void PressScreenHandler(eng::Engine&, const std::string& screen, const std::stri
         eng::Log::Warning("input: no open screen " + screen + " to press " + handler + " on");
         return;
     }
-    if (!open->InvokeHandler(handler))
+    if (!PressOpenScreen(screen, handler))
         eng::Log::Warning("input: screen " + screen + " has no handler " + handler);
 }
 

@@ -1,8 +1,11 @@
 #include "apps/spinhole/app_modes.h"
 
+#include <sys/resource.h>
+
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
+#include <string>
 #include <utility>
 
 #include "apps/sim/simulator.h"
@@ -16,9 +19,12 @@
 #include "sdk/ad_common/stand_in_options.h"
 
 #ifdef SPINHOLE_HAS_WINDOW
+#include "apps/spinhole/replay_mode.h"
 #include "engine/platform/openal_audio_backend.h"
 #include "engine/platform/render_stats.h"
 #include "engine/platform/window_app.h"
+#include "game/replay/replay_store.h"
+#include "game/replay/replay_watch.h"
 #include "game/screens/app_focus.h"
 #endif
 #ifdef __EMSCRIPTEN__
@@ -36,6 +42,8 @@ namespace {
 // simulator's parser, which knows --seed, --seconds, --autoplay, --input, --scene, ...
 struct Split {
     std::string screenshot;
+    int quitAfterFrames = 0;  // 0: play until the window closes
+    std::string error;
     std::vector<std::string> rest;
 };
 
@@ -44,6 +52,19 @@ Split SplitArguments(const std::vector<std::string>& args) {
     for (size_t i = 0; i < args.size(); ++i) {
         if (args[i] == "--screenshot" && i + 1 < args.size()) {
             split.screenshot = args[++i];
+        } else if (args[i] == "--quit-after-frames") {
+            const std::string value = i + 1 < args.size() ? args[++i] : "";
+            size_t used = 0;
+            int n = 0;
+            try {
+                n = std::stoi(value, &used);
+            } catch (const std::exception&) {
+                used = 0;
+            }
+            if (used == 0 || used != value.size() || n < 1)
+                split.error = "--quit-after-frames needs a whole number of frames above 0";
+            else
+                split.quitAfterFrames = n;
         } else {
             split.rest.push_back(args[i]);
         }
@@ -55,50 +76,107 @@ void Usage() {
     std::fprintf(
         stderr,
         "usage: spinhole [--data-dir DIR] [--seed N] [--scene NAME] [--lang CODE]\n"
+        "                [--quit-after-frames N]\n"
         "       spinhole sim [--seed N] [--seconds S] [--dt D] [--data-dir DIR] [--input FILE]\n"
         "                    [--autoplay] [--trace FILE] [--scene NAME] [--lang CODE]\n"
         "                    [--ads|--ads-a|--ads-b success|fail|close-early|load-error:CODE]\n"
         "       spinhole --screenshot FILE.png --seconds S [--seed N] [--autoplay] [--input "
-        "FILE]\n");
+        "FILE]\n"
+        "       spinhole --replay FILE [--screenshot FILE.png --seconds S]\n");
 }
 
 #if defined(SPINHOLE_HAS_WINDOW) && !defined(__EMSCRIPTEN__)
+// Taken while the program loads, before main: the start that the first frame is timed from.
+const std::chrono::steady_clock::time_point kProcessStart = std::chrono::steady_clock::now();
+
+double MillisecondsSinceStart() {
+    return std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() -
+                                                     kProcessStart)
+        .count();
+}
+
+double PeakMemoryMegabytes() {
+    rusage usage{};
+    getrusage(RUSAGE_SELF, &usage);
+    return static_cast<double>(usage.ru_maxrss) / 1024.0;  // kilobytes on Linux
+}
+
 // Plays until the window closes; false when no visible window can be opened. Without a
 // display SDL falls back to its offscreen driver: nobody could see or touch that window.
-bool PlayInWindow(const sim::SimOptions& options) {
+// With `quitAfterFrames`, it stops once that many frames have been shown and reports how
+// long the first took to appear from the start of the program, and the peak memory; for
+// that smoke run an offscreen window is as good as a visible one.
+// The records screen's "watch best run" leaves play for a window of its own; play then goes on
+// from the main menu, its records read again from the data folder.
+bool PlayInWindow(const sim::SimOptions& options, int quitAfterFrames) {
     int console = eng::Log::AddSink(eng::Log::ConsoleSink());
     bool played = false;
-    {
-        eng::EngineOptions engineOptions;
-        engineOptions.assetsDir =
-            options.assetsDir.empty() ? SPINHOLE_ASSETS_DIR : options.assetsDir;
-        engineOptions.dataDir = options.dataDir.empty() ? eng::DefaultDataDir() : options.dataDir;
-        eng::EnsureDirectory(engineOptions.dataDir);
-        engineOptions.seed = options.seed;
-        engineOptions.audioBackend = eng::platform::CreateAudioBackend();
-        // Videos are shown to the player: a countdown over the game and a close button.
-        for (auto [network, ads] : {std::pair{sdk::AdNetwork::A, options.adsA},
-                                    std::pair{sdk::AdNetwork::B, options.adsB}}) {
-            ads.overlay = true;
-            ads.frameSeconds = 1.0f / 120.0f;  // the window runs fixed 1/120 s steps
-            sdk::SetStandInOptions(network, ads);
-        }
-        eng::Engine engine(std::move(engineOptions));
-        RegisterContent(engine);
-        if (!options.lang.empty()) Texts::SetLanguage(options.lang, false);
-        eng::platform::WindowAppOptions windowOptions;
-        windowOptions.assetsDir = engine.assets().rootDir();
-        eng::platform::WindowApp window(engine, windowOptions);
-        if (window.ok() && window.window() && !window.window()->offscreen()) {
+    std::string scene = options.scene;
+    for (;;) {
+        std::string watch, lang = options.lang;
+        bool closed = true;
+        {
+            eng::EngineOptions engineOptions;
+            engineOptions.assetsDir =
+                options.assetsDir.empty() ? SPINHOLE_ASSETS_DIR : options.assetsDir;
+            engineOptions.dataDir =
+                options.dataDir.empty() ? eng::DefaultDataDir() : options.dataDir;
+            eng::EnsureDirectory(engineOptions.dataDir);
+            engineOptions.seed = options.seed;
+            engineOptions.audioBackend = eng::platform::CreateAudioBackend();
+            // Videos are shown to the player: a countdown over the game and a close button.
+            for (auto [network, ads] : {std::pair{sdk::AdNetwork::A, options.adsA},
+                                        std::pair{sdk::AdNetwork::B, options.adsB}}) {
+                ads.overlay = true;
+                ads.frameSeconds = 1.0f / 120.0f;  // the window runs fixed 1/120 s steps
+                sdk::SetStandInOptions(network, ads);
+            }
+            eng::Engine engine(std::move(engineOptions));
+            RegisterContent(engine);
+            if (!options.lang.empty()) Texts::SetLanguage(options.lang, false);
+            eng::platform::WindowAppOptions windowOptions;
+            windowOptions.assetsDir = engine.assets().rootDir();
+            eng::platform::WindowApp window(engine, windowOptions);
+            const bool visible = window.window() && !window.window()->offscreen();
+            if (!window.ok() || !(visible || quitAfterFrames > 0)) break;
             window.onFocusChanged = [](bool focused) {
                 sdk::SetHostFocus(focused);
                 OnAppFocusChanged(focused);
             };
             window.onBackgroundChanged = [](bool away) { OnAppBackgroundChanged(away); };
-            engine.scenes().LoadScene(options.scene);
+            replay::SetWatchHandler([&](const std::string& path) {
+                watch = path;
+                lang = Texts::language();
+                window.Quit();
+            });
+            int shown = 0;
+            double firstShownMs = 0;
+            if (quitAfterFrames > 0)
+                window.afterFrameShown = [&] {
+                    if (++shown == 1) firstShownMs = MillisecondsSinceStart();
+                    if (shown >= quitAfterFrames) window.Quit();
+                };
+            engine.scenes().LoadScene(scene);
             window.Run();
+            replay::SetWatchHandler(nullptr);
+            if (quitAfterFrames > 0)
+                std::printf(
+                    "spinhole: %d frames shown, the first %.1f ms after start; peak memory "
+                    "%.1f MB\n",
+                    shown, firstShownMs, PeakMemoryMegabytes());
             played = true;
+            closed = window.closed();
         }
+        if (closed || watch.empty()) break;
+        std::string problem;
+        if (auto replay = replay::LoadReplayFromPath(watch, problem)) {
+            if (WatchInWindow(std::move(*replay), options.assetsDir, lang) ==
+                WatchEnd::WindowClosed)
+                break;
+        } else {
+            eng::Log::Warning("the best run cannot be watched: " + problem);
+        }
+        scene = "Start";
     }
     eng::Log::RemoveSink(console);
     return played;
@@ -165,6 +243,7 @@ int RunScreenshot(const std::vector<std::string>& args) {
     simulator.Begin();
     eng::platform::WindowAppOptions windowOptions;
     windowOptions.window.offscreen = true;
+    windowOptions.window.size = {64, 64};  // never shown: the picture has its own target
     windowOptions.assetsDir = options.assetsDir.empty() ? SPINHOLE_ASSETS_DIR : options.assetsDir;
     eng::platform::WindowApp window(simulator.engine(), windowOptions);
     int code = 1;
@@ -188,8 +267,9 @@ int RunPlay(const std::vector<std::string>& args) {
     options.scene = "Start";
     options.seed =
         static_cast<uint64_t>(std::chrono::steady_clock::now().time_since_epoch().count());
-    std::string error;
-    if (!sim::ParseSimArguments(args, options, error)) {
+    Split split = SplitArguments(args);
+    std::string error = split.error;
+    if (!error.empty() || !sim::ParseSimArguments(split.rest, options, error)) {
         std::fprintf(stderr, "spinhole: %s\n", error.c_str());
         Usage();
         return 2;
@@ -197,7 +277,7 @@ int RunPlay(const std::vector<std::string>& args) {
 #ifdef __EMSCRIPTEN__
     PlayInBrowser(options);
 #elif defined(SPINHOLE_HAS_WINDOW)
-    if (PlayInWindow(options)) return 0;
+    if (PlayInWindow(options, split.quitAfterFrames)) return 0;
     std::puts(
         "spinhole: no display to open a window on; running the headless simulator with the "
         "autoplay bot");
@@ -205,7 +285,10 @@ int RunPlay(const std::vector<std::string>& args) {
     std::puts(
         "spinhole: this build has no window; running the headless simulator with the autoplay bot");
 #endif
-    std::vector<std::string> simArgs{"--autoplay", "--seconds", "60", "--scene", options.scene};
+    // A smoke run asked for N frames gets N steps of the simulator instead of a minute.
+    const std::string seconds =
+        split.quitAfterFrames > 0 ? std::to_string(split.quitAfterFrames * options.dt) : "60";
+    std::vector<std::string> simArgs{"--autoplay", "--seconds", seconds, "--scene", options.scene};
     if (!options.lang.empty()) simArgs.insert(simArgs.end(), {"--lang", options.lang});
     return sim::RunSimCommand(simArgs);
 }

@@ -14,4 +14,9 @@ int RunPlay(const std::vector<std::string>& args);
 //  [--scene NAME] [--data-dir DIR]`: renders that moment of a run to a PNG, offscreen.
 int RunScreenshot(const std::vector<std::string>& args);
 
+// `spinhole --replay FILE [--screenshot FILE.png --seconds S]`: watches a kept run in a window
+// (taps pause it or switch to double speed; nothing reaches the run), or renders a moment of
+// it to a PNG.
+int RunReplay(const std::vector<std::string>& args);
+
 }  // namespace spinhole::app

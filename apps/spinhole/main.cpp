@@ -1,6 +1,7 @@
 // spinhole                      play in a window
 // spinhole sim ...              the headless simulator (apps/sim/simulator.h)
 // spinhole --screenshot F ...   a PNG of a moment of a run (apps/spinhole/app_modes.h)
+// spinhole --replay F           watch a kept run
 #include <algorithm>
 #include <string>
 #include <vector>
@@ -14,6 +15,8 @@ int main(int argc, char** argv) {
         args.erase(args.begin());
         return spinhole::sim::RunSimCommand(args);
     }
+    if (std::find(args.begin(), args.end(), "--replay") != args.end())
+        return spinhole::app::RunReplay(args);
     if (std::find(args.begin(), args.end(), "--screenshot") != args.end())
         return spinhole::app::RunScreenshot(args);
     return spinhole::app::RunPlay(args);

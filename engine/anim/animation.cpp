@@ -111,14 +111,29 @@ void Animation::Apply(const AnimationClip& clip, float time) {
     if (!clip.localPosition.empty()) t->SetLocalPosition(SampleTrack(clip.localPosition, time));
     if (!clip.localScale.empty()) t->SetLocalScale(SampleTrack(clip.localScale, time));
     if (clip.alpha.empty() && clip.color.empty()) return;
+    AnimatedGraphic* graphic = KeptGraphic();
+    if (!graphic) return;
+    if (!clip.color.empty()) graphic->SetAnimatedColor(SampleTrack(clip.color, time));
+    if (!clip.alpha.empty()) graphic->SetAnimatedAlpha(SampleTrack(clip.alpha, time));
+}
+
+AnimatedGraphic* Animation::KeptGraphic() {
+    const uint64_t created = ObjectTable::CreatedCount();
+    if (graphicKept_ && created == graphicCreatedCount_ && (!graphic_ || graphicComponent_))
+        return graphic_;
+    graphic_ = nullptr;
+    graphicComponent_.reset();
     for (const auto& component : gameObject()->components()) {
         if (!component->IsAlive()) continue;
-        auto* graphic = dynamic_cast<AnimatedGraphic*>(component.get());
-        if (!graphic) continue;
-        if (!clip.color.empty()) graphic->SetAnimatedColor(SampleTrack(clip.color, time));
-        if (!clip.alpha.empty()) graphic->SetAnimatedAlpha(SampleTrack(clip.alpha, time));
-        return;
+        if (auto* graphic = dynamic_cast<AnimatedGraphic*>(component.get())) {
+            graphic_ = graphic;
+            graphicComponent_ = component.get();
+            break;
+        }
     }
+    graphicKept_ = true;
+    graphicCreatedCount_ = created;
+    return graphic_;
 }
 
 }  // namespace eng

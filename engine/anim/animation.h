@@ -5,14 +5,18 @@
 // loop stops at its end and holds its last keys. Advanced by the AnimationSystem on game
 // time while the component is enabled and its object active.
 
+#include <cstdint>
 #include <string>
 #include <string_view>
 #include <vector>
 
 #include "engine/anim/animation_clip.h"
 #include "engine/core/component.h"
+#include "engine/core/object.h"
 
 namespace eng {
+
+class AnimatedGraphic;
 
 class Animation : public Component {
 public:
@@ -51,8 +55,15 @@ private:
     void StartClip(int index);
     void Advance(float dt);
     void Apply(const AnimationClip& clip, float time);
+    // The first live AnimatedGraphic on this object, looked up again only after a component
+    // has been created or the one found has been destroyed.
+    AnimatedGraphic* KeptGraphic();
 
     std::vector<AnimationClip> clips_;
+    AnimatedGraphic* graphic_ = nullptr;
+    Ref<Component> graphicComponent_;  // the component that is graphic_
+    uint64_t graphicCreatedCount_ = 0;
+    bool graphicKept_ = false;
     int defaultClip_ = -1;
     int currentClip_ = -1;
     float time_ = 0;

@@ -18,13 +18,22 @@ void Component::SetEnabled(bool enabled) {
     enabled_ = enabled;
     if (enabled) EngineSwitchedOn();
     if (!owner_ || !awoken_ || !owner_->activeInHierarchy() || !IsAlive()) return;
-    if (enabled && !enabledCalled_) {
-        enabledCalled_ = true;
-        OnEnable();
-    } else if (!enabled && enabledCalled_) {
-        enabledCalled_ = false;
-        OnDisable();
-    }
+    if (enabled)
+        CallOnEnable();
+    else
+        CallOnDisable();
+}
+
+void Component::CallOnEnable() {
+    if (enabledCalled_) return;
+    enabledCalled_ = true;
+    OnEnable();
+}
+
+void Component::CallOnDisable() {
+    if (!enabledCalled_) return;
+    enabledCalled_ = false;
+    OnDisable();
 }
 
 void Component::Invoke(std::string_view name, float delay, std::function<void()> fn) {

@@ -76,6 +76,11 @@ private:
     friend class GameObject;
     friend class Engine;
 
+    // OnEnable and OnDisable alternate: each runs only if the other ran last (or, for
+    // OnEnable, neither has).
+    void CallOnEnable();
+    void CallOnDisable();
+
     GameObject* owner_ = nullptr;
     // Whether the engine calls Update / LateUpdate at all (false when the class keeps the
     // empty ones of this base); set once, when the component is added.

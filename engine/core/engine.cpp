@@ -36,6 +36,7 @@ Engine& Engine::Get() {
 Engine::Engine(EngineOptions options) : dataDir_(options.dataDir), settings_(options.dataDir) {
     assert(!current_ && "one engine at a time");
     current_ = this;
+    Time::state_ = &time_;
     Random::Seed(options.seed);
     scenes_ = std::make_unique<SceneManager>(*this);
     assets_ = std::make_unique<Assets>(options.assetsDir);
@@ -53,6 +54,7 @@ Engine::~Engine() {
     tweens_->Clear();
     scheduler_.Clear();
     current_ = nullptr;
+    Time::state_ = nullptr;
 }
 
 GameObject* Engine::CreateGameObject(std::string name, Transform* parent) {
@@ -109,10 +111,7 @@ void Engine::WakeComponent(Component* c) {
     if (!c->IsAlive() || c->awoken_ || !c->owner_->activeInHierarchy()) return;
     c->awoken_ = true;
     c->Awake();
-    if (c->IsAlive() && c->enabled_ && c->owner_->activeInHierarchy() && !c->enabledCalled_) {
-        c->enabledCalled_ = true;
-        c->OnEnable();
-    }
+    if (c->IsAlive() && c->enabled_ && c->owner_->activeInHierarchy()) c->CallOnEnable();
 }
 
 void Engine::ActivateComponent(Component* c) {
@@ -122,17 +121,11 @@ void Engine::ActivateComponent(Component* c) {
         if (constructionDepth_ == 0) WakeComponent(c);  // else it waits in pendingWake_
         return;
     }
-    if (c->enabled_ && !c->enabledCalled_) {
-        c->enabledCalled_ = true;
-        c->OnEnable();
-    }
+    if (c->enabled_) c->CallOnEnable();
 }
 
 void Engine::DeactivateComponent(Component* c) {
-    if (c->enabledCalled_) {
-        c->enabledCalled_ = false;
-        c->OnDisable();
-    }
+    c->CallOnDisable();
     scheduler_.StopAll(c->id());
 }
 
@@ -167,10 +160,7 @@ GameObject* Engine::Find(std::string_view name) const {
 }
 
 void Engine::DestroyComponentNow(Component* c) {
-    if (c->enabledCalled_) {
-        c->enabledCalled_ = false;
-        c->OnDisable();
-    }
+    c->CallOnDisable();
     if (c->awoken_) c->OnDestroy();
     scheduler_.ForgetOwner(c->id());
     c->EngineDetach();
@@ -239,6 +229,10 @@ void Engine::FlushDestroys() {
 
 void Engine::DestroyAll() {
     for (GameObject* root : std::vector<GameObject*>(roots_)) Destroy(root);
+    EndOfFrameCleanUp();
+}
+
+void Engine::EndOfFrameCleanUp() {
     FlushDestroys();
     graveyard_.clear();
     componentGraveyard_.clear();
@@ -282,7 +276,6 @@ void Engine::RunUpdates(bool late) {
 }
 
 void Engine::Frame(float dt) {
-    inFrame_ = true;
     time_.unscaledDeltaTime = dt;
     time_.deltaTime = dt * time_.timeScale;
     time_.time += time_.deltaTime;
@@ -303,12 +296,8 @@ void Engine::Frame(float dt) {
     animations_->Step(time_.deltaTime);
     audio_->Step(time_.deltaTime);
     RunUpdates(true);
-    FlushDestroys();
-    graveyard_.clear();
-    componentGraveyard_.clear();
-    CompactComponents();
+    EndOfFrameCleanUp();
     input_->EndFrame();
-    inFrame_ = false;
 }
 
 }  // namespace eng

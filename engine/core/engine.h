@@ -147,6 +147,8 @@ private:
     void DestroyComponentNow(Component* c);
     void RemoveRoot(GameObject* object);
     void CompactComponents();
+    // Destruction hooks of what was destroyed, then the memory of it.
+    void EndOfFrameCleanUp();
 
     static Engine* current_;
 
@@ -183,7 +185,6 @@ private:
     std::vector<std::unique_ptr<GameObject>> graveyard_;
     std::vector<std::unique_ptr<Component>> componentGraveyard_;
     int sceneSerial_ = 1;
-    bool inFrame_ = false;
 };
 
 }  // namespace eng

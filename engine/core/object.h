@@ -26,7 +26,12 @@ public:
     static ObjectId Add(Object* object);
     static void MarkDestroyed(ObjectId id);  // lookups fail from now on
     static void Release(ObjectId id);        // slot may be reused
-    static Object* Lookup(ObjectId id);      // nullptr unless alive
+    // nullptr unless alive. Inline: every `Ref` read goes through it.
+    static Object* Lookup(ObjectId id) {
+        if (id.index == 0 || id.index >= slots_.size()) return nullptr;
+        const Slot& slot = slots_[id.index];
+        return slot.alive && slot.generation == id.generation ? slot.object : nullptr;
+    }
     static size_t LiveCount();
     // Objects ever added (scene objects and components): benchmarks use it to tell frames
     // that create something apart from those that only run what exists.
@@ -38,8 +43,11 @@ private:
         uint32_t generation = 1;
         bool alive = false;
     };
-    static std::vector<Slot>& Slots();
-    static std::vector<uint32_t>& FreeSlots();
+    // Empty vectors are initialised before any code runs, so the table can be used from
+    // anywhere; slot 0 is added with the first object and stays unused, so that {0, 0}
+    // is "none".
+    inline static std::vector<Slot> slots_;
+    inline static std::vector<uint32_t> freeSlots_;
     inline static uint64_t createdCount_ = 0;
 };
 

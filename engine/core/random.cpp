@@ -1,5 +1,10 @@
 #include "engine/core/random.h"
 
+#include <algorithm>
+#include <cmath>
+
+#include <glm/gtc/constants.hpp>
+
 namespace eng {
 
 std::mt19937_64& Random::Generator() {
@@ -26,6 +31,17 @@ int Random::Range(int min, int max) {
     if (max <= min) return min;
     uint64_t span = static_cast<uint64_t>(static_cast<int64_t>(max) - min);
     return static_cast<int>(min + static_cast<int64_t>(Generator()() % span));
+}
+
+uint64_t Random::Bits() {
+    return Generator()();
+}
+
+glm::vec3 Random::Direction() {
+    const float z = Range(-1.0f, 1.0f);
+    const float phi = Range(0.0f, glm::two_pi<float>());
+    const float r = std::sqrt(std::max(0.0f, 1.0f - z * z));
+    return {r * std::cos(phi), r * std::sin(phi), z};
 }
 
 }  // namespace eng

@@ -5,6 +5,8 @@
 #include <cstdint>
 #include <random>
 
+#include <glm/glm.hpp>
+
 namespace eng {
 
 class Random {
@@ -16,6 +18,10 @@ public:
     static float Range(float min, float max);
     // An int in [min, max): max itself is never returned; min when max <= min.
     static int Range(int min, int max);
+    // 64 raw bits: a seed for a later stretch of play (a run reseeds the source with one).
+    static uint64_t Bits();
+    // A unit vector, every direction equally likely (a height, then an angle around).
+    static glm::vec3 Direction();
 
 private:
     static std::mt19937_64& Generator();

@@ -10,6 +10,7 @@ namespace {
 // routines in a free list threaded through the blocks themselves.
 constexpr size_t kGranule = 64;
 constexpr size_t kClasses = 32;  // frames up to 2 KiB are recycled; larger ones are rare
+constexpr size_t kStockPerClass = 4;
 
 struct FreeBlock {
     FreeBlock* next;
@@ -17,6 +18,7 @@ struct FreeBlock {
 
 struct FramePool {
     std::array<FreeBlock*, kClasses> heads{};
+    bool stocked = false;
     ~FramePool();
 };
 
@@ -53,6 +55,15 @@ constexpr bool kRecycle = true;
 void* AllocateRoutineFrame(size_t size) {
     const size_t sizeClass = ClassOf(size);
     if (!kRecycle || sizeClass >= kClasses || t_poolGone) return ::operator new(size);
+    if (!t_pool.stocked) {
+        // A few frames of every size from the start (135 KiB in all): a routine of a kind
+        // first started long into a run then costs no allocation either.
+        t_pool.stocked = true;
+        for (size_t c = 0; c < kClasses; ++c)
+            for (size_t i = 0; i < kStockPerClass; ++i)
+                t_pool.heads[c] =
+                    ::new (::operator new((c + 1) * kGranule)) FreeBlock{t_pool.heads[c]};
+    }
     FreeBlock*& head = t_pool.heads[sizeClass];
     if (FreeBlock* block = head) {
         head = block->next;

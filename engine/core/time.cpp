@@ -4,8 +4,8 @@
 
 namespace eng {
 
-float Time::deltaTime() {
-    return Engine::Get().time().deltaTime;
+float Time::NoEngineDeltaTime() {
+    return Engine::Get().time().deltaTime;  // logs and aborts
 }
 float Time::time() {
     return static_cast<float>(Engine::Get().time().time);

@@ -20,12 +20,19 @@ struct TimeState {
 // Read-only access for game code.
 class Time {
 public:
-    static float deltaTime();
+    // Inline: every moving object reads it every frame. Without a running engine it fails
+    // as Engine::Get() does.
+    static float deltaTime() { return state_ ? state_->deltaTime : NoEngineDeltaTime(); }
     static float time();
     static double timeAsDouble();
     static float realtimeSinceStartup();
     static uint64_t frameCount();
     static float timeScale();
+
+private:
+    friend class Engine;
+    static float NoEngineDeltaTime();
+    inline static const TimeState* state_ = nullptr;  // the running engine's
 };
 
 class Application {

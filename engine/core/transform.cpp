@@ -24,10 +24,14 @@ glm::quat EulerToQuat(const glm::vec3& d) {
     const glm::vec3 r = glm::radians(d);
     if (BitCast<uint32_t>(d.x) == 0 && BitCast<uint32_t>(d.z) == 0) {
         // An upright turn (the usual one): a turn by +0 about any axis is exactly (1, +0,
-        // +0, +0), so its sine and cosine need not be worked out. The result is the same to
-        // the bit.
+        // +0, +0), so its sine and cosine need not be worked out, and multiplying by it only
+        // turns the zero parts into +0 when the values are finite (a zero sine too). The
+        // result is the same to the bit.
+        const glm::quat turn = glm::angleAxis(r.y, glm::vec3(0, 1, 0));
+        if (turn.w - turn.w == 0.0f && turn.y - turn.y == 0.0f)  // both finite
+            return {turn.w, 0.0f, turn.y == 0.0f ? 0.0f : turn.y, 0.0f};
         const glm::quat none(1.0f, 0.0f, 0.0f, 0.0f);
-        return glm::angleAxis(r.y, glm::vec3(0, 1, 0)) * none * none;
+        return turn * none * none;
     }
     return glm::angleAxis(r.y, glm::vec3(0, 1, 0)) * glm::angleAxis(r.x, glm::vec3(1, 0, 0)) *
            glm::angleAxis(r.z, glm::vec3(0, 0, 1));

@@ -17,11 +17,14 @@ void Input::BeginFrame() {
             held_ = false;
             upThisFrame_ = true;
         }
+        if (observer_ && e.type != PointerEvent::Type::Move)
+            observer_->OnPointerApplied(e.type, e.position);
     }
     for (bool& k : keysDown_) k = false;
     for (auto& k : queuedKeys_) {
         int i = static_cast<int>(k.key);
         if (k.down && !keys_[i]) keysDown_[i] = true;
+        if (observer_ && keys_[i] != k.down) observer_->OnKeyApplied(k.key, k.down);
         keys_[i] = k.down;
     }
     queuedKeys_.clear();

@@ -17,6 +17,15 @@ struct PointerEvent {
     glm::vec2 position;  // screen pixels, origin bottom left
 };
 
+// Hears every press, release and key change as the engine applies it at the start of a
+// frame (replay recording). Pointer moves are not passed on: nothing reacts to them.
+class InputObserver {
+public:
+    virtual ~InputObserver() = default;
+    virtual void OnPointerApplied(PointerEvent::Type type, glm::vec2 position) = 0;
+    virtual void OnKeyApplied(Key key, bool down) = 0;
+};
+
 class Input {
 public:
     Input(int screenWidth, int screenHeight) : width_(screenWidth), height_(screenHeight) {}
@@ -36,6 +45,10 @@ public:
         width_ = width;
         height_ = height;
     }
+
+    // Null: nobody listens.
+    void SetObserver(InputObserver* observer) { observer_ = observer; }
+    InputObserver* observer() const { return observer_; }
 
     // Frame side (Engine::Frame).
     void BeginFrame();
@@ -59,6 +72,7 @@ private:
     };
     int width_;
     int height_;
+    InputObserver* observer_ = nullptr;
     std::vector<PointerEvent> queued_;
     std::vector<PointerEvent> frame_;
     std::vector<KeyEvent> queuedKeys_;

@@ -102,7 +102,7 @@ const WorldShape& Collider::worldShape() const {
 void SphereCollider::ComputeWorldShape(WorldShape& out) const {
     const Placement p = Place<false>(gameObject()->transform(), center);
     const glm::vec3 scale = glm::abs(p.scale);
-    out.SetSphere(p.point, std::abs(radius) * std::max({scale.x, scale.y, scale.z}));
+    out.SetSphere(p.point, std::abs(radius) * std::max(std::max(scale.x, scale.y), scale.z));
 }
 
 void BoxCollider::ComputeWorldShape(WorldShape& out) const {

@@ -1,6 +1,7 @@
 #include "engine/physics/grid_broadphase.h"
 
 #include <algorithm>
+#include <bit>
 #include <cmath>
 #include <limits>
 
@@ -23,6 +24,20 @@ bool CellIndex(float coordinate, float inverseCell, int32_t& out) {
 }
 
 }  // namespace
+
+void GridBroadphase::Reserve(size_t bodies) {
+    const auto reserve = [](auto& buffer, size_t count) {
+        if (buffer.capacity() < count) buffer.reserve(std::max(count, 2 * buffer.capacity()));
+    };
+    constexpr size_t kCellsPerBody = 4;
+    reserve(passive_, bodies);
+    reserve(ranges_, bodies);
+    reserve(active_, bodies);
+    reserve(oversize_, bodies);
+    reserve(unsorted_, bodies * kCellsPerBody);
+    reserve(entries_, bodies * kCellsPerBody);
+    reserve(bucketStart_, std::bit_ceil(std::max<size_t>(64, bodies * kCellsPerBody)) + 1);
+}
 
 void GridBroadphase::Build(const std::vector<Extent>& extents, float cellSize) {
     active_.clear();
@@ -78,7 +93,7 @@ void GridBroadphase::BuildGrid(const std::vector<Extent>& extents, float cellSiz
             oversize_.push_back(body);
             continue;
         }
-        if (r.active) active_.push_back(body);
+        if (!r.active) continue;  // looks for active bodies in its cells, but is not hashed
         for (int32_t x = r.x0; x <= r.x1; ++x)
             for (int32_t z = r.z0; z <= r.z1; ++z) unsorted_.push_back({body, x, z});
     }

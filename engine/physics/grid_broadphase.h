@@ -1,12 +1,12 @@
 #pragma once
 // Candidate pairs from a uniform grid on the x-z plane (the field is a flat disc). Every
-// body goes in each cell its extent covers; each active body then looks through its own
-// cells, so a pair of two passive bodies is never looked at (the physics only lets pairs
-// with a rigidbody touch, and few bodies have one). A pair sharing several cells is
-// reported once, from the first cell both cover. Bodies too large for the grid (or at absurd
-// coordinates) are paired directly instead. With only a few active bodies (a player ball on a
-// full field) the grid is not filled at all: each active body looks at every other body's
-// extent, which costs less than placing every body in its cells. Buffers are kept between
+// active body goes in each cell its extent covers; every body then looks through its own
+// cells for them, so a pair of two passive bodies is never looked at (the physics only lets
+// pairs with a rigidbody touch, and few bodies have one) and passive bodies are never hashed. A
+// pair sharing several cells is reported once, from the first cell both cover. Bodies too large for
+// the grid (or at absurd coordinates) are paired directly instead. With only a few active bodies (a
+// player ball on a full field) the grid is not filled at all: each active body looks at every other
+// body's extent, which costs less than placing every body in its cells. Buffers are kept between
 // builds, so a warm grid allocates nothing.
 
 #include <cstddef>
@@ -27,6 +27,10 @@ public:
     static constexpr int64_t kMaxCellsPerBody = 256;
     // Up to this many active bodies, each is checked against every other body directly.
     static constexpr size_t kMaxDirectActiveBodies = 16;
+
+    // Room for `bodies` bodies of up to four cells each, so that builds of up to that many
+    // allocate nothing.
+    void Reserve(size_t bodies);
 
     // `extents` must stay as they are until the pairs have been walked.
     void Build(const std::vector<Extent>& extents, float cellSize);
@@ -74,7 +78,7 @@ private:
     const std::vector<Extent>* extents_ = nullptr;  // the build's extents, when direct
     std::vector<Passive> passive_;  // when direct: the other bodies that may meet an active one
     std::vector<CellRange> ranges_;
-    std::vector<uint32_t> active_;    // active bodies in the grid
+    std::vector<uint32_t> active_;    // when direct: the active bodies
     std::vector<uint32_t> oversize_;  // bodies kept out of the grid
     std::vector<Entry> unsorted_;
     std::vector<Entry> entries_;         // grouped by bucket
@@ -103,21 +107,26 @@ void GridBroadphase::ForEachCandidatePair(Fn&& fn) const {
         ForEachDirectPair(fn);
         return;
     }
-    for (uint32_t q : active_) {
-        const CellRange& rq = ranges_[q];
-        for (int32_t x = rq.x0; x <= rq.x1; ++x) {
-            for (int32_t z = rq.z0; z <= rq.z1; ++z) {
-                const uint32_t bucket = Hash(x, z) & bucketMask_;
-                for (uint32_t k = bucketStart_[bucket]; k < bucketStart_[bucket + 1]; ++k) {
-                    const Entry& e = entries_[k];
-                    // Different cells can share a bucket; only this cell counts.
-                    if (e.cx != x || e.cz != z || e.body == q) continue;
-                    const CellRange& ro = ranges_[e.body];
-                    if (ro.active && e.body < q) continue;  // the lower active body reports
-                    const int32_t firstX = rq.x0 > ro.x0 ? rq.x0 : ro.x0;
-                    const int32_t firstZ = rq.z0 > ro.z0 ? rq.z0 : ro.z0;
-                    if (x != firstX || z != firstZ) continue;
-                    Report(q, e.body, fn);
+    // Only active bodies are in the cells; every body looks through its own cells for them.
+    // A pair of two active bodies is reported by the later one.
+    if (!entries_.empty()) {
+        const auto bodies = static_cast<uint32_t>(ranges_.size());
+        for (uint32_t q = 0; q < bodies; ++q) {
+            const CellRange& rq = ranges_[q];
+            if (rq.oversize) continue;
+            for (int32_t x = rq.x0; x <= rq.x1; ++x) {
+                for (int32_t z = rq.z0; z <= rq.z1; ++z) {
+                    const uint32_t bucket = Hash(x, z) & bucketMask_;
+                    for (uint32_t k = bucketStart_[bucket]; k < bucketStart_[bucket + 1]; ++k) {
+                        const Entry& e = entries_[k];
+                        // Different cells can share a bucket; only this cell counts.
+                        if (e.cx != x || e.cz != z || (rq.active && e.body >= q)) continue;
+                        const CellRange& ro = ranges_[e.body];
+                        const int32_t firstX = rq.x0 > ro.x0 ? rq.x0 : ro.x0;
+                        const int32_t firstZ = rq.z0 > ro.z0 ? rq.z0 : ro.z0;
+                        if (x != firstX || z != firstZ) continue;
+                        Report(q, e.body, fn);
+                    }
                 }
             }
         }

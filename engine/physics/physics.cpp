@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <bit>
 #include <cmath>
+#include <limits>
 #include <string>
 
 #include "engine/core/engine.h"
@@ -49,6 +50,30 @@ void Physics::Register(Collider& collider) {
     colliders_.push_back(&collider);
     candidates_.resize((colliders_.size() + 63) / 64);
     SetBit(candidates_, collider.registryIndex_, true);
+    ReservePassBuffers();
+}
+
+namespace {
+
+template <class T>
+void ReserveFor(std::vector<T>& buffer, size_t count) {
+    if (buffer.capacity() < count) buffer.reserve(std::max(count, 2 * buffer.capacity()));
+}
+
+}  // namespace
+
+void Physics::ReservePassBuffers() {
+    // The pass buffers grow with the registry (when something is created), not in a later
+    // pass that happens to gather more than ever before; as many contacts as colliders is
+    // the usual high mark.
+    const size_t n = colliders_.size();
+    ReserveFor(bodies_, n);
+    ReserveFor(passive_, n);
+    ReserveFor(extents_, n);
+    ReserveFor(found_, n);
+    ReserveFor(contacts_, n);
+    ReserveFor(entries_, n);
+    grid_.Reserve(n);
 }
 
 void Physics::MarkCandidate(Collider& collider) {
@@ -204,12 +229,13 @@ void Physics::Step() {
     stepping_ = false;
 }
 
-template <class Fn>
-void Physics::ForEachTakingPart(Fn&& fn) const {
+template <class Fn, class Skip>
+void Physics::ForEachTakingPart(Fn&& fn, Skip&& skip) const {
     for (size_t word = 0; word < candidates_.size(); ++word) {
         for (uint64_t bits = candidates_[word]; bits != 0; bits &= bits - 1) {
             const size_t index = word * 64 + static_cast<size_t>(std::countr_zero(bits));
             Collider* c = colliders_[index];
+            if (skip(*c)) continue;
             if (!TakesPart(*c)) {
                 candidates_[word] &= ~(uint64_t{1} << (index % 64));
                 continue;
@@ -220,22 +246,44 @@ void Physics::ForEachTakingPart(Fn&& fn) const {
 }
 
 void Physics::Gather() {
+    // Only a pair with a rigidbody on one side can touch. The colliders that have one are
+    // gathered first, with the box that holds all of them; the others are worked out only
+    // while an active one exists, and kept only when they lie inside that box.
     bodies_.clear();
-    ForEachTakingPart([this](Collider* c) {
+    passive_.clear();
+    Bounds reach{glm::vec3(std::numeric_limits<float>::infinity()),
+                 glm::vec3(-std::numeric_limits<float>::infinity())};
+    ForEachTakingPart([&](Collider* c) {
+        Rigidbody* rigidbody = KeptRigidbody(*c);
+        if (!rigidbody) {
+            passive_.push_back(c);
+            return true;
+        }
         const Collider::KeptShape& kept = c->Shape();
-        if (!kept.finite) return true;
-        // Filled field by field where it lies: a body built aside and copied in is read back
-        // in wider pieces than it was written, which stalls.
-        Body& body = bodies_.emplace_back();
-        body.collider = c;
-        body.rigidbody = KeptRigidbody(*c);
-        body.shape = &kept.shape;
-        body.bounds = kept.shape.bounds;
-        body.serial = c->contactSerial_;
-        body.layer = LayerOf(*c);
-        body.trigger = c->isTrigger;
+        if (!kept.finite) return true;  // finite shapes have finite bounds: `reach` stays so
+        AddBody(*c, rigidbody, kept);
+        reach.min = glm::min(reach.min, kept.shape.bounds.min);
+        reach.max = glm::max(reach.max, kept.shape.bounds.max);
         return true;
     });
+    if (bodies_.empty()) return;
+    for (Collider* c : passive_) {
+        const Collider::KeptShape& kept = c->Shape();
+        if (kept.finite && reach.Intersects(kept.shape.bounds)) AddBody(*c, nullptr, kept);
+    }
+}
+
+inline void Physics::AddBody(Collider& c, Rigidbody* rigidbody, const Collider::KeptShape& kept) {
+    // Filled field by field where it lies: a body built aside and copied in is read back in
+    // wider pieces than it was written, which stalls.
+    Body& body = bodies_.emplace_back();
+    body.collider = &c;
+    body.rigidbody = rigidbody;
+    body.shape = &kept.shape;
+    body.bounds = kept.shape.bounds;
+    body.serial = c.contactSerial_;
+    body.layer = LayerOf(c);
+    body.trigger = c.isTrigger;
 }
 
 void Physics::ConsiderPair(uint32_t i, uint32_t j) {
@@ -301,15 +349,18 @@ void Physics::QuerySphere(const glm::vec3& center, float radius, LayerMask mask,
                           Emit&& emit) const {
     if (!(radius >= 0.0f) || !std::isfinite(radius) || !Finite(center)) return;
     const WorldShape probe = WorldShape::Sphere(center, radius);
-    ForEachTakingPart([&](Collider* c) {
-        const int layer = c->gameObject()->layer();
-        if (!mask.Contains(Layers::IsValid(layer) ? layer : 0)) return true;
-        const Collider::KeptShape& kept = c->Shape();
-        if (!kept.finite || !probe.bounds.Intersects(kept.shape.bounds) ||
-            !Overlaps(probe, kept.shape))
-            return true;
-        return emit(c);
-    });
+    ForEachTakingPart(
+        [&](Collider* c) {
+            const Collider::KeptShape& kept = c->Shape();
+            if (!kept.finite || !probe.bounds.Intersects(kept.shape.bounds) ||
+                !Overlaps(probe, kept.shape))
+                return true;
+            return emit(c);
+        },
+        [&](const Collider& c) {  // the layer first: most colliders are on other layers
+            const int layer = c.gameObject()->layer();
+            return !mask.Contains(Layers::IsValid(layer) ? layer : 0);
+        });
 }
 
 std::vector<Collider*> Physics::OverlapSphere(const glm::vec3& center, float radius,

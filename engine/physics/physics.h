@@ -3,7 +3,8 @@
 // that are new since the last pass, and answers sphere overlap queries.
 //
 // The trigger pass (Step, once per frame) works in four stages:
-//   1. gather the enabled colliders of live, active objects, with their world volumes;
+//   1. gather the enabled colliders of live, active objects, with their world volumes: those
+//      with a Rigidbody, and the others only where the box holding all of those reaches;
 //   2. find candidate pairs (a uniform grid on the x-z plane, or every pair for checking);
 //   3. keep the pairs that may touch (one side has a Rigidbody, they do not share it, one
 //      side is a trigger, their layers collide) and do touch, as this pass's contact set;
@@ -115,19 +116,25 @@ private:
     void Register(Rigidbody& rigidbody);
     void Unregister(Rigidbody& rigidbody);
     void RenewContactSerial(Collider& collider);
+    void ReservePassBuffers();
     void MarkCandidate(Collider& collider);
     // Calls fn(collider) for every registered collider that takes part now (enabled, on an
     // active object, alive), in registry order. Only candidates are looked at: a collider is
     // one from its registration and whenever it is switched on; one found not taking part
     // stops being one.
-    template <class Fn>
-    void ForEachTakingPart(Fn&& fn) const;
+    // `skip(collider)` true passes over a collider before anything else is looked at.
+    struct SkipNone {
+        bool operator()(const Collider&) const { return false; }
+    };
+    template <class Fn, class Skip = SkipNone>
+    void ForEachTakingPart(Fn&& fn, Skip&& skip = {}) const;
 
     // AttachedRigidbody for a collider's object, kept on the collider between passes.
     Rigidbody* KeptRigidbody(const Collider& collider) const;
     bool CollidesWith(int layerA, int layerB) const;
     int LayerOf(Collider& collider);  // a valid index; a bad one reads as Default (warned once)
     void Gather();
+    void AddBody(Collider& c, Rigidbody* rigidbody, const Collider::KeptShape& kept);
     void ConsiderPair(uint32_t i, uint32_t j);
     void FindNewContacts();
     void Deliver(const Entry& entry);
@@ -150,6 +157,7 @@ private:
 
     // Per-pass buffers, kept to avoid allocating.
     std::vector<Body> bodies_;
+    std::vector<Collider*> passive_;  // taking part without a rigidbody, during Gather
     std::vector<GridBroadphase::Extent> extents_;
     GridBroadphase grid_;
     std::vector<ContactPair> found_;     // this pass, then swapped into contacts_

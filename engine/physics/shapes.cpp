@@ -4,8 +4,6 @@
 #include <cmath>
 #include <cstdint>
 
-#include "engine/core/bit_cast.h"
-
 namespace eng {
 
 WorldShape WorldShape::Sphere(const glm::vec3& center, float radius) {
@@ -21,13 +19,6 @@ WorldShape WorldShape::Box(const glm::vec3& center, const glm::mat3& axes,
     return s;
 }
 
-void WorldShape::SetSphere(const glm::vec3& c, float r) {
-    kind = Kind::Sphere;
-    center = c;
-    radius = std::abs(r);
-    bounds = {c - glm::vec3(radius), c + glm::vec3(radius)};
-}
-
 void WorldShape::SetBox(const glm::vec3& c, const glm::mat3& turn, const glm::vec3& half) {
     kind = Kind::Box;
     center = c;
@@ -38,22 +29,6 @@ void WorldShape::SetBox(const glm::vec3& c, const glm::mat3& turn, const glm::ve
         reach += glm::abs(turn[i]) * halfExtents[i];
     }
     bounds = {c - reach, c + reach};
-}
-
-namespace {
-
-// All exponent bits set: an infinity or a NaN. Six of these are independent of each other,
-// unlike a chain of float operations.
-bool FiniteBits(float f) {
-    return (BitCast<uint32_t>(f) & 0x7f800000u) != 0x7f800000u;
-}
-
-}  // namespace
-
-bool WorldShape::IsFinite() const {
-    // Every value feeds the bounds, and a NaN or an infinity anywhere reaches them.
-    return FiniteBits(bounds.min.x) && FiniteBits(bounds.min.y) && FiniteBits(bounds.min.z) &&
-           FiniteBits(bounds.max.x) && FiniteBits(bounds.max.y) && FiniteBits(bounds.max.z);
 }
 
 bool SpheresOverlap(const glm::vec3& ca, float ra, const glm::vec3& cb, float rb) {

@@ -2,7 +2,12 @@
 // Collision volumes in world space and the exact overlap tests between them. Boxes are
 // oriented (unit axes plus half extents); touching counts as overlapping.
 
+#include <cmath>
+#include <cstdint>
+
 #include <glm/glm.hpp>
+
+#include "engine/core/bit_cast.h"
 
 namespace eng {
 
@@ -41,8 +46,25 @@ struct WorldShape {
     void SetSphere(const glm::vec3& center, float radius);
     void SetBox(const glm::vec3& center, const glm::mat3& axes, const glm::vec3& halfExtents);
     // False for a shape with a non-finite value (it then overlaps nothing).
-    bool IsFinite() const;
+    bool IsFinite() const {
+        // Every value feeds the bounds, and a NaN or an infinity anywhere reaches them.
+        return FiniteBits(bounds.min.x) && FiniteBits(bounds.min.y) && FiniteBits(bounds.min.z) &&
+               FiniteBits(bounds.max.x) && FiniteBits(bounds.max.y) && FiniteBits(bounds.max.z);
+    }
+
+private:
+    // All exponent bits set: an infinity or a NaN. Six of these are independent of each
+    // other, unlike a chain of float operations.
+    static bool FiniteBits(float f) { return (BitCast<uint32_t>(f) & 0x7f800000u) != 0x7f800000u; }
 };
+
+// Inline: kept volumes are renewed in the trigger pass for every moving collider.
+inline void WorldShape::SetSphere(const glm::vec3& c, float r) {
+    kind = Kind::Sphere;
+    center = c;
+    radius = std::abs(r);
+    bounds = {c - glm::vec3(radius), c + glm::vec3(radius)};
+}
 
 bool Overlaps(const WorldShape& a, const WorldShape& b);
 

@@ -1,11 +1,10 @@
 #include "engine/platform/render_target.h"
 
-#include <stb_image_write.h>
-
 #include <algorithm>
 #include <cstring>
 
 #include "engine/core/log.h"
+#include "engine/platform/png_writer.h"
 
 namespace eng::platform {
 
@@ -72,16 +71,50 @@ void RenderTarget::ReadPixels(std::vector<uint8_t>& rgba) const {
     for (size_t i = 3; i < rgba.size(); i += 4) rgba[i] = 255;
 }
 
+bool RenderTarget::WritePng(const std::string& path) const {
+    // Read back a strip at a time from the top (GL rows run bottom to top) and streamed out
+    // as RGB: a screenshot is opaque, and no full copy of the picture is made.
+    constexpr int kStripRows = 64;
+    const size_t width = static_cast<size_t>(size_.x);
+    std::vector<uint8_t> strip(width * 4 * kStripRows);
+    std::vector<uint8_t> row(width * 3);
+    PngWriter png;
+    if (!png.Open(path, size_.x, size_.y, 3)) return false;
+    glBindFramebuffer(GL_FRAMEBUFFER, framebuffer_);
+    glPixelStorei(GL_PACK_ALIGNMENT, 1);
+    for (int top = size_.y; top > 0; top -= kStripRows) {
+        const int rows = std::min(kStripRows, top);
+        glReadPixels(0, top - rows, size_.x, rows, GL_RGBA, GL_UNSIGNED_BYTE, strip.data());
+        for (int r = rows - 1; r >= 0; --r) {
+            const uint8_t* from = strip.data() + static_cast<size_t>(r) * width * 4;
+            for (size_t x = 0; x < width; ++x) std::memcpy(&row[x * 3], from + x * 4, 3);
+            if (!png.WriteRow(row.data())) return false;
+        }
+    }
+    return png.Finish();
+}
+
 bool WritePng(const std::string& path, int width, int height, const std::vector<uint8_t>& rgba) {
     if (width <= 0 || height <= 0 || rgba.size() < static_cast<size_t>(width) * height * 4) {
         Log::Error("screenshot: no pixels to write to " + path);
         return false;
     }
-    if (!stbi_write_png(path.c_str(), width, height, 4, rgba.data(), width * 4)) {
-        Log::Error("screenshot: cannot write " + path);
-        return false;
+    // An opaque picture is written without its alpha: a quarter less to deflate.
+    const size_t pixels = static_cast<size_t>(width) * static_cast<size_t>(height);
+    bool opaque = true;
+    for (size_t i = 3; i < pixels * 4 && opaque; i += 4) opaque = rgba[i] == 255;
+    const size_t rowBytes = static_cast<size_t>(width) * 4;
+    std::vector<uint8_t> rgb(opaque ? static_cast<size_t>(width) * 3 : 0);
+    PngWriter png;
+    if (!png.Open(path, width, height, opaque ? 3 : 4)) return false;
+    for (int y = 0; y < height; ++y) {
+        const uint8_t* from = rgba.data() + static_cast<size_t>(y) * rowBytes;
+        if (opaque)
+            for (int x = 0; x < width; ++x)
+                std::memcpy(&rgb[static_cast<size_t>(x) * 3], from + static_cast<size_t>(x) * 4, 3);
+        if (!png.WriteRow(opaque ? rgb.data() : from)) return false;
     }
-    return true;
+    return png.Finish();
 }
 
 }  // namespace eng::platform

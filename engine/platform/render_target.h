@@ -25,6 +25,9 @@ public:
     glm::ivec2 size() const { return size_; }
     // RGBA rows top to bottom, alpha forced opaque (a screenshot is a picture of the screen).
     void ReadPixels(std::vector<uint8_t>& rgba) const;
+    // Writes what it holds as a PNG file, read back and written a strip at a time; false
+    // (logged) when it cannot.
+    bool WritePng(const std::string& path) const;
 
 private:
     void Release();

@@ -63,17 +63,19 @@ void WindowApp::Step(double seconds) {
 }
 
 void WindowApp::PumpEvents() {
+    Input& input = liveInput ? *liveInput : engine_.input();
     SDL_Event event;
     while (SDL_PollEvent(&event)) {
         if (event.type == SDL_QUIT) {
             quit_ = true;
+            closed_ = true;
         } else if (event.type == SDL_WINDOWEVENT) {
             switch (event.window.event) {
                 case SDL_WINDOWEVENT_SIZE_CHANGED:
                     UpdateLetterbox();
                     break;
                 case SDL_WINDOWEVENT_FOCUS_LOST:
-                    input_->ReleaseAll(engine_.input());
+                    input_->ReleaseAll(input);
                     if (onFocusChanged) onFocusChanged(false);
                     break;
                 case SDL_WINDOWEVENT_FOCUS_GAINED:
@@ -81,7 +83,7 @@ void WindowApp::PumpEvents() {
                     break;
                 case SDL_WINDOWEVENT_MINIMIZED:
                     minimised_ = true;
-                    input_->ReleaseAll(engine_.input());
+                    input_->ReleaseAll(input);
                     if (onBackgroundChanged) onBackgroundChanged(true);
                     break;
                 case SDL_WINDOWEVENT_RESTORED:
@@ -114,10 +116,10 @@ void WindowApp::PumpEvents() {
         } else if (event.type == SDL_RENDER_DEVICE_RESET || event.type == SDL_DISPLAYEVENT) {
             engine_.time().refreshRate = window_->refreshRate();
         } else {
-            input_->Handle(event, letterbox_, engine_.input());
+            input_->Handle(event, letterbox_, input);
         }
     }
-    input_->Flush(engine_.input());
+    input_->Flush(input);
 }
 
 void WindowApp::Run() {
@@ -126,6 +128,7 @@ void WindowApp::Run() {
     // The first frame compiles the driver's shaders: draw it before the clock starts, so
     // that the game does not begin with a stall.
     DrawFrame();
+    if (afterFrameShown) afterFrameShown();
     lastCounter_ = SDL_GetPerformanceCounter();
 #ifdef __EMSCRIPTEN__
     // The browser calls back once per display frame; this never returns (the page lives on).
@@ -146,16 +149,19 @@ void WindowApp::Run() {
 
 bool WindowApp::RunOneFrame() {
     PumpEvents();
+    if (afterEvents) afterEvents();
     if (minimised_) {
         lastCounter_ = SDL_GetPerformanceCounter();
         return false;
     }
     const double frequency = static_cast<double>(SDL_GetPerformanceFrequency());
     const uint64_t now = SDL_GetPerformanceCounter();
-    const int steps = clock_.Advance(static_cast<double>(now - lastCounter_) / frequency);
+    const int steps =
+        clock_.Advance(std::max(0.0, speed) * static_cast<double>(now - lastCounter_) / frequency);
     lastCounter_ = now;
     for (int i = 0; i < steps && !quit_; ++i) StepOnce();
     DrawFrame();
+    if (afterFrameShown) afterFrameShown();
     return true;
 }
 
@@ -192,13 +198,16 @@ bool WindowApp::RenderToPixels(std::vector<uint8_t>& rgba, glm::ivec2 size) {
 }
 
 bool WindowApp::RenderToPng(const std::string& path, glm::ivec2 size) {
-    std::vector<uint8_t> rgba;
-    if (!RenderToPixels(rgba, size)) {
+    if (size.x <= 0 || size.y <= 0) size = reference_;
+    if (!ok_ || !target_->Resize(size)) {
         Log::Error("screenshot: cannot render " + path);
         return false;
     }
-    const glm::ivec2 s = target_->size();
-    return WritePng(path, s.x, s.y, rgba);
+    target_->Bind();
+    renderer_->Render(engine_, size, {0, 0, size.x, size.y});
+    const bool written = target_->WritePng(path);
+    RenderTarget::BindWindow();
+    return written;
 }
 
 }  // namespace eng::platform

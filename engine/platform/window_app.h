@@ -33,7 +33,8 @@
 
 namespace eng {
 class Engine;
-}
+class Input;
+}  // namespace eng
 
 namespace eng::platform {
 
@@ -66,6 +67,8 @@ public:
     // (nothing stepped or drawn) while the window is minimised or the page hidden.
     bool RunOneFrame();
     void Quit() { quit_ = true; }
+    // True once the player has closed the window (not a Quit() call).
+    bool closed() const { return closed_; }
 
     // One fixed step (beforeStep, then Engine::Frame).
     void StepOnce();
@@ -81,6 +84,15 @@ public:
     bool RenderToPixels(std::vector<uint8_t>& rgba, glm::ivec2 size = {0, 0});
 
     std::function<void(Engine&)> beforeStep;
+    // Called once per drawn frame, after the window's events were handled.
+    std::function<void()> afterEvents;
+    // Where the window's touches, clicks and keys go; null: the engine's input. A replay
+    // being watched takes them so that they never reach the run.
+    Input* liveInput = nullptr;
+    // Game steps run at this many times real time (0: none, the picture holds).
+    double speed = 1.0;
+    // Called by Run after each frame it has drawn and shown (the first one included).
+    std::function<void()> afterFrameShown;
     // Called with false when the window loses focus and with true when it gets it back.
     std::function<void(bool focused)> onFocusChanged;
     // Called with true when the window is minimised or the app goes to the background, and
@@ -111,6 +123,7 @@ private:
     glm::ivec2 reference_{1080, 1920};
     bool ok_ = false;
     bool quit_ = false;
+    bool closed_ = false;
     bool minimised_ = false;
     uint64_t lastCounter_ = 0;
 };

@@ -59,12 +59,23 @@ public:
         auto it = colors_.find(property);
         return it == colors_.end() ? Color::White() : it->second;
     }
-    void SetColor(std::string_view property, const Color& c) { colors_[std::string(property)] = c; }
+    // A property already set is found without making a key (recolouring allocates nothing).
+    void SetColor(std::string_view property, const Color& c) {
+        if (auto it = colors_.find(property); it != colors_.end())
+            it->second = c;
+        else
+            colors_.emplace(std::string(property), c);
+    }
     float GetFloat(std::string_view property) const {
         auto it = floats_.find(property);
         return it == floats_.end() ? 0.0f : it->second;
     }
-    void SetFloat(std::string_view property, float v) { floats_[std::string(property)] = v; }
+    void SetFloat(std::string_view property, float v) {
+        if (auto it = floats_.find(property); it != floats_.end())
+            it->second = v;
+        else
+            floats_.emplace(std::string(property), v);
+    }
 
     const std::map<std::string, Color, std::less<>>& colors() const { return colors_; }
     const std::map<std::string, float, std::less<>>& floats() const { return floats_; }

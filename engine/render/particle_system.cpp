@@ -25,13 +25,6 @@ float Draw(const FloatRange& range) {
     return Random::Range(range.min, range.max);
 }
 
-glm::vec3 RandomDirection() {
-    const float z = Random::Range(-1.0f, 1.0f);
-    const float phi = Random::Range(0.0f, glm::two_pi<float>());
-    const float r = std::sqrt(std::max(0.0f, 1.0f - z * z));
-    return {r * std::cos(phi), r * std::sin(phi), z};
-}
-
 }  // namespace
 
 int ParticleSystem::Capacity() const {
@@ -139,7 +132,7 @@ void ParticleSystem::EmitOne() {
     glm::vec3 direction{0.0f, 1.0f, 0.0f};
     switch (s.shape) {
         case ParticleShape::Sphere:
-            direction = RandomDirection();
+            direction = Random::Direction();
             position = direction * (s.radius * Random::Value());
             break;
         case ParticleShape::Cone: {

@@ -62,8 +62,11 @@ bool TweenSystem::IsRunning(const Tween& t) const {
 }
 
 uint32_t TweenSystem::AddSlot() {
-    if (slotCount_ == chunks_.size() * kChunkSlots)
+    if (slotCount_ == chunks_.size() * kChunkSlots) {
         chunks_.push_back(std::make_unique<Tween[]>(kChunkSlots));
+        // Room to free every slot, so that releasing tweens never allocates.
+        freeSlots_.reserve(chunks_.size() * kChunkSlots);
+    }
     return slotCount_++;
 }
 
@@ -83,6 +86,14 @@ TweenSystem::SlotRef TweenSystem::Allocate(Kind kind, const Object* owner, const
     // allocating once as many have run at once as ever will.
     if (kind == Kind::Shake) TakeSpare(sparePoints_, slot.points);
     if (kind == Kind::Sequence) {
+        // With none left, several are made at once: the number of sequences alive at a
+        // time creeps up over a long run, and each step up would otherwise allocate.
+        if (spareEntries_.empty()) {
+            timelinesMade_ += kSpareBatch;
+            spareEntries_.reserve(timelinesMade_);  // room to take every one back
+            for (size_t i = 0; i < kSpareBatch; ++i)
+                spareEntries_.emplace_back().reserve(kSequenceRoom);
+        }
         TakeSpare(spareEntries_, slot.entries);
         // Room for a typical timeline, so a spare rarely has to grow for the next one.
         if (slot.entries.capacity() < kSequenceRoom) slot.entries.reserve(kSequenceRoom);
@@ -429,23 +440,14 @@ void TweenSystem::CaptureStart(Tween& t) {
     if (t.kind == Kind::Shake) BuildShake(t);
 }
 
-namespace {
-glm::vec3 RandomDirection() {
-    const float z = Random::Range(-1.0f, 1.0f);
-    const float phi = Random::Range(0.0f, glm::two_pi<float>());
-    const float r = std::sqrt(std::max(0.0f, 1.0f - z * z));
-    return {r * std::cos(phi), r * std::sin(phi), z};
-}
-}  // namespace
-
 void TweenSystem::BuildShake(Tween& t) {
     // Turning points: each roughly opposite the previous one, turned by up to `randomness`
     // degrees about a random axis; the path runs 0 -> p1 -> ... -> pN -> 0.
     t.points.clear();
-    glm::vec3 direction = RandomDirection();
+    glm::vec3 direction = Random::Direction();
     for (int i = 0; i < t.vibrato; ++i) {
         if (i > 0) {
-            glm::vec3 axis = glm::cross(direction, RandomDirection());
+            glm::vec3 axis = glm::cross(direction, Random::Direction());
             const float len = glm::length(axis);
             const float angle = glm::radians(Random::Range(-t.randomness, t.randomness));
             direction = -direction;
@@ -625,14 +627,16 @@ bool TweenSystem::PlaySequenceTo(uint32_t index, double position, bool forward) 
             continue;
         }
         Tween* c = Resolve(e.tween.index, e.tween.generation);
-        if (!c || c->state != State::Running || !OwnerAlive(*c)) continue;
+        if (!c || c->state != State::Running) continue;
         double local = position - e.start;
         if (local < 0) {
             if (c->elapsed < 0) continue;  // not reached in this repetition: untouched
             local = 0;
         }
         local = std::min(local, e.span);
-        if (local == c->elapsed) continue;  // nothing changed since the last step
+        // Nothing changed since the last step (the usual case for all but one entry), or
+        // its owner has gone.
+        if (local == c->elapsed || !OwnerAlive(*c)) continue;
         c->elapsed = local;
         {
             BusyScope busy(*this, e.tween.index);

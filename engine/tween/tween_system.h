@@ -198,6 +198,7 @@ private:
     // the pool grows by one allocation per chunk.
     static constexpr uint32_t kChunkSlots = 64;
     static constexpr size_t kSequenceRoom = 8;  // timeline entries reserved per sequence
+    static constexpr size_t kSpareBatch = 8;    // sequence timelines made at once
     Tween& Slot(uint32_t index) { return chunks_[index / kChunkSlots][index % kChunkSlots]; }
     const Tween& Slot(uint32_t index) const {
         return chunks_[index / kChunkSlots][index % kChunkSlots];
@@ -209,6 +210,7 @@ private:
     std::vector<SlotRef> topLevel_;                    // tweens and sequences the system drives
     std::vector<std::vector<glm::vec3>> sparePoints_;  // emptied shake buffers
     std::vector<std::vector<Entry>> spareEntries_;     // emptied sequence timelines
+    size_t timelinesMade_ = 0;                         // spare timelines ever made
     uint64_t stepSerial_ = 0;
 };
 

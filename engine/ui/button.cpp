@@ -28,14 +28,28 @@ void ButtonClickedEvent::Invoke() const {
 
 bool Button::IsInteractable() const {
     if (!interactable || !isActiveAndEnabled()) return false;
-    std::vector<CanvasGroup*> groups;
-    for (const Transform* t = transform(); t; t = t->parent()) {
-        groups.clear();
-        t->gameObject()->GetComponents(groups);
-        for (const CanvasGroup* g : groups)
-            if (g->enabled() && !g->interactable) return false;
-    }
+    for (const Ref<CanvasGroup>& ref : KeptGroups())
+        if (const CanvasGroup* g = ref.get(); g && g->enabled() && !g->interactable) return false;
     return true;
+}
+
+const std::vector<Ref<CanvasGroup>>& Button::KeptGroups() const {
+    // A group can only join the chain above by being created or by a change of parents; one
+    // destroyed reads empty through its reference.
+    const uint64_t hierarchy = Transform::hierarchyVersion();
+    const uint64_t created = ObjectTable::CreatedCount();
+    if (groupsKept_ && hierarchy == groupsHierarchyVersion_ && created == groupsCreatedCount_)
+        return groups_;
+    groups_.clear();
+    for (const Transform* t = transform(); t; t = t->parent()) {
+        foundGroups_.clear();
+        t->gameObject()->GetComponents(foundGroups_);
+        for (CanvasGroup* g : foundGroups_) groups_.emplace_back(g);
+    }
+    groupsKept_ = true;
+    groupsHierarchyVersion_ = hierarchy;
+    groupsCreatedCount_ = created;
+    return groups_;
 }
 
 void Button::RefreshTint() {

@@ -5,16 +5,20 @@
 // the same object). A press that began before IgnorePressesUntil's moment is no press: it
 // neither tints nor clicks, even when released later.
 
+#include <cstdint>
 #include <functional>
 #include <vector>
 
 #include "engine/core/component.h"
 #include "engine/core/object.h"
+#include "engine/core/transform.h"
 #include "engine/render/material.h"
 #include "engine/ui/graphic.h"
 #include "engine/ui/pointer_events.h"
 
 namespace eng {
+
+class CanvasGroup;
 
 // An ordered list of click handlers. Listeners added or removed while it is being
 // invoked take effect from the next invocation.
@@ -65,9 +69,18 @@ public:
 
 private:
     void RefreshTint();
+    // The CanvasGroups on this object and above, looked up again only after a component has
+    // been created or any object has changed parents.
+    const std::vector<Ref<CanvasGroup>>& KeptGroups() const;
+
     bool pressed_ = false;
     bool pressCounts_ = false;  // the open press began while presses counted
     double ignorePressesUntil_ = 0.0;
+    mutable std::vector<Ref<CanvasGroup>> groups_;
+    mutable std::vector<CanvasGroup*> foundGroups_;  // scratch for the lookup
+    mutable uint64_t groupsHierarchyVersion_ = 0;
+    mutable uint64_t groupsCreatedCount_ = 0;
+    mutable bool groupsKept_ = false;
 };
 
 }  // namespace eng

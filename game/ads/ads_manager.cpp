@@ -50,13 +50,21 @@ void AdsManager::LoadRewardVideo(AdCallback loadCb) {
 }
 
 void AdsManager::ShowRewardVideo(AdCallback showCb) {
-    if (!ads) {
-        AnswerWithoutNetwork(std::move(showCb));
+    if (showOverride_) {
+        showOverride_(std::move(showCb));
         return;
     }
-    ads->ShowRewardVideo([self = eng::Ref<AdsManager>(this), showCb](bool result, int code) {
-        if (AdsManager* manager = self.get()) manager->ChangeNextAds();
+    AdCallback answer = [showCb = std::move(showCb)](bool result, int code) {
+        if (answerObserver_) answerObserver_(result, code);
         if (showCb) showCb(result, code);
+    };
+    if (!ads) {
+        AnswerWithoutNetwork(std::move(answer));
+        return;
+    }
+    ads->ShowRewardVideo([self = eng::Ref<AdsManager>(this), answer](bool result, int code) {
+        if (AdsManager* manager = self.get()) manager->ChangeNextAds();
+        answer(result, code);
     });
 }
 

@@ -13,6 +13,7 @@
 // Virtual so that tests can script answers. Without any adapter (or before the first frame)
 // a request with a callback is answered (false, kNoAdNetwork) through the dispatcher.
 
+#include <functional>
 #include <vector>
 
 #include "game/ads/ads_interface.h"
@@ -38,6 +39,16 @@ public:
     int servingIndex() const { return curAdsIdx; }
     const std::vector<IAdsInterface*>& adapters() const { return adsList; }
 
+    // Hears every show's answer as it reaches the caller (a run's recording); null: nobody.
+    using AnswerObserver = std::function<void(bool result, int code)>;
+    static void SetAnswerObserver(AnswerObserver observer) {
+        answerObserver_ = std::move(observer);
+    }
+    // Takes every show in place of the networks (a kept run playing back its recorded answers);
+    // null: the networks serve.
+    using ShowOverride = std::function<void(AdCallback showCb)>;
+    static void SetShowOverride(ShowOverride takeOver) { showOverride_ = std::move(takeOver); }
+
 protected:
     void OnInit() override;
 
@@ -45,6 +56,9 @@ private:
     void FindAdapters();
     static void AnswerWithoutNetwork(AdCallback cb);
     void ChangeNextAds();
+
+    inline static AnswerObserver answerObserver_;
+    inline static ShowOverride showOverride_;
 
     IAdsInterface* ads = nullptr;
     std::vector<IAdsInterface*> adsList;  // CSJAds, then GdtAds; on this manager's object

@@ -31,6 +31,7 @@
 #include "game/progress/ball_skin.h"
 #include "game/progress/player_manager.h"
 #include "game/progress/shop_manager.h"
+#include "game/replay/replay_recorder.h"
 #include "game/telemetry/telemetry_settings.h"
 #include "game/tutorial/guide_manager.h"
 
@@ -165,6 +166,8 @@ void BuildGameScene(eng::Engine& e) {
 
     GameObject* managers = e.CreateGameObject("GameManagers");
     managers->AddComponent<GameEvents>();
+    // Before anything of the run draws a random number: the run takes its own seed.
+    managers->AddComponent<replay::ReplayRecorder>()->BeginRun();
     managers->AddComponent<GameObjectPoolMgr>();
     managers->AddComponent<EffectManager>();
     managers->AddComponent<PlayerManager>();

@@ -55,6 +55,11 @@ void BuildHistory(GameObject& root) {
     screen->highHeight = row("HighHeight", -420);
     screen->highLevel = row("HighLevel", -540);
     screen->gameTime = row("GameTime", -660);  // not filled by the screen
+    screen->watchBestBtn =
+        MakeScreenButton(*panel, "BtnWatchBest", "history.watch_best",
+                         ui::Fixed(ui::kBottom, {0, 320}, {600, 160}), kSecondary, screen,
+                         "OnBtnWatchBestClick", kButtonSize, kIconVideo)
+            ->gameObject();
     MakeScreenButton(*panel, "BtnClose", "common.close",
                      ui::Fixed(ui::kBottom, {0, 130}, {440, 160}), kNeutral, screen, "CloseUI",
                      kButtonSize, kIconClose);

@@ -72,6 +72,8 @@ float GameControl::GetPlayerHeight() const {
 }
 
 void GameControl::Start() {
+    // Room for every barrier box a whirlpool could catch, so that a pull allocates nothing.
+    whirlpoolFound_.reserve(kWhirlpoolFoundRoom);
     ChangeMusic(BgmEnum::Normal, false, true);
     Invoke("PrestartGame", 0.0f, [this] { PrestartGame(); });
 }

@@ -123,6 +123,7 @@ protected:
     GameEventPayload roundPayload_;
     GameEventPayload levelPayload_;
     GameEventPayload pickPropPayload_;
+    static constexpr size_t kWhirlpoolFoundRoom = 128;
     std::vector<eng::Collider*> whirlpoolFound_;
 };
 

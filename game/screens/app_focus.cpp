@@ -6,6 +6,7 @@
 #include "engine/tween/tweens.h"
 #include "game/audio/audio_manager.h"
 #include "game/gameplay/game_control.h"
+#include "game/replay/replay_recorder.h"
 #include "game/screens/ui_manager.h"
 #include "game/telemetry/talk_data_manager.h"
 
@@ -50,12 +51,14 @@ void FlushAnalytics() {
 }  // namespace
 
 void OnAppFocusChanged(bool focused) {
+    replay::ReplayRecorder::NoteFocus(focused);
     if (focused) return;
     PauseRunInPlay();
     FlushAnalytics();
 }
 
 void OnAppBackgroundChanged(bool inBackground) {
+    replay::ReplayRecorder::NoteBackground(inBackground);
     if (inBackground) {
         PauseRunInPlay();
         FlushAnalytics();

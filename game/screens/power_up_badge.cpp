@@ -10,9 +10,13 @@
 
 namespace spinhole {
 
-std::string PowerUpBadge::IconPath(PropEnum kind) {
-    const int n = std::clamp(static_cast<int>(kind), 1, 7);
-    return std::string("Texture/Prop/Prop_0") + static_cast<char>('0' + n);
+std::string_view PowerUpBadge::IconPath(PropEnum kind) {
+    // Literals, so that switching the badge's icon makes no string.
+    static constexpr std::string_view kPaths[] = {"Texture/Prop/Prop_01", "Texture/Prop/Prop_02",
+                                                  "Texture/Prop/Prop_03", "Texture/Prop/Prop_04",
+                                                  "Texture/Prop/Prop_05", "Texture/Prop/Prop_06",
+                                                  "Texture/Prop/Prop_07"};
+    return kPaths[std::clamp(static_cast<int>(kind), 1, 7) - 1];
 }
 
 eng::Color PowerUpBadge::KindColor(PropEnum kind) {

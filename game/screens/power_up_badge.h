@@ -8,6 +8,7 @@
 // otherwise.
 
 #include <string>
+#include <string_view>
 
 #include "engine/core/component.h"
 #include "engine/core/object.h"
@@ -33,7 +34,7 @@ public:
     float remaining() const { return remaining_; }
 
     // The icon picture of a kind ("Texture/Prop/Prop_01" ..) and the badge's colour.
-    static std::string IconPath(PropEnum kind);
+    static std::string_view IconPath(PropEnum kind);
     static eng::Color KindColor(PropEnum kind);
 
 protected:

@@ -5,6 +5,7 @@
 
 #include "game/foundation/texts.h"
 #include "game/progress/player_manager.h"
+#include "game/replay/replay_watch.h"
 #include "game/screens/screen_text.h"
 
 namespace spinhole {
@@ -18,7 +19,16 @@ int64_t WholeDistance(float height) {
 
 }  // namespace
 
+UIHistory::UIHistory() {
+    RegisterHandler("OnBtnWatchBestClick", [this] { OnBtnWatchBestClick(); });
+}
+
+void UIHistory::OnBtnWatchBestClick() {
+    replay::WatchBestRun();
+}
+
 void UIHistory::OnOpen(const std::any&) {
+    if (eng::GameObject* button = watchBestBtn.get()) button->SetActive(replay::CanWatchBestRun());
     const PlayerData defaults;
     const PlayerData& data =
         PlayerManager::HasInstance() ? PlayerManager::instance()->playerData() : defaults;

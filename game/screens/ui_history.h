@@ -1,6 +1,7 @@
 #pragma once
 // The records screen: best score, farthest distance (a whole number) and highest level
-// from the live player record. Its close control is CloseUI, back to the menu beneath.
+// from the live player record. Its close control is CloseUI, back to the menu beneath. Where
+// the app can play one back, a button watches the best kept run.
 
 #include "engine/core/object.h"
 #include "engine/ui/text.h"
@@ -15,8 +16,11 @@ public:
     eng::Ref<eng::Text> highHeight;
     eng::Ref<eng::Text> highLevel;
     eng::Ref<eng::Text> gameTime;
+    eng::Ref<eng::GameObject> watchBestBtn;  // shown only when the best run can be watched
 
+    UIHistory();
     void OnOpen(const std::any& uiData) override;
+    void OnBtnWatchBestClick();
 };
 
 }  // namespace spinhole

@@ -38,12 +38,17 @@ public:
         std::function<void(std::string_view eventId, const std::optional<TKEventParams>& param)>;
     static void SetEventObserver(EventObserver observer) { eventObserver_ = std::move(observer); }
 
+    // While a kept run plays back, its events are not the player's: nothing is sent.
+    static void SetMuted(bool muted) { muted_ = muted; }
+    static bool muted() { return muted_; }
+
 protected:
     void OnInit() override;
     void OnDestroyIns() override;
 
 private:
     inline static EventObserver eventObserver_;
+    inline static bool muted_ = false;
 };
 
 }  // namespace spinhole

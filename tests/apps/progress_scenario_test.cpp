@@ -23,7 +23,7 @@ TEST(ProgressScenario, TwoRunsKeepTheBestOfBothAndTheMusicFollowsTheScore) {
         fs::temp_directory_path() / ("spinhole-two-runs-" + std::to_string(::getpid()));
     fs::remove_all(dir);
     SimOptions o;
-    o.seed = 2;
+    o.seed = 4;
     o.autoplay = true;
     o.weakBot = true;  // short runs: this one loses soon
     o.dataDir = (dir / "data").string();

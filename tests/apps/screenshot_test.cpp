@@ -107,7 +107,7 @@ protected:
         Stop();
         sim::SimOptions options;
         options.scene = scene;
-        options.seed = 2;
+        options.seed = 4;
         options.autoplay = autoplay;
         // A folder of this process's own: ctest runs the tests side by side.
         options.dataDir = testing::TempDir() + "/screenshot_data_" + std::to_string(::getpid()) +

@@ -48,7 +48,7 @@ Outcome PlayToGameOver(const std::vector<std::string>& adsFlags, const std::stri
     std::string error;
     std::vector<std::string> args = adsFlags;
     args.insert(args.end(),
-                {"--seed", "3", "--autoplay=weak", "--trace", traceFile, "--data-dir", dataDir});
+                {"--seed", "11", "--autoplay=weak", "--trace", traceFile, "--data-dir", dataDir});
     EXPECT_TRUE(ParseSimArguments(args, options, error)) << error;
     Simulator simulator(options);
     simulator.Begin();

@@ -195,7 +195,7 @@ TEST(SimulatorRun, TheAutoplayBotLastsSeveralLevels) {
     SimOptions o;
     o.dataDir = dir.file("data");
     WritePassedTutorial(o.dataDir);
-    o.seed = 2;
+    o.seed = 4;
     o.seconds = 120;
     o.autoplay = true;
     SimResult r = Simulator(o).Run();
@@ -207,6 +207,8 @@ TEST(SimulatorRun, TheAutoplayBotLastsSeveralLevels) {
 TEST(SimulatorRun, ResumingAPauseBringsTheNextLevelAFullPeriodLater) {
     TempDir dir("spinhole-sim-pause");
     SimOptions o;
+    o.dataDir = dir.file("data");
+    WritePassedTutorial(o.dataDir);  // a tutorial step would resume the run by itself
     o.autoplay = true;
     o.seed = 2;
     o.traceFile = dir.file("trace.jsonl");

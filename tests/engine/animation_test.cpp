@@ -75,6 +75,33 @@ TEST_F(AnimationTest, PlaysTheDefaultClipFromItsStartAndStopsAtItsEnd) {
     EXPECT_TRUE(anim->IsPlaying("AddScore"));
 }
 
+// The graphic a clip drives is looked up once and kept: one that is destroyed hands over to
+// the next on the object, and one added to an object that had none is found.
+TEST_F(AnimationTest, AlphaReachesTheGraphicThatIsThereNow) {
+    anim->AddClip(Pose("fade", glm::vec3(1), 1.0f, true));
+    anim->AddClip(RiseAndFade());
+    ASSERT_TRUE(anim->Play("AddScore"));
+    engine.Frame(kQuarter);
+    EXPECT_EQ(graphic->alpha, 1.0f);
+
+    auto* second = go->AddComponent<FakeGraphic>();
+    engine.Frame(kQuarter);
+    EXPECT_EQ(second->alpha, -1.0f) << "the first graphic on the object is the one driven";
+    engine.Destroy(graphic);  // nothing is created meanwhile
+    engine.Frame(kQuarter);
+    EXPECT_EQ(second->alpha, 0.5f) << "the next graphic once the first is destroyed";
+
+    eng::GameObject* bare = engine.CreateGameObject("bare");
+    auto* bareAnim = bare->AddComponent<eng::Animation>();
+    bareAnim->AddClip(RiseAndFade());
+    ASSERT_TRUE(bareAnim->Play());
+    engine.Frame(kQuarter);  // no graphic yet: only the position moves
+    auto* late = bare->AddComponent<FakeGraphic>();
+    engine.Frame(kQuarter);
+    engine.Frame(kQuarter);
+    EXPECT_EQ(late->alpha, 0.5f) << "a graphic added later";
+}
+
 TEST_F(AnimationTest, NamedStatesSwitchAndLoopingClipsKeepPlaying) {
     anim->AddClip(Pose("change", glm::vec3(2), 0.5f));
     anim->AddClip(Pose("down", glm::vec3(0.5f), 0.5f));

@@ -10,6 +10,7 @@
 #include "engine/assets/assets.h"
 #include "engine/core/engine.h"
 #include "engine/platform/gl_renderer.h"
+#include "engine/platform/render_target.h"
 #include "engine/platform/sample_field.h"
 #include "engine/platform/window_app.h"
 #include "engine/render/camera.h"
@@ -100,6 +101,51 @@ TEST_P(PlatformRenderFlavours, ScreenshotShowsTheField) {
     EXPECT_NEAR(hole.y, 960.0f, 1.0f);
     const glm::ivec3 centre = shot.AtScreen(hole);
     EXPECT_LT(centre.r + centre.g + centre.b, 30);
+}
+
+// A PNG file is read back and written a strip of rows at a time: whatever its height, it must
+// hold exactly the pixels of the picture read back whole, in the same order.
+TEST(PlatformRender, PngFilesHoldExactlyThePixelsRenderedWhateverTheirHeight) {
+    Engine engine;
+    BuildSampleField(engine);
+    WindowApp app(engine, Offscreen(false));
+    ASSERT_TRUE(app.ok());
+    app.Step(0.25);
+    for (const glm::ivec2 size : {glm::ivec2(97, 130), glm::ivec2(64, 64), glm::ivec2(31, 65),
+                                  glm::ivec2(40, 1), glm::ivec2(270, 480)}) {
+        SCOPED_TRACE(std::to_string(size.x) + " x " + std::to_string(size.y));
+        const Pixels whole = Render(app, size);
+        const std::string path =
+            testing::TempDir() + "/platform_png_rows_" + std::to_string(::getpid()) + ".png";
+        ASSERT_TRUE(app.RenderToPng(path, size));
+        Picture png;
+        ASSERT_TRUE(DecodePictureFile(path, png));
+        ASSERT_EQ(png.width, size.x);
+        ASSERT_EQ(png.height, size.y);
+        EXPECT_TRUE(png.rgba == whole.rgba);
+        std::filesystem::remove(path);
+    }
+}
+
+// Rows handed over whole keep their alpha unless every pixel is opaque (then it is dropped).
+TEST(PlatformRender, PngFromRowsKeepsTranslucentAlpha) {
+    const int width = 3, height = 2;
+    std::vector<uint8_t> opaque = {10, 20, 30, 255, 40, 50, 60, 255, 70, 80, 90, 255,
+                                   1,  2,  3,  255, 4,  5,  6,  255, 7,  8,  9,  255};
+    std::vector<uint8_t> translucent = opaque;
+    translucent[7] = 128;
+    for (const std::vector<uint8_t>* rgba : {&opaque, &translucent}) {
+        const std::string path =
+            testing::TempDir() + "/platform_png_alpha_" + std::to_string(::getpid()) + ".png";
+        ASSERT_TRUE(WritePng(path, width, height, *rgba));
+        Picture png;
+        ASSERT_TRUE(DecodePictureFile(path, png));
+        EXPECT_EQ(png.rgba, *rgba);
+        std::filesystem::remove(path);
+    }
+    EXPECT_FALSE(WritePng(testing::TempDir() + "/platform_png_short.png", width, height,
+                          std::vector<uint8_t>(5)))
+        << "fewer bytes than the size says";
 }
 
 INSTANTIATE_TEST_SUITE_P(DesktopAndEs, PlatformRenderFlavours, testing::Values(false, true),

@@ -253,6 +253,39 @@ TEST(UIButton, ClickCallsListenersOnlyWhenInteractable) {
     EXPECT_EQ(order, (std::vector<int>{1, 2}));
 }
 
+// The groups above a button are looked up once and kept: every way a group can come to
+// stand above it, or stop counting, must still be seen on the next question.
+TEST(UIButton, InteractableFollowsGroupsAboveAsTheyChange) {
+    PointerFixture f;
+    GameObject* panel = f.engine.CreateGameObject("Panel", f.canvas->transform());
+    eng::Button* button =
+        eng::ui::MakeButton(*panel, "Btn", eng::ui::Fixed(eng::ui::kBottom, {0, 200}, {300, 120}));
+    GameObject* other = f.engine.CreateGameObject("Other", f.canvas->transform());
+    auto* otherGroup = eng::ui::AddCanvasGroup(*other);
+    otherGroup->interactable = false;
+    ASSERT_TRUE(button->IsInteractable());  // the groups are now kept
+
+    auto* panelGroup = eng::ui::AddCanvasGroup(*panel);
+    panelGroup->interactable = false;
+    EXPECT_FALSE(button->IsInteractable()) << "a group added above";
+    panelGroup->interactable = true;
+    EXPECT_TRUE(button->IsInteractable()) << "its flag is read each time";
+    panelGroup->interactable = false;
+    panelGroup->SetEnabled(false);
+    EXPECT_TRUE(button->IsInteractable()) << "a switched-off group does not count";
+    panelGroup->SetEnabled(true);
+    EXPECT_FALSE(button->IsInteractable());
+    f.engine.Destroy(panelGroup);
+    EXPECT_TRUE(button->IsInteractable()) << "a destroyed group does not count";
+    f.Frame();
+    EXPECT_TRUE(button->IsInteractable()) << "nor once its memory has gone";
+
+    panel->transform()->SetParent(other->transform());
+    EXPECT_FALSE(button->IsInteractable()) << "moved below a group";
+    panel->transform()->SetParent(f.canvas->transform());
+    EXPECT_TRUE(button->IsInteractable()) << "moved out again";
+}
+
 TEST(UIButton, PressedAndDisabledTintTheTargetGraphic) {
     PointerFixture f;
     eng::Button* button = eng::ui::MakeButton(

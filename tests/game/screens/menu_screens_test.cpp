@@ -37,6 +37,8 @@ TEST_F(MenuScreensTest, RecordsWithoutSaveFilesShowZeroZeroAndOne) {
     EXPECT_EQ(history->highHeight->text, "最远距离：37");
     EXPECT_EQ(history->highLevel->text, "最大关卡：2");
     EXPECT_EQ(history->gameTime->text, "");  // left as the template has it
+    EXPECT_FALSE(history->watchBestBtn->activeSelf())
+        << "no app here can play a replay back: the button is not offered";
 }
 
 TEST_F(MenuScreensTest, SwitchesTintTheirButtonsAndStoreTheSettings) {

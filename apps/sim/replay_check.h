@@ -1,0 +1,27 @@
+#pragma once
+// `spinhole sim --replay FILE`: re-simulates a replay headless (no saves, no analytics) and
+// checks that it ends with the recorded score, round and level.
+
+#include <string>
+#include <vector>
+
+#include "game/replay/replay_data.h"
+
+namespace spinhole::sim {
+
+struct ReplayCheckResult {
+    bool played = false;  // false: refused (unreadable, another version, other content)
+    bool matches = false;
+    std::string problem;
+    replay::ReplayOutcome recorded;
+    replay::ReplayOutcome reached;
+};
+
+// Plays `replay` back in an engine of its own.
+ReplayCheckResult CheckReplay(const replay::Replay& replay, const std::string& assetsDir = {});
+
+// The command: exit 0 when the replay matches, 1 when it does not or is refused, 2 for bad
+// arguments.
+int RunReplayCommand(const std::vector<std::string>& args);
+
+}  // namespace spinhole::sim

@@ -1,0 +1,132 @@
+#include <cstdio>
+#include <optional>
+
+#include "apps/sim/replay_check.h"
+#include "apps/spinhole/app_modes.h"
+#include "apps/spinhole/replay_mode.h"
+#include "engine/assets/assets.h"
+#include "engine/core/engine.h"
+#include "engine/core/log.h"
+#include "game/content/content.h"
+#include "game/foundation/texts.h"
+#include "game/replay/replay_store.h"
+#include "game/replay/replay_viewer.h"
+
+#ifdef SPINHOLE_HAS_WINDOW
+#include "engine/platform/openal_audio_backend.h"
+#include "engine/platform/window_app.h"
+#endif
+
+#ifndef SPINHOLE_ASSETS_DIR
+#define SPINHOLE_ASSETS_DIR "assets"
+#endif
+
+namespace spinhole::app {
+
+#ifdef SPINHOLE_HAS_WINDOW
+WatchEnd WatchInWindow(replay::Replay replay, const std::string& assetsDir,
+                       const std::string& lang) {
+    eng::EngineOptions engineOptions;
+    engineOptions.assetsDir = assetsDir.empty() ? SPINHOLE_ASSETS_DIR : assetsDir;
+    // No data folder: watching a run writes no save file and changes no record.
+    engineOptions.audioBackend = eng::platform::CreateAudioBackend();
+    eng::Engine engine(std::move(engineOptions));
+    RegisterContent(engine);
+    if (!lang.empty()) Texts::SetLanguage(lang, false);
+    replay::ReplayViewer viewer(engine, std::move(replay));
+    std::string problem;
+    if (!viewer.Begin(problem)) {
+        eng::Log::Error("the replay cannot be played: " + problem);
+        return WatchEnd::NotPlayed;
+    }
+    eng::platform::WindowAppOptions windowOptions;
+    windowOptions.assetsDir = engine.assets().rootDir();
+    eng::platform::WindowApp window(engine, windowOptions);
+    if (!window.ok()) return WatchEnd::NotPlayed;
+    window.liveInput = &viewer.liveInput();
+    window.beforeStep = [&viewer](eng::Engine&) { viewer.BeforeStep(); };
+    window.afterEvents = [&] {
+        viewer.Update();
+        window.speed = viewer.speed();
+        if (viewer.wantsToLeave()) window.Quit();
+    };
+    window.Run();
+    return window.closed() ? WatchEnd::WindowClosed : WatchEnd::Left;
+}
+#endif
+
+int RunReplay(const std::vector<std::string>& args) {
+    std::string file, assetsDir, screenshot;
+    double seconds = 0.0;
+    for (size_t i = 0; i < args.size(); ++i) {
+        const bool hasValue = i + 1 < args.size();
+        if (args[i] == "--replay" && hasValue) {
+            file = args[++i];
+        } else if (args[i] == "--assets-dir" && hasValue) {
+            assetsDir = args[++i];
+        } else if (args[i] == "--screenshot" && hasValue) {
+            screenshot = args[++i];
+        } else if (args[i] == "--seconds" && hasValue) {
+            char* end = nullptr;
+            seconds = std::strtod(args[i + 1].c_str(), &end);
+            if (end == args[i + 1].c_str() || *end != '\0' || !(seconds >= 0.0 && seconds < 1e6)) {
+                std::fprintf(stderr, "spinhole: --seconds takes a number of seconds\n");
+                return 2;
+            }
+            ++i;
+        } else {
+            std::fprintf(stderr,
+                         "spinhole: with --replay FILE only --screenshot, --seconds and "
+                         "--assets-dir are taken, not %s\n",
+                         args[i].c_str());
+            return 2;
+        }
+    }
+    if (file.empty()) {
+        std::fprintf(stderr, "spinhole: --replay needs a file\n");
+        return 2;
+    }
+    std::string problem;
+    std::optional<replay::Replay> replay = replay::LoadReplayFromPath(file, problem);
+    if (!replay) {
+        std::fprintf(stderr, "spinhole: %s: %s\n", file.c_str(), problem.c_str());
+        return 1;
+    }
+#ifdef SPINHOLE_HAS_WINDOW
+    if (screenshot.empty()) {
+        int console = eng::Log::AddSink(eng::Log::ConsoleSink());
+        WatchEnd end = WatchInWindow(std::move(*replay), assetsDir);
+        eng::Log::RemoveSink(console);
+        return end == WatchEnd::NotPlayed ? 1 : 0;
+    }
+    int console = eng::Log::AddSink(eng::Log::ConsoleSink());
+    int code = 1;
+    {
+        eng::EngineOptions engineOptions;
+        engineOptions.assetsDir = assetsDir.empty() ? SPINHOLE_ASSETS_DIR : assetsDir;
+        eng::Engine engine(std::move(engineOptions));
+        RegisterContent(engine);
+        replay::ReplayViewer viewer(engine, std::move(*replay));
+        eng::platform::WindowAppOptions windowOptions;
+        windowOptions.assetsDir = engine.assets().rootDir();
+        windowOptions.window.offscreen = true;
+        if (!viewer.Begin(problem)) {
+            std::fprintf(stderr, "spinhole: %s not played: %s\n", file.c_str(), problem.c_str());
+        } else if (eng::platform::WindowApp window(engine, windowOptions); window.ok()) {
+            window.beforeStep = [&viewer](eng::Engine&) { viewer.BeforeStep(); };
+            window.Step(seconds);
+            viewer.Update();
+            code = window.RenderToPng(screenshot) ? 0 : 1;
+        }
+    }
+    eng::Log::RemoveSink(console);
+    return code;
+#else
+    (void)screenshot;
+    (void)seconds;
+    std::puts("spinhole: this build has no window; checking the replay headless instead");
+    return sim::RunReplayCommand({"--replay", file});
+#endif
+}
+
+}  // namespace spinhole::app

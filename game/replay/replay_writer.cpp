@@ -1,0 +1,41 @@
+#include "game/replay/replay_writer.h"
+
+#include <filesystem>
+
+#include "engine/core/engine.h"
+#include "engine/core/files.h"
+#include "engine/core/log.h"
+#include "game/replay/replay_store.h"
+
+namespace spinhole::replay {
+
+void ReplayWriter::Write(std::vector<std::pair<std::string, std::string>> files) {
+    Wait();
+    eng::Engine* engine = eng::Engine::Current();
+    if (!engine) return;
+#ifdef __EMSCRIPTEN__
+    constexpr bool kThreads = false;
+#else
+    constexpr bool kThreads = true;
+#endif
+    if (!kThreads || engine->dataDir().empty()) {
+        for (const auto& [name, bytes] : files) WriteDataFile(name, bytes);
+        return;
+    }
+    // Paths are made here: the worker touches nothing of the engine's.
+    std::vector<std::pair<std::string, std::string>> jobs;
+    for (auto& [name, bytes] : files) {
+        std::string path = engine->dataDir() + "/" + name;
+        eng::EnsureDirectory(std::filesystem::path(path).parent_path().string());
+        jobs.emplace_back(std::move(path), std::move(bytes));
+    }
+    thread_ = std::thread([jobs = std::move(jobs)] {
+        for (const auto& [path, bytes] : jobs) eng::WriteTextFileAtomic(path, bytes);
+    });
+}
+
+void ReplayWriter::Wait() {
+    if (thread_.joinable()) thread_.join();
+}
+
+}  // namespace spinhole::replay

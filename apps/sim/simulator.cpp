@@ -1,6 +1,8 @@
 #include "apps/sim/simulator.h"
 
+#include <algorithm>
 #include <charconv>
+#include <cmath>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
@@ -29,14 +31,10 @@
 namespace spinhole::sim {
 namespace {
 
-// Where a scripted or automatic finger touches: the middle of the screen, clear of buttons.
-constexpr float kTouchX = 540.0f;
-constexpr float kTouchY = 700.0f;
-
 template <class T>
 bool ParseNumber(const std::string& word, T& out) {
     if constexpr (std::is_floating_point_v<T>) {
-        return eng::ParseFloatingText(word, out);
+        return eng::ParseFloatingText(word, out) && std::isfinite(out);
     } else {
         auto [ptr, ec] = std::from_chars(word.data(), word.data() + word.size(), out);
         return ec == std::errc() && ptr == word.data() + word.size();
@@ -50,6 +48,14 @@ std::string MakeTempDataDir() {
 }
 
 }  // namespace
+
+bool SimFrameCount(double seconds, float dt, uint64_t& frames) {
+    const double count = seconds / static_cast<double>(dt) + 0.5;
+    // Also false for NaN: no comparison with it holds.
+    if (!(count >= 0.0 && count <= static_cast<double>(kMaxSimFrames) + 0.5)) return false;
+    frames = static_cast<uint64_t>(count);
+    return true;
+}
 
 bool ParseSimArguments(const std::vector<std::string>& args, SimOptions& out, std::string& error) {
     for (size_t i = 0; i < args.size(); ++i) {
@@ -78,7 +84,7 @@ bool ParseSimArguments(const std::vector<std::string>& args, SimOptions& out, st
                 return error = "--seed takes a whole number", false;
         } else if (a == "--seconds") {
             if (!value(v) || !ParseNumber(v, out.seconds) || out.seconds < 0)
-                return error = "--seconds takes a number of seconds", false;
+                return error = "--seconds takes a finite number of seconds, 0 or more", false;
         } else if (a == "--dt") {
             if (!value(v) || !ParseNumber(v, out.dt) || !(out.dt > 0.0f) || out.dt > 1.0f)
                 return error = "--dt takes a step in seconds, above 0 and at most 1", false;
@@ -116,6 +122,37 @@ bool ParseSimArguments(const std::vector<std::string>& args, SimOptions& out, st
         } else {
             error = "unknown option " + a;
             return false;
+        }
+    }
+    uint64_t frames = 0;
+    if (!SimFrameCount(out.seconds, out.dt, frames)) {
+        error = "--seconds and --dt ask for more than " + std::to_string(kMaxSimFrames) +
+                " steps; a run is at most " + std::to_string(kMaxSimFrames) +
+                " steps (one simulated day at 1/120 s)";
+        return false;
+    }
+    if (std::find(kSceneNames.begin(), kSceneNames.end(), out.scene) == kSceneNames.end()) {
+        error = "--scene takes Start or Game, not '" + out.scene + "'";
+        return false;
+    }
+    return true;
+}
+
+bool CheckSimFiles(const SimOptions& options, std::string& error) {
+    if (!options.inputFile.empty()) {
+        const eng::FileRead read = eng::ReadFileChecked(options.inputFile);
+        switch (read.status) {
+            case eng::FileRead::Status::Ok:
+                break;
+            case eng::FileRead::Status::Missing:
+                error = "--input file not found: " + options.inputFile;
+                return false;
+            case eng::FileRead::Status::NotAFile:
+                error = "--input " + options.inputFile + " is " + read.error + ", not a file";
+                return false;
+            case eng::FileRead::Status::Failed:
+                error = "--input file " + options.inputFile + " could not be read: " + read.error;
+                return false;
         }
     }
     return true;
@@ -261,7 +298,17 @@ SimResult Simulator::Finish() {
 
 SimResult Simulator::Run() {
     Begin();
-    const auto frames = static_cast<uint64_t>(state_->options.seconds / state_->options.dt + 0.5);
+    uint64_t frames = kMaxSimFrames;
+    if (!SimFrameCount(state_->options.seconds, state_->options.dt, frames)) {
+        frames = (std::isnan(state_->options.seconds) || std::isnan(state_->options.dt) ||
+                  state_->options.seconds <= 0)
+                     ? 0
+                     : kMaxSimFrames;
+        eng::Log::Error("simulator: " + std::to_string(state_->options.seconds) +
+                        " s at steps of " + std::to_string(state_->options.dt) +
+                        " s is not a run of at most " + std::to_string(kMaxSimFrames) +
+                        " steps; running " + std::to_string(frames));
+    }
     for (uint64_t i = 0; i < frames; ++i) Step();
     return Finish();
 }
@@ -271,7 +318,7 @@ int RunSimCommand(const std::vector<std::string>& args) {
         if (a == "--replay") return RunReplayCommand(args);
     SimOptions options;
     std::string error;
-    if (!ParseSimArguments(args, options, error)) {
+    if (!ParseSimArguments(args, options, error) || !CheckSimFiles(options, error)) {
         std::fprintf(stderr, "spinhole sim: %s\n", error.c_str());
         std::fprintf(stderr,
                      "usage: spinhole sim [--seed N] [--seconds S] [--dt D] [--data-dir DIR]\n"

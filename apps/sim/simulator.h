@@ -47,8 +47,23 @@ struct SimResult {
     uint64_t traceLines = 0;
 };
 
-// Parses `sim` arguments (without the word "sim"); on error fills `error`.
+// Where a scripted or automatic finger touches, in screen pixels (origin bottom left): high
+// in the middle of the screen, clear of every screen's buttons and of the in-game view's
+// touch targets, so touching spins the ball and never presses a button.
+inline constexpr float kTouchX = 540.0f;
+inline constexpr float kTouchY = 1700.0f;
+
+// The longest run the simulator steps: one simulated day at the default step.
+inline constexpr uint64_t kMaxSimFrames = 24ull * 3600 * 120;
+
+// Parses `sim` arguments (without the word "sim"); on error fills `error`. Rejects numbers
+// that are not finite, a run longer than kMaxSimFrames steps and an unknown scene.
 bool ParseSimArguments(const std::vector<std::string>& args, SimOptions& out, std::string& error);
+// False (with `error`) when the input file is missing, not a file or unreadable.
+bool CheckSimFiles(const SimOptions& options, std::string& error);
+// The number of steps of a run of `seconds` at `dt`; false when that is not a finite number
+// of at most kMaxSimFrames.
+bool SimFrameCount(double seconds, float dt, uint64_t& frames);
 
 class Simulator {
 public:
@@ -57,7 +72,8 @@ public:
     Simulator(const Simulator&) = delete;
     Simulator& operator=(const Simulator&) = delete;
 
-    // Runs to the end of the simulated time; the trace ends with its "end" line.
+    // Runs to the end of the simulated time (at most kMaxSimFrames steps, with an error in
+    // the log when the options ask for more); the trace ends with its "end" line.
     SimResult Run();
     // Step by step, for tests and benchmarks: Begin once, then Step as often as wanted.
     void Begin();

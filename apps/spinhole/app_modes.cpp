@@ -230,7 +230,8 @@ int RunScreenshot(const std::vector<std::string>& args) {
     sim::SimOptions options;
     options.scene = "Start";
     std::string error;
-    if (split.screenshot.empty() || !sim::ParseSimArguments(split.rest, options, error)) {
+    if (split.screenshot.empty() || !sim::ParseSimArguments(split.rest, options, error) ||
+        !sim::CheckSimFiles(options, error)) {
         std::fprintf(stderr, "spinhole: %s\n",
                      error.empty() ? "--screenshot needs a file" : error.c_str());
         Usage();

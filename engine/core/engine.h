@@ -19,6 +19,7 @@
 
 #include <map>
 #include <memory>
+#include <set>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -83,6 +84,9 @@ public:
     // Without a data folder nothing reaches the disk: save files live here, by name, for
     // the engine's life (tests and throwaway runs).
     std::map<std::string, std::string, std::less<>>& memoryFiles() { return memoryFiles_; }
+    // Save files left alone for the engine's life (the game's run): they exist but could not
+    // be read, or something that is not a file stands in their place.
+    std::set<std::string, std::less<>>& untouchableFiles() { return untouchableFiles_; }
 
     // Objects.
     GameObject* CreateGameObject(std::string name, Transform* parent = nullptr);
@@ -151,6 +155,7 @@ private:
     TimeState time_;
     std::string dataDir_;
     std::map<std::string, std::string, std::less<>> memoryFiles_;
+    std::set<std::string, std::less<>> untouchableFiles_;
     Settings settings_;
     Scheduler scheduler_;
     std::unique_ptr<SceneManager> scenes_;

@@ -1,24 +1,51 @@
 #pragma once
 // Whole-file text reading and writing, and where the app keeps its data.
 
+#include <functional>
 #include <optional>
 #include <string>
 
 namespace eng {
 
 std::optional<std::string> ReadTextFile(const std::string& path);
-// Writes through a temporary file in the same folder, flushed to disk, then renamed over
-// the target, so a crash never leaves a half-written file. Returns false (and logs an
-// error) when any step fails; the old file is then untouched.
+
+// A read that tells a missing file from one that is there but cannot be read, and from
+// something that is not a plain file at all (a folder, a device, a pipe), which is never
+// opened for reading in a way that could block.
+struct FileRead {
+    enum class Status { Ok, Missing, NotAFile, Failed };
+    Status status = Status::Missing;
+    std::string text;   // Ok: the whole content
+    std::string error;  // NotAFile: what stands there ("a folder"); Failed: the reason
+};
+FileRead ReadFileChecked(const std::string& path);
+
+// What stands at `path` when it is not a plain file: "a folder", "a device", "a pipe",
+// "a socket", "something other than a file"; empty when it is a plain file or nothing.
+std::string WhatIsInTheWay(const std::string& path);
+
+// Writes through a temporary file of its own in the same folder ("<path>.tmp.<pid>.<start
+// time>.<n>", so copies of the game sharing a folder never write into each other's and a
+// reused pid is told apart), flushed to disk,
+// renamed over the target, and the folder flushed after the rename, so neither a crash nor
+// a power cut leaves a half-written, empty or rolled-back file. Returns false (and logs an
+// error saying why) when any step fails; the old file is then untouched. Temporary files
+// that copies no longer running left in the folder are removed after a successful write.
 bool WriteTextFileAtomic(const std::string& path, const std::string& text);
 // Called with the path after every successful WriteTextFileAtomic, on the writing thread.
 // Where a rename persists nothing by itself (the browser's in-memory file system), the
 // platform copies its files to lasting storage from here. Null (the default): nothing.
 using FileWrittenHook = void (*)(const std::string& path);
 void SetFileWrittenHook(FileWrittenHook hook);
+// Hears the path of every file or folder that WriteTextFileAtomic has just flushed to disk,
+// in order (tests of durability); null: nobody.
+void SetFlushObserver(std::function<void(const std::string& path)> observer);
 bool FileExists(const std::string& path);
 bool RenameFile(const std::string& from, const std::string& to);
 bool EnsureDirectory(const std::string& path);
+// Moves `path` to the first free name of "<path>.bad", "<path>.bad1", "<path>.bad2", ...,
+// never replacing an existing file; the new name, or nullopt when the move failed.
+std::optional<std::string> MoveAsideAsBad(const std::string& path);
 
 // The per-user default data folder: $XDG_DATA_HOME/spinhole or ~/.local/share/spinhole.
 std::string DefaultDataDir();

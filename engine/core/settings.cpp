@@ -15,12 +15,24 @@ Settings::Settings(std::string dataDir) {
 }
 
 void Settings::Load() {
-    auto text = ReadTextFile(path_);
-    if (!text) return;
-    auto json = nlohmann::json::parse(*text, nullptr, false);
+    FileRead read = ReadFileChecked(path_);
+    if (read.status == FileRead::Status::Missing) return;
+    if (read.status != FileRead::Status::Ok) {
+        // Not bad content: the file is left alone and never written over.
+        leftAlone_ = true;
+        Log::Warning("settings file " + path_ + ": " +
+                     (read.status == FileRead::Status::NotAFile
+                          ? read.error + " is in the way"
+                          : "could not be read (" + read.error + ")") +
+                     "; using defaults, and settings are not saved until the game starts again");
+        return;
+    }
+    auto json = nlohmann::json::parse(read.text, nullptr, false);
     if (!json.is_object()) {
-        Log::Warning("settings file unreadable, using defaults: " + path_);
-        RenameFile(path_, path_ + ".bad");
+        // Never replace an earlier bad file.
+        const auto bad = MoveAsideAsBad(path_);
+        Log::Warning("settings file unreadable, using defaults: " + path_ +
+                     (bad ? "; kept it as " + *bad : std::string()));
         return;
     }
     for (auto& [key, value] : json.items())
@@ -28,7 +40,7 @@ void Settings::Load() {
 }
 
 void Settings::Save() const {
-    if (path_.empty()) return;
+    if (path_.empty() || leftAlone_) return;
     nlohmann::json json = nlohmann::json::object();
     for (auto& [key, value] : values_) json[key] = value;
     WriteTextFileAtomic(path_, json.dump(2));

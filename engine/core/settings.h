@@ -24,6 +24,7 @@ private:
 
     std::string path_;
     std::map<std::string, int> values_;
+    bool leftAlone_ = false;  // the file could not be read: never written over
 };
 
 // Read and write the running engine's settings.

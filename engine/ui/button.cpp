@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <vector>
 
+#include "engine/core/engine.h"
 #include "engine/core/game_object.h"
 #include "engine/ui/canvas_group.h"
 
@@ -76,8 +77,17 @@ void Button::OnDisable() {
     RefreshTint();
 }
 
+void Button::IgnorePressesUntil(double realtime) {
+    ignorePressesUntil_ = realtime;
+    pressed_ = false;
+    pressCounts_ = false;
+    RefreshTint();
+}
+
 void Button::OnPointerDown(const PointerEventData& /*eventData*/) {
-    pressed_ = IsInteractable();
+    Engine* engine = Engine::Current();
+    pressCounts_ = !engine || engine->time().realtimeSinceStartup >= ignorePressesUntil_;
+    pressed_ = pressCounts_ && IsInteractable();
     RefreshTint();
 }
 
@@ -87,7 +97,9 @@ void Button::OnPointerUp(const PointerEventData& /*eventData*/) {
 }
 
 void Button::OnPointerClick(const PointerEventData& /*eventData*/) {
-    if (IsInteractable()) onClick.Invoke();
+    const bool counts = pressCounts_;
+    pressCounts_ = false;
+    if (counts && IsInteractable()) onClick.Invoke();
 }
 
 }  // namespace eng

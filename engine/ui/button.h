@@ -2,7 +2,8 @@
 // A pressable element: calls its click listeners when the pointer goes down and comes up
 // over it while it is interactable (its own flag and every CanvasGroup above). While
 // pressed or not interactable it tints its target graphic (by default the Graphic on
-// the same object).
+// the same object). A press that began before IgnorePressesUntil's moment is no press: it
+// neither tints nor clicks, even when released later.
 
 #include <cstdint>
 #include <functional>
@@ -55,6 +56,9 @@ public:
     // Own flag, active and enabled, and no CanvasGroup above forbidding interaction.
     bool IsInteractable() const;
     bool isPressed() const { return pressed_; }
+    // Presses that begin before `realtime` (the engine's realtimeSinceStartup) do not count,
+    // nor does a press under way now.
+    void IgnorePressesUntil(double realtime);
 
     void Awake() override;
     void Update() override;
@@ -70,6 +74,8 @@ private:
     const std::vector<Ref<CanvasGroup>>& KeptGroups() const;
 
     bool pressed_ = false;
+    bool pressCounts_ = false;  // the open press began while presses counted
+    double ignorePressesUntil_ = 0.0;
     mutable std::vector<Ref<CanvasGroup>> groups_;
     mutable std::vector<CanvasGroup*> foundGroups_;  // scratch for the lookup
     mutable uint64_t groupsHierarchyVersion_ = 0;

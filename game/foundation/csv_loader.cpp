@@ -45,6 +45,15 @@ std::vector<std::string_view> SplitCells(std::string_view line) {
 
 constexpr std::string_view kUtf8Bom = "\xEF\xBB\xBF";
 
+// Tables the game cannot play without: present but without a data line is an error.
+constexpr std::string_view kRequiredTables[] = {"BallConfig", "ShopConfig", "GuideConfig"};
+
+bool IsRequired(std::string_view tableName) {
+    for (std::string_view required : kRequiredTables)
+        if (tableName == required) return true;
+    return false;
+}
+
 }  // namespace
 
 std::optional<CSVRows> CSVLoader::LoadCSV(std::string_view fileName) {
@@ -60,7 +69,12 @@ CSVRows CSVLoader::ParseCSV(std::string_view tableName, std::string_view text) {
     if (text.starts_with(kUtf8Bom)) text.remove_prefix(kUtf8Bom.size());
     const std::vector<TextLine> lines = NonEmptyLines(text);
     CSVRows rows;
-    if (lines.size() <= 3) return rows;
+    if (lines.size() <= 3) {
+        if (IsRequired(tableName))
+            eng::Log::Error("config table " + std::string(tableName) +
+                            " has no data lines; the game needs its rows");
+        return rows;
+    }
 
     const std::vector<std::string_view> header = SplitCells(lines[0].text);
     for (size_t i = 3; i < lines.size(); ++i) {

@@ -12,7 +12,9 @@
 // Problems: a duplicate key logs a warning and the first line wins; a record field with no
 // column logs a message per line and keeps its default; a line longer than the header or a
 // number that does not parse logs one error naming the table and the line, and the table
-// comes out empty. Numbers are read in the fixed notation of number_text.h.
+// comes out empty. A table the game needs ("BallConfig", "ShopConfig", "GuideConfig") that is
+// there but has no data line logs an error naming it. Numbers are read in the fixed notation
+// of number_text.h.
 
 #include <map>
 #include <optional>

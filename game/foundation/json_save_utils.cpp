@@ -17,6 +17,12 @@ std::map<std::string, std::string, std::less<>>* MemoryFiles() {
     return engine && engine->dataDir().empty() ? &engine->memoryFiles() : nullptr;
 }
 
+// Save files of this engine's run that are left alone (see JsonSaveUtils::LeaveAlone).
+bool IsLeftAlone(const std::string& path) {
+    eng::Engine* engine = eng::Engine::Current();
+    return engine && engine->untouchableFiles().contains(path);
+}
+
 }  // namespace
 
 std::string JsonSaveUtils::readWritePath() {
@@ -34,9 +40,14 @@ bool JsonSaveUtils::WriteFile(std::string_view jsonName, const Json& json) {
     if (auto* memory = MemoryFiles()) {
         (*memory)[std::string(jsonName)] = text;
     } else {
-        const std::string folder = readWritePath();
-        eng::EnsureDirectory(folder);
-        if (!eng::WriteTextFileAtomic(folder + std::string(jsonName), text)) return false;
+        const std::string path = FilePath(jsonName);
+        if (IsLeftAlone(path)) return false;  // said so once already
+        if (const std::string obstacle = eng::WhatIsInTheWay(path); !obstacle.empty()) {
+            LeaveAlone(jsonName, obstacle + " is in the way");
+            return false;
+        }
+        eng::EnsureDirectory(readWritePath());
+        if (!eng::WriteTextFileAtomic(path, text)) return false;
     }
     if (saveObserver_) saveObserver_(jsonName);
     return true;
@@ -50,12 +61,21 @@ bool JsonSaveUtils::ReadFile(std::string_view jsonName, Json& json) {
         text = it->second;
     } else {
         const std::string path = FilePath(jsonName);
-        if (!eng::FileExists(path)) return false;
-        text = eng::ReadTextFile(path);
-    }
-    if (!text) {
-        SetAside(jsonName, "could not be read");
-        return false;
+        if (IsLeftAlone(path)) return false;
+        eng::FileRead read = eng::ReadFileChecked(path);
+        switch (read.status) {
+            case eng::FileRead::Status::Missing:
+                return false;
+            case eng::FileRead::Status::NotAFile:
+                LeaveAlone(jsonName, read.error + " is in the way");
+                return false;
+            case eng::FileRead::Status::Failed:
+                LeaveAlone(jsonName, "could not be read (" + read.error + ")");
+                return false;
+            case eng::FileRead::Status::Ok:
+                text = std::move(read.text);
+                break;
+        }
     }
     json = Json::parse(*text, nullptr, /*allow_exceptions=*/false);
     if (json.is_discarded()) {
@@ -65,11 +85,24 @@ bool JsonSaveUtils::ReadFile(std::string_view jsonName, Json& json) {
     return true;
 }
 
+void JsonSaveUtils::LeaveAlone(std::string_view jsonName, const std::string& why) {
+    const std::string path = FilePath(jsonName);
+    eng::Engine* engine = eng::Engine::Current();
+    if (engine && !engine->untouchableFiles().insert(path).second) return;
+    eng::Log::Warning("save file " + path + ": " + why +
+                      "; playing on with defaults, and it is not saved until the game starts "
+                      "again");
+}
+
 void JsonSaveUtils::SetAside(std::string_view jsonName, const std::string& problem) {
     if (auto* memory = MemoryFiles()) {
         auto it = memory->find(jsonName);
         if (it != memory->end()) {
-            (*memory)[std::string(jsonName) + ".bad"] = it->second;
+            const std::string bad = std::string(jsonName) + ".bad";
+            std::string badName = bad;
+            for (unsigned long long n = 1; memory->contains(badName); ++n)
+                badName = bad + std::to_string(n);
+            (*memory)[badName] = std::move(it->second);
             memory->erase(it);
         }
         eng::Log::Warning("save file " + std::string(jsonName) + " " + problem +
@@ -78,11 +111,8 @@ void JsonSaveUtils::SetAside(std::string_view jsonName, const std::string& probl
     }
     const std::string path = FilePath(jsonName);
     // Never replace an earlier bad file: it may hold records an earlier fault put aside.
-    std::string badPath = path + ".bad";
-    for (int n = 1; eng::FileExists(badPath) && n < 1000; ++n)
-        badPath = path + ".bad" + std::to_string(n);
-    if (eng::RenameFile(path, badPath))
-        eng::Log::Warning("save file " + path + " " + problem + "; kept it as " + badPath +
+    if (const auto badPath = eng::MoveAsideAsBad(path))
+        eng::Log::Warning("save file " + path + " " + problem + "; kept it as " + *badPath +
                           " and started from defaults");
     else
         eng::Log::Warning("save file " + path + " " + problem +

@@ -3,11 +3,16 @@
 // engine without one keeps them in memory), one file per saved record type. The form of a
 // record is in json_record.h.
 //
-// Saving writes a temporary file beside the target, flushes it and renames it over the old
-// file, so a game killed mid-write leaves the old file intact; a failed write is logged as an
-// error and the game goes on. Loading a missing file gives the record's defaults silently; a
-// file that cannot be read or parsed is logged as a warning, moved aside as "<name>.bad" so
-// nothing is lost, and the defaults are used. Loading never creates or changes a good file.
+// Saving writes a temporary file of its own beside the target, flushes it, renames it over
+// the old file and flushes the folder, so a game killed or a device powered off mid-write
+// keeps either the old or the new whole file; a failed write is logged as an error and the
+// game goes on. Loading a missing file gives the record's defaults silently. A file whose
+// content cannot be parsed is logged as a warning, moved aside to a free "<name>.bad" name
+// (never replacing an earlier one) so nothing is lost, and the defaults are used. A file that
+// is there but cannot be read (a read error, not bad content), or something that is not a
+// file standing in its place, is logged once and left alone: the defaults are played with in
+// memory and that record is not saved until the game (the engine) starts again, so the
+// player's records are never overwritten. Loading never creates or changes a good file.
 // Main thread only.
 
 #include <functional>
@@ -56,9 +61,11 @@ private:
     static std::string readWritePath();
 
     static bool WriteFile(std::string_view jsonName, const Json& json);
-    // False when there is nothing usable to read (missing file, or set aside as bad).
+    // False when there is nothing usable to read (missing, unreadable, or set aside as bad).
     static bool ReadFile(std::string_view jsonName, Json& json);
-    // Logs the warning and moves the bad file to a free "<name>.bad" name beside it.
+    // Logs once why the file is left alone and stops its saves for the engine's life.
+    static void LeaveAlone(std::string_view jsonName, const std::string& why);
+    // Logs the warning and moves the bad file to a free "<name>.bad<n>" name beside it.
     static void SetAside(std::string_view jsonName, const std::string& problem);
 
     inline static SaveObserver saveObserver_;

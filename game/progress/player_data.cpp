@@ -1,6 +1,7 @@
 #include "game/progress/player_data.h"
 
 #include <cmath>
+#include <limits>
 
 namespace spinhole {
 
@@ -8,6 +9,23 @@ bool PlayerData::SelectSkin(std::string_view skinId) {
     if (skinId == ballId) return false;
     ballId.assign(skinId.begin(), skinId.end());
     return true;
+}
+
+void PlayerData::AddDiedTime() {
+    if (deadTime < std::numeric_limits<int32_t>::max()) ++deadTime;
+}
+
+std::string PlayerData::ClampNegativeCounts() {
+    std::string changed;
+    auto clamp = [&](int32_t& value, const char* name) {
+        if (value >= 0) return;
+        value = 0;
+        if (!changed.empty()) changed += ", ";
+        changed += name;
+    };
+    clamp(highScore, "highScore");
+    clamp(deadTime, "deadTime");
+    return changed;
 }
 
 bool PlayerData::RecordHighScore(int32_t score, int32_t round, int32_t level, float height) {

@@ -21,12 +21,16 @@ struct PlayerData {
 
     // False (and nothing changes) when `skinId` is already the selected skin.
     bool SelectSkin(std::string_view skinId);
-    void AddDiedTime() { ++deadTime; }
+    // Stops at the largest count rather than wrapping round.
+    void AddDiedTime();
     // Raises each record the run beats; true when at least one rose. The distance is rounded
     // down first; a distance that is not a finite number is no record.
     bool RecordHighScore(int32_t score, int32_t round, int32_t level, float height);
     // Back to skin "1" with no score or distance; rounds, levels and ended runs stay.
     void Reset();
+    // Counts that cannot be negative (highScore, deadTime) are raised to 0; the
+    // names of the fields changed, comma-separated, or empty when all were sound.
+    std::string ClampNegativeCounts();
 
     static constexpr auto Fields() {
         using R = PlayerData;

@@ -1,11 +1,15 @@
 #include "game/progress/player_manager.h"
 
+#include "engine/core/log.h"
 #include "game/foundation/json_save_utils.h"
 
 namespace spinhole {
 
 void PlayerManager::LoadPlayerData() {
     playerData_ = JsonSaveUtils::LoadJson<PlayerData>(dataSavePath);
+    if (const std::string fixed = playerData_.ClampNegativeCounts(); !fixed.empty())
+        eng::Log::Warning("save file " + std::string(dataSavePath) + ": negative " + fixed +
+                          " read as 0");
 }
 
 void PlayerManager::SavePlayerData() {

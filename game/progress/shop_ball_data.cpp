@@ -1,5 +1,7 @@
 #include "game/progress/shop_ball_data.h"
 
+#include <limits>
+
 #include "engine/core/log.h"
 #include "game/foundation/csv_manager.h"
 #include "game/progress/player_manager.h"
@@ -23,6 +25,10 @@ bool ShopBallData::SetUnlock(bool unlock) {
     if (isUnlock == unlock) return false;
     isUnlock = unlock;
     return true;
+}
+
+void ShopBallData::AddWatchAdTimes() {
+    if (watchAdTimes < std::numeric_limits<int32_t>::max()) ++watchAdTimes;
 }
 
 bool ShopBallData::CheckCanUnlock() {

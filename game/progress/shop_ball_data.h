@@ -31,7 +31,8 @@ public:
     const TShopConfig* GetConfig();
     // False when the state is already `unlock`.
     bool SetUnlock(bool unlock);
-    void AddWatchAdTimes() { ++watchAdTimes; }
+    // Stops at the largest count rather than wrapping round.
+    void AddWatchAdTimes();
     // The unlock rule, against the live player's records (none: no record condition holds).
     bool CheckCanUnlock();
     bool CheckCanUnlock(const PlayerData* records);

@@ -37,6 +37,25 @@ ShopBallSaveFile ShopBallSaveData::ToFile() const {
     return {std::vector<ShopBallData>(shopList.begin(), shopList.end())};
 }
 
+std::string ShopBallSaveData::Repair() {
+    std::string repaired;
+    auto note = [&](const std::string& what) {
+        if (!repaired.empty()) repaired += "; ";
+        repaired += what;
+    };
+    for (ShopBallData& entry : shopList) {
+        if (entry.watchAdTimes < 0) {
+            entry.watchAdTimes = 0;
+            note("negative watchAdTimes of skin " + entry.id + " read as 0");
+        }
+        if (entry.id == "1" && !entry.isUnlock) {
+            entry.isUnlock = true;
+            note("skin 1 is always unlocked");
+        }
+    }
+    return repaired;
+}
+
 void ShopBallSaveData::RebuildCache() {
     dictCache.clear();
     for (ShopBallData& entry : shopList) dictCache.insert_or_assign(entry.id, &entry);

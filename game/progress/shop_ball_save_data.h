@@ -46,6 +46,9 @@ public:
     bool HasSkinUnlock();
 
     ShopBallSaveFile ToFile() const;
+    // Repairs what a damaged or hand-edited file can hold: a negative watchAdTimes becomes 0
+    // and skin "1" is unlocked. A description of what was repaired, or empty.
+    std::string Repair();
 
 private:
     void RebuildCache();

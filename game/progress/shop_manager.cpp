@@ -2,6 +2,7 @@
 
 #include <string>
 
+#include "engine/core/log.h"
 #include "game/foundation/game_events.h"
 #include "game/foundation/json_save_utils.h"
 
@@ -17,6 +18,8 @@ void EmitSkinEvent(GameEventType type, std::string_view id) {
 void ShopManager::LoadData() {
     shopBallSaveData =
         ShopBallSaveData(JsonSaveUtils::LoadJson<ShopBallSaveFile>(shopBallListStoreKey));
+    if (const std::string repaired = shopBallSaveData.Repair(); !repaired.empty())
+        eng::Log::Warning("save file " + std::string(shopBallListStoreKey) + ": " + repaired);
     shopBallSaveData.InitShop();
     SaveData();
 }

@@ -1,5 +1,10 @@
 #include "game/screens/ui_base.h"
 
+#include <vector>
+
+#include "engine/core/engine.h"
+#include "engine/core/game_object.h"
+#include "engine/ui/button.h"
 #include "game/screens/ui_manager.h"
 
 namespace spinhole {
@@ -27,6 +32,13 @@ std::vector<std::string> UIBase::HandlerNames() const {
     std::vector<std::string> names;
     for (const auto& [name, handler] : handlers_) names.push_back(name);
     return names;
+}
+
+void UIBase::IgnorePressesFor(double seconds) {
+    const double until = eng::Engine::Get().time().realtimeSinceStartup + seconds;
+    std::vector<eng::Button*> buttons;
+    gameObject()->GetComponentsInChildren(buttons, /*includeInactive=*/true);
+    for (eng::Button* button : buttons) button->IgnorePressesUntil(until);
 }
 
 void UIBase::RegisterHandler(std::string name, ButtonHandler handler) {

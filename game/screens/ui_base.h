@@ -45,6 +45,10 @@ public:
 
 protected:
     void RegisterHandler(std::string name, ButtonHandler handler);
+    // The screen's buttons ignore presses that begin within `seconds` (real time) from now,
+    // and any press already under way: a player tapping away when the screen opens does not
+    // press what appears under the finger.
+    void IgnorePressesFor(double seconds);
 
 private:
     std::map<std::string, ButtonHandler, std::less<>> handlers_;

@@ -12,6 +12,7 @@ UIGameOver::UIGameOver() {
 }
 
 void UIGameOver::OnOpen(const std::any&) {
+    IgnorePressesFor(kPressDelaySeconds);
     gameData = GameControl::HasInstance() ? &GameControl::instance()->gameData() : nullptr;
     playerData = PlayerManager::HasInstance() ? &PlayerManager::instance()->playerData() : nullptr;
     RefreshView();

@@ -16,6 +16,10 @@ class UIGameOver : public UIBase {
 public:
     static constexpr const char* kHomeScene = "Start";
 
+    // Presses on the buttons count only once the screen has been open this long, so taps
+    // meant to spin the ball as the run ends press nothing.
+    static constexpr double kPressDelaySeconds = 0.5;
+
     UIGameOver();
 
     // Set in the template.

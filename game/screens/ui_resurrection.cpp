@@ -13,6 +13,7 @@ UIResurrection::UIResurrection() {
 }
 
 void UIResurrection::OnOpen(const std::any&) {
+    IgnorePressesFor(kPressDelaySeconds);
     if (AdsManager::HasInstance()) AdsManager::instance()->LoadRewardVideo();
     gameData = GameControl::HasInstance() ? &GameControl::instance()->gameData() : nullptr;
     if (eng::Text* score = scoreText.get(); score && gameData)

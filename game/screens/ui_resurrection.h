@@ -16,6 +16,10 @@ class GameData;
 
 class UIResurrection : public UIBase {
 public:
+    // Presses on the buttons count only once the screen has been open this long, so taps
+    // meant to spin the ball as the run ends press nothing.
+    static constexpr double kPressDelaySeconds = 0.5;
+
     UIResurrection();
 
     // Set in the template.

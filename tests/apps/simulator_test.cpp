@@ -1,9 +1,13 @@
 // Whole runs through the headless simulator, read back from its trace.
 #include <gtest/gtest.h>
 
+#include <cmath>
+#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <sstream>
+
+#include <sys/wait.h>
 
 #include <nlohmann/json.hpp>
 
@@ -59,6 +63,60 @@ TEST(SimulatorOptions, ParseTheDocumentedFlagsAndRefuseBadOnes) {
         SimOptions other;
         EXPECT_FALSE(ParseSimArguments(bad, other, error)) << bad[0];
         EXPECT_FALSE(error.empty());
+    }
+}
+
+// Values that could never make a sane run exit with status 2 before anything runs; the
+// binary is run so that a hang would show as a timeout rather than pass.
+TEST(SimulatorOptions, ValuesThatCannotMakeARunExitWithStatusTwo) {
+    TempDir dir("spinhole-sim-bad-options");
+    const std::string spinhole = SPINHOLE_BINARY;
+    const std::vector<std::vector<std::string>> cases = {
+        {"--seconds", "nan"},
+        {"--seconds", "inf"},
+        {"--seconds", "1e300"},
+        {"--seconds", "1e12"},
+        {"--seconds", "-1"},
+        {"--dt", "1e-9"},
+        {"--dt", "1e-30"},
+        {"--dt", "nan"},
+        {"--scene", "Nope"},
+        {"--input", dir.file("missing.txt")},
+        {"--input", dir.path.string()},
+    };
+    for (const auto& args : cases) {
+        std::string command = spinhole + " sim --data-dir " + dir.file("data");
+        for (const auto& a : args) command += " '" + a + "'";
+        SCOPED_TRACE(command);
+        const int status = std::system((command + " >/dev/null 2>&1").c_str());
+        ASSERT_TRUE(WIFEXITED(status));
+        EXPECT_EQ(WEXITSTATUS(status), 2);
+    }
+}
+
+TEST(SimulatorOptions, ARunIsCappedAtOneSimulatedDayOfSteps) {
+    const struct {
+        double seconds;
+        float dt;
+        bool ok;
+        uint64_t frames;
+    } cases[] = {
+        {60.0, 1.0f / 120, true, 7200},
+        {0.0, 1.0f / 120, true, 0},
+        {86400.0, 1.0f / 120, true, kMaxSimFrames - 1},  // 1/120 as a float is a bit long
+        {86400.0 * 2, 1.0f / 60, true, kMaxSimFrames - 1},
+        {86401.0, 1.0f / 120, false, 0},
+        {1e300, 1.0f / 120, false, 0},
+        {60.0, 1e-30f, false, 0},
+        {std::nan(""), 1.0f / 120, false, 0},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(std::to_string(c.seconds) + " s at " + std::to_string(c.dt));
+        uint64_t frames = 0;
+        EXPECT_EQ(SimFrameCount(c.seconds, c.dt, frames), c.ok);
+        if (c.ok) {
+            EXPECT_EQ(frames, c.frames);
+        }
     }
 }
 

@@ -63,6 +63,31 @@ TEST(Settings, CorruptFileFallsBackToDefaultsAndIsKeptAside) {
     EXPECT_TRUE(eng::FileExists(dir + "/settings.json.bad"));
 }
 
+TEST(Settings, ASecondBadFileNeverReplacesTheFirst) {
+    std::string dir = TempDir("settings_bad_twice");
+    for (const char* text : {"{first", "{second"}) {
+        std::ofstream(dir + "/settings.json") << text;
+        eng::EngineOptions options;
+        options.dataDir = dir;
+        eng::Engine engine(std::move(options));
+    }
+    EXPECT_EQ(eng::ReadTextFile(dir + "/settings.json.bad").value_or(""), "{first");
+    EXPECT_EQ(eng::ReadTextFile(dir + "/settings.json.bad1").value_or(""), "{second");
+}
+
+TEST(Settings, AnUnreadableFileIsNeverWrittenOver) {
+    std::string dir = TempDir("settings_unreadable");
+    // Reading a process's memory from its start fails with an I/O error, even for root.
+    std::filesystem::create_symlink("/proc/self/mem", dir + "/settings.json");
+    eng::EngineOptions options;
+    options.dataDir = dir;
+    eng::Engine engine(std::move(options));
+    eng::PlayerPrefs::SetInt("Music", 0);
+    EXPECT_EQ(eng::PlayerPrefs::GetInt("Music", 1), 0) << "kept in memory";
+    EXPECT_TRUE(std::filesystem::is_symlink(dir + "/settings.json"));
+    EXPECT_FALSE(std::filesystem::exists(dir + "/settings.json.bad"));
+}
+
 TEST(Assets, FilesByPathSyncAndAsync) {
     std::string dir = TempDir("assets");
     std::filesystem::create_directories(dir + "/Config");

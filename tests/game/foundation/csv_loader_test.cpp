@@ -63,6 +63,35 @@ TEST(CSVLoaderTest, CuttingHeaderAndSkippedLines) {
     }
 }
 
+// A table the game needs that is there but has no data line is an error naming it; other
+// tables may be empty.
+TEST(CSVLoaderTest, RequiredTableWithoutRowsIsAnErrorNamingIt) {
+    const std::string head = "id,name\nskip,1\nskip,2\n";
+    const struct {
+        const char* table;
+        std::string text;
+        size_t rows;
+        bool error;
+    } cases[] = {
+        {"BallConfig", "", 0, true},    {"BallConfig", "id,score\n", 0, true},
+        {"BallConfig", head, 0, true},  {"ShopConfig", head + "\r\n\r\n", 0, true},
+        {"GuideConfig", head, 0, true}, {"BallConfig", head + "a,x", 1, false},
+        {"OtherTable", head, 0, false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(std::string(c.table) + ": " + c.text);
+        eng::TestLogSink log;
+        EXPECT_EQ(CSVLoader::ParseCSV(c.table, c.text).size(), c.rows);
+        if (c.error)
+            EXPECT_EQ(log.lines(),
+                      (std::vector<Line>{{kError, "config table " + std::string(c.table) +
+                                                      " has no data lines; the game "
+                                                      "needs its rows"}}));
+        else
+            EXPECT_TRUE(log.lines().empty());
+    }
+}
+
 TEST(CSVLoaderTest, CellsFollowTheHeaderColumns) {
     // Column 3 has no name; "b" appears twice (the later wins); cells are not trimmed.
     const CSVRows rows = CSVLoader::ParseCSV("T",

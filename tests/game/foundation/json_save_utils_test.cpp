@@ -2,9 +2,12 @@
 
 #include <cstdlib>
 #include <filesystem>
+#include <fstream>
+#include <functional>
 #include <string>
 #include <vector>
 
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <gtest/gtest.h>
@@ -205,17 +208,95 @@ TEST_F(JsonSaveUtilsTest, CrashBeforeTheRenameLeavesTheOldFileIntact) {
 }
 
 TEST_F(JsonSaveUtilsTest, FailedWriteIsLoggedAndKeepsTheOldFile) {
-    Profile profile;
-    profile.bestScore = 500;
-    ASSERT_TRUE(JsonSaveUtils::SaveJson("playerdata.json", profile));
-    // The temporary file cannot be created: a folder stands in its way.
-    fs::create_directory(PathOf("playerdata.json.tmp"));
+    // A name so long that no temporary file can be made beside it: every write fails.
+    const std::string name = std::string(240, 'p') + ".json";
+    std::ofstream(PathOf(name)) << R"({"bestScore":500})";
 
     eng::TestLogSink log;
+    Profile profile;
     profile.bestScore = 900;
-    EXPECT_FALSE(JsonSaveUtils::SaveJson("playerdata.json", profile));
+    EXPECT_FALSE(JsonSaveUtils::SaveJson(name, profile));
     EXPECT_EQ(log.Count(eng::LogLevel::Error), 1);
-    EXPECT_EQ(JsonSaveUtils::LoadJson<Profile>("playerdata.json").bestScore, 500);
+    EXPECT_EQ(JsonSaveUtils::LoadJson<Profile>(name).bestScore, 500);
+}
+
+// A file that is there but cannot be read is not bad content, and neither is something that
+// is not a file standing in its place: said once, played on with defaults, never renamed or
+// saved over while this engine (the game) runs.
+TEST_F(JsonSaveUtilsTest, UnreadableFileOrSomethingInItsPlaceIsLeftAloneAndNotSavedOver) {
+    const std::string name = "playerdata.json";
+    const struct {
+        const char* what;
+        std::function<void(const std::string& path)> make;
+        const char* said;
+    } cases[] = {
+        // Reading a process's memory from its start fails with an I/O error, even for root.
+        {"read error", [](const std::string& p) { fs::create_symlink("/proc/self/mem", p); },
+         "could not be read (Input/output error)"},
+        {"folder", [](const std::string& p) { fs::create_directory(p); }, "a folder is in the way"},
+        {"pipe", [](const std::string& p) { ASSERT_EQ(::mkfifo(p.c_str(), 0644), 0); },
+         "a pipe is in the way"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        fs::remove_all(folder);
+        fs::create_directories(folder);
+        engine.untouchableFiles().clear();  // as after a restart
+        c.make(PathOf(name));
+        const auto statusBefore = fs::symlink_status(PathOf(name)).type();
+
+        eng::TestLogSink log;
+        EXPECT_EQ(JsonSaveUtils::LoadJson<Profile>(name).bestScore, 0);
+        Profile profile;
+        profile.bestScore = 900;
+        for (int i = 0; i < 3; ++i) EXPECT_FALSE(JsonSaveUtils::SaveJson(name, profile));
+        EXPECT_EQ(JsonSaveUtils::LoadJson<Profile>(name).bestScore, 0);
+
+        ASSERT_EQ(log.lines().size(), 1u);
+        EXPECT_EQ(log.lines()[0].level, eng::LogLevel::Warning);
+        EXPECT_NE(log.lines()[0].text.find(PathOf(name) + ": " + c.said), std::string::npos)
+            << log.lines()[0].text;
+        EXPECT_EQ(FolderEntries(), std::vector<std::string>{name}) << "nothing renamed or added";
+        EXPECT_EQ(fs::symlink_status(PathOf(name)).type(), statusBefore);
+    }
+}
+
+TEST_F(JsonSaveUtilsTest, AFolderThatAppearsAfterLoadingIsNamedOnceAndSavesStop) {
+    Profile profile;
+    ASSERT_TRUE(JsonSaveUtils::SaveJson("ShopBallData.json", profile));
+    fs::remove(PathOf("ShopBallData.json"));
+    fs::create_directory(PathOf("ShopBallData.json"));
+    eng::TestLogSink log;
+    for (int i = 0; i < 3; ++i) EXPECT_FALSE(JsonSaveUtils::SaveJson("ShopBallData.json", profile));
+    ASSERT_EQ(log.lines().size(), 1u);
+    EXPECT_NE(log.lines()[0].text.find("a folder is in the way"), std::string::npos)
+        << log.lines()[0].text;
+}
+
+TEST(JsonSaveUtilsRestartTest, AFileLeftAloneIsReadAndSavedAgainAfterARestart) {
+    const fs::path folder =
+        fs::temp_directory_path() / ("spinhole-save-restart-" + std::to_string(::getpid()));
+    fs::remove_all(folder);
+    fs::create_directories(folder / "playerdata.json");  // in the way
+    auto options = [&] {
+        eng::EngineOptions o;
+        o.dataDir = folder.string();
+        return o;
+    };
+    Profile profile;
+    profile.bestScore = 40;
+    {
+        eng::Engine engine(options());
+        EXPECT_FALSE(JsonSaveUtils::SaveJson("playerdata.json", profile));
+        fs::remove(folder / "playerdata.json");  // the player clears the way
+        EXPECT_FALSE(JsonSaveUtils::SaveJson("playerdata.json", profile)) << "not while it runs";
+    }
+    {
+        eng::Engine engine(options());
+        EXPECT_TRUE(JsonSaveUtils::SaveJson("playerdata.json", profile));
+        EXPECT_EQ(JsonSaveUtils::LoadJson<Profile>("playerdata.json").bestScore, 40);
+    }
+    fs::remove_all(folder);
 }
 
 TEST(JsonSaveUtilsDefaultFolderTest, EngineWithoutDataFolderKeepsItsFilesInMemory) {

@@ -1,6 +1,7 @@
 #include "game/foundation/thread_util.h"
 
 #include <atomic>
+#include <set>
 #include <stdexcept>
 #include <string>
 #include <thread>
@@ -90,6 +91,53 @@ TEST_F(ThreadUtilTest, ProducersOnManyThreadsLoseNothingAndKeepTheirOrder) {
         ASSERT_EQ(received[p].size(), static_cast<size_t>(kPerProducer));
         for (int i = 0; i < kPerProducer; ++i) ASSERT_EQ(received[p][i], i);
     }
+}
+
+// Stress: 8 producers queue 100,000 actions each while frames drain; every 1,000th action
+// throws. None is lost, each producer's order holds, every throw is logged once with its own
+// message, and the rest of its batch still runs.
+TEST_F(ThreadUtilTest, EightProducersOfAHundredThousandActionsWithThrowingOnesMixedIn) {
+    constexpr int kProducers = 8;
+    constexpr int kPerProducer = 100000;
+    constexpr int kThrowEvery = 1000;
+    eng::TestLogSink log;  // the actions, and so the log lines, run on this thread
+    std::vector<std::vector<int>> received(kProducers);
+    for (auto& r : received) r.reserve(kPerProducer);
+    std::atomic<int> finished{0};
+    std::vector<std::thread> producers;
+    for (int p = 0; p < kProducers; ++p) {
+        producers.emplace_back([&, p] {
+            for (int i = 0; i < kPerProducer; ++i) {
+                if (i % kThrowEvery == kThrowEvery - 1)
+                    ThreadUtil::RunInMainThread([p, i] {
+                        throw std::runtime_error(std::to_string(p) + "/" + std::to_string(i));
+                    });
+                else
+                    ThreadUtil::RunInMainThread([&received, p, i] { received[p].push_back(i); });
+            }
+            finished.fetch_add(1);
+        });
+    }
+    while (finished.load() < kProducers) Step();  // drains run while producers queue
+    for (auto& t : producers) t.join();
+    Step();
+
+    for (int p = 0; p < kProducers; ++p) {
+        SCOPED_TRACE(p);
+        ASSERT_EQ(received[p].size(),
+                  static_cast<size_t>(kPerProducer - kPerProducer / kThrowEvery));
+        int expected = 0;
+        for (int got : received[p]) {
+            if (expected % kThrowEvery == kThrowEvery - 1) ++expected;  // the throwing one
+            ASSERT_EQ(got, expected);
+            ++expected;
+        }
+    }
+    ASSERT_EQ(log.Count(eng::LogLevel::Error), kProducers * (kPerProducer / kThrowEvery));
+    std::set<std::string> messages;
+    for (const auto& line : log.lines()) messages.insert(line.text);
+    EXPECT_EQ(messages.size(), static_cast<size_t>(kProducers * (kPerProducer / kThrowEvery)));
+    EXPECT_TRUE(messages.contains("ThreadUtil: a main-thread action failed: 7/99999"));
 }
 
 TEST_F(ThreadUtilTest, OneDispatcherThatSurvivesSceneLoads) {

@@ -94,5 +94,33 @@ TEST_F(PlayerManagerTest, BadFileIsKeptAsideAndTheNextRunWritesAGoodOne) {
     EXPECT_EQ(ReadJson("playerdata.json")["highScore"], 10);
 }
 
+TEST_F(PlayerManagerTest, CountersStopAtTheirLimitInsteadOfWrapping) {
+    constexpr int32_t kMax = std::numeric_limits<int32_t>::max();
+    WriteRaw("playerdata.json", R"({"highScore":)" + std::to_string(kMax) + R"(,"deadTime":)" +
+                                    std::to_string(kMax) + "}");
+    PlayerManager* manager = AddManager<PlayerManager>("PlayerManager");
+    manager->RecordHighScore(kMax, 1, 1, 0.0f);
+    manager->RecordHighScore(5, 1, 1, 0.0f);
+    EXPECT_EQ(manager->playerData().deadTime, kMax);
+    EXPECT_EQ(manager->playerData().highScore, kMax);
+    EXPECT_EQ(ReadJson("playerdata.json")["deadTime"], kMax);
+}
+
+TEST_F(PlayerManagerTest, NegativeCountsLoadAsZeroWithOneWarning) {
+    WriteRaw("playerdata.json", R"({"ballId":"3","maxRound":4,"highScore":-50,"deadTime":-1})");
+    eng::TestLogSink log;
+    PlayerManager* manager = AddManager<PlayerManager>("PlayerManager");
+    EXPECT_EQ(manager->playerData().highScore, 0);
+    EXPECT_EQ(manager->playerData().deadTime, 0);
+    EXPECT_EQ(manager->playerData().ballId, "3");  // the rest of the record is kept
+    EXPECT_EQ(manager->playerData().maxRound, 4);
+    EXPECT_EQ(log.lines(),
+              (std::vector<eng::TestLogSink::Line>{
+                  {eng::LogLevel::Warning,
+                   "save file playerdata.json: negative highScore, deadTime read as 0"}}));
+    manager->RecordHighScore(10, 1, 1, 0.0f);
+    EXPECT_EQ(manager->playerData().highScore, 10) << "a negative best no longer stands in the way";
+}
+
 }  // namespace
 }  // namespace spinhole

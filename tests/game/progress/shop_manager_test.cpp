@@ -1,5 +1,7 @@
 #include "game/progress/shop_manager.h"
 
+#include <limits>
+
 #include "engine/core/log.h"
 #include "game/foundation/game_events.h"
 #include "game/progress/player_manager.h"
@@ -153,6 +155,49 @@ TEST_F(ShopManagerTest, RowsAddedAfterTheFileExistComeInAtTheirFirstLookup) {
     ASSERT_EQ(list.size(), 4u);
     EXPECT_EQ(list[1]["id"], "gone");  // entries without a row stay
     EXPECT_EQ(list[3]["id"], "5");
+}
+
+TEST_F(ShopManagerTest, WatchedAdsStopAtTheirLimitInsteadOfWrapping) {
+    constexpr int32_t kMax = std::numeric_limits<int32_t>::max();
+    WriteRaw("ShopBallData.json", R"({"shopList":[{"id":"1","isUnlock":true,"watchAdTimes":0},)"
+                                  R"({"id":"7","isUnlock":false,"watchAdTimes":)" +
+                                      std::to_string(kMax) + "}]}");
+    ShopManager* shop = AddManager<ShopManager>("ShopManager");
+    shop->AddWatchAdTimes("7");
+    EXPECT_EQ(shop->GetShopBallData("7").watchAdTimes, kMax);
+    EXPECT_EQ(ReadJson("ShopBallData.json")["shopList"][1]["watchAdTimes"], kMax);
+}
+
+TEST_F(ShopManagerTest, DamagedEntriesAreRepairedWithOneWarningAndSkinOneIsAlwaysUnlocked) {
+    const struct {
+        const char* what;
+        const char* file;
+        const char* warning;  // null: none
+    } cases[] = {
+        {"entry of skin 1 without isUnlock", R"({"shopList":[{"id":"1"},{"id":"7"}]})",
+         "save file ShopBallData.json: skin 1 is always unlocked"},
+        {"skin 1 locked and negative ads",
+         R"({"shopList":[{"id":"1","isUnlock":false},{"id":"7","watchAdTimes":-4}]})",
+         "save file ShopBallData.json: skin 1 is always unlocked; negative watchAdTimes of skin 7 "
+         "read as 0"},
+        {"sound file", R"({"shopList":[{"id":"1","isUnlock":true},{"id":"7","watchAdTimes":1}]})",
+         nullptr},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        WriteRaw("ShopBallData.json", c.file);
+        eng::TestLogSink log;
+        ShopManager* shop = AddManager<ShopManager>("ShopManager");
+        EXPECT_TRUE(shop->GetShopBallData("1").isUnlock);
+        EXPECT_GE(shop->GetShopBallData("7").watchAdTimes, 0);
+        if (c.warning)
+            EXPECT_EQ(log.lines(),
+                      (std::vector<eng::TestLogSink::Line>{{eng::LogLevel::Warning, c.warning}}));
+        else
+            EXPECT_TRUE(log.lines().empty());
+        EXPECT_EQ(ReadJson("ShopBallData.json")["shopList"][0]["isUnlock"], true);
+        DestroyManager(shop);
+    }
 }
 
 }  // namespace

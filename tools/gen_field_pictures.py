@@ -17,20 +17,12 @@ import argparse
 import math
 import os
 import random
-import struct
-import zlib
+import sys
+
+sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
+from rgba_png import rgba_png  # noqa: E402
 
 
-def png(width, height, rows):
-    raw = b"".join(b"\x00" + bytes(row) for row in rows)
-
-    def chunk(kind, data):
-        body = kind + data
-        return struct.pack(">I", len(data)) + body + struct.pack(">I", zlib.crc32(body) & 0xFFFFFFFF)
-
-    header = struct.pack(">IIBBBBB", width, height, 8, 6, 0, 0, 0)
-    return (b"\x89PNG\r\n\x1a\n" + chunk(b"IHDR", header) + chunk(b"IDAT", zlib.compress(raw, 9)) +
-            chunk(b"IEND", b""))
 
 
 def value_noise(size, cells, rng):
@@ -112,7 +104,7 @@ def main():
         w, h, rows = draw()
         path = os.path.join(args.out, name + ".png")
         with open(path, "wb") as f:
-            f.write(png(w, h, rows))
+            f.write(rgba_png(w, h, rows))
         print("wrote", os.path.relpath(path))
 
 

@@ -15,12 +15,11 @@ be rebuilt at will.
 import argparse
 import math
 import os
-import struct
 import sys
-import zlib
 
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
 from gen_ui_pictures import arc, rounded_box, seg_dist, triangle  # noqa: E402
+from rgba_png import rgba_png  # noqa: E402
 
 CELL = 96
 SAMPLES = 3
@@ -111,16 +110,6 @@ def coverage(shape, px, py, size, grow):
     return hits / (SAMPLES * SAMPLES)
 
 
-def png(width, height, rgba_rows):
-    raw = b"".join(b"\x00" + bytes(row) for row in rgba_rows)
-
-    def chunk(kind, data):
-        body = kind + data
-        return struct.pack(">I", len(data)) + body + struct.pack(">I", zlib.crc32(body) & 0xFFFFFFFF)
-
-    header = struct.pack(">IIBBBBB", width, height, 8, 6, 0, 0, 0)
-    return (b"\x89PNG\r\n\x1a\n" + chunk(b"IHDR", header) + chunk(b"IDAT", zlib.compress(raw, 9)) +
-            chunk(b"IEND", b""))
 
 
 def main():
@@ -145,7 +134,7 @@ def main():
             alone.append(row)
         path = os.path.join(args.out, "Prop_%02d.png" % (index + 1))
         with open(path, "wb") as f:
-            f.write(png(CELL, CELL, alone))
+            f.write(rgba_png(CELL, CELL, alone))
         print("wrote", os.path.relpath(path))
     for py in range(CELL):
         for px in range(CELL):
@@ -155,7 +144,7 @@ def main():
             strip[py][o:o + 4] = bytes((255, 255, 255, round(255 * glint_alpha(x, y))))
     path = os.path.join(args.out, "PropIcons.png")
     with open(path, "wb") as f:
-        f.write(png(CELL * 8, CELL, strip))
+        f.write(rgba_png(CELL * 8, CELL, strip))
     print("wrote", os.path.relpath(path))
 
 

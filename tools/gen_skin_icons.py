@@ -12,9 +12,10 @@ committed files can be rebuilt at will.
 import argparse
 import math
 import os
-import struct
 import sys
-import zlib
+
+sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
+from rgba_png import rgba_png  # noqa: E402
 
 SIZE = 64
 HEADER_LINES = 3  # column names, types, descriptions
@@ -72,15 +73,6 @@ def draw_icon(body, halo):
     return rows
 
 
-def png_bytes(rows):
-    def chunk(kind, data):
-        body = kind + data
-        return struct.pack(">I", len(data)) + body + struct.pack(">I", zlib.crc32(body) & 0xFFFFFFFF)
-
-    raw = b"".join(b"\x00" + row for row in rows)  # filter type 0 on every row
-    ihdr = struct.pack(">IIBBBBB", SIZE, SIZE, 8, 6, 0, 0, 0)  # 8-bit RGBA
-    return (b"\x89PNG\r\n\x1a\n" + chunk(b"IHDR", ihdr) + chunk(b"IDAT", zlib.compress(raw, 9)) +
-            chunk(b"IEND", b""))
 
 
 def main():
@@ -96,7 +88,7 @@ def main():
             continue
         rows = draw_icon(hex_colour(row["frameColor"]), hex_colour(row["selectImgColor"]))
         with open(os.path.join(args.out, name + ".png"), "wb") as f:
-            f.write(png_bytes(rows))
+            f.write(rgba_png(SIZE, SIZE, rows))
         count += 1
     print("wrote %d icons to %s" % (count, args.out))
     return 0

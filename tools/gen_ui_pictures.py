@@ -19,30 +19,15 @@ committed files can be rebuilt at will.
 import argparse
 import math
 import os
-import struct
-import zlib
+import sys
+
+sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
+from rgba_png import rgba_png  # noqa: E402
 
 SIZE = 128
 SAMPLES = 4
 
 
-def write_png(path, width, height, alpha_rows):
-    raw = bytearray()
-    for row in alpha_rows:
-        raw.append(0)  # filter: none
-        for a in row:
-            raw += bytes((255, 255, 255, a))
-
-    def chunk(kind, data):
-        body = kind + data
-        return struct.pack(">I", len(data)) + body + struct.pack(">I", zlib.crc32(body) & 0xFFFFFFFF)
-
-    header = struct.pack(">IIBBBBB", width, height, 8, 6, 0, 0, 0)
-    with open(path, "wb") as f:
-        f.write(b"\x89PNG\r\n\x1a\n")
-        f.write(chunk(b"IHDR", header))
-        f.write(chunk(b"IDAT", zlib.compress(bytes(raw), 9)))
-        f.write(chunk(b"IEND", b""))
 
 
 def rasterise(inside, width=SIZE, height=SIZE):
@@ -238,7 +223,10 @@ def main():
     shapes += [("Icon_" + n, f, SIZE, SIZE) for n, f in ICONS]
     for name, shape, width, height in shapes:
         path = os.path.join(args.out, name + ".png")
-        write_png(path, width, height, rasterise(shape, width, height))
+        rows = [b"".join(bytes((255, 255, 255, a)) for a in row)
+                for row in rasterise(shape, width, height)]
+        with open(path, "wb") as f:
+            f.write(rgba_png(width, height, rows))
         print("wrote", os.path.relpath(path))
 
 

@@ -12,22 +12,14 @@
 #include "engine/core/files.h"
 #include "game/gameplay/game_control.h"
 #include "tests/apps/passed_tutorial.h"
+#include "tests/support/temp_dir.h"
 
 namespace spinhole::sim {
 namespace {
 
 namespace fs = std::filesystem;
 
-struct TempDir {
-    fs::path path;
-    explicit TempDir(const std::string& name)
-        : path(fs::temp_directory_path() / (name + "-" + std::to_string(::getpid()))) {
-        fs::remove_all(path);
-        fs::create_directories(path);
-    }
-    ~TempDir() { fs::remove_all(path); }
-    std::string file(const std::string& name) const { return (path / name).string(); }
-};
+using testing_support::TempDir;
 
 std::vector<nlohmann::json> ReadTrace(const std::string& path) {
     std::vector<nlohmann::json> lines;

@@ -224,7 +224,7 @@ void Physics::Step() {
     FindNewContacts();
     std::swap(contacts_, found_);
     // Delivery comes last, when the whole set is known; callbacks may change anything.
-    for (size_t i = 0; i < entries_.size(); ++i) Deliver(entries_[i]);
+    for (size_t i = 0; i < entries_.size(); ++i) Deliver(i);
     entries_.clear();
     stepping_ = false;
 }
@@ -311,32 +311,36 @@ void Physics::FindNewContacts() {
     }
 }
 
-bool Physics::ContactStands(const Entry& e) const {
+bool Physics::ContactStands(size_t index) const {
+    // Read where the entry lies now: a collider created by a callback grows the pass
+    // buffers, which moves them (and Unregister nulls the moved copy).
+    const Entry& e = entries_[index];
     return e.a && e.b && e.a->isActiveAndEnabled() && e.b->isActiveAndEnabled() &&
            e.a->contactSerial_ == e.serialA && e.b->contactSerial_ == e.serialB;
 }
 
-void Physics::Deliver(const Entry& entry) {
+void Physics::Deliver(size_t index) {
+    const Entry entry = entries_[index];  // the sides, used only while the contact stands
     const std::pair<Collider*, Collider*> sides[] = {{entry.a, entry.b}, {entry.b, entry.a}};
     for (const auto& [self, other] : sides) {
-        if (!ContactStands(entry)) return;
+        if (!ContactStands(index)) return;
         GameObject& object = *self->gameObject();
-        DeliverToObject(object, other, entry);
-        if (!ContactStands(entry)) return;
+        DeliverToObject(object, other, index);
+        if (!ContactStands(index)) return;
         Rigidbody* rigidbody = AttachedRigidbody(object);
         if (rigidbody && rigidbody->gameObject() != &object)
-            DeliverToObject(*rigidbody->gameObject(), other, entry);
+            DeliverToObject(*rigidbody->gameObject(), other, index);
     }
 }
 
-void Physics::DeliverToObject(GameObject& object, Collider* other, const Entry& entry) {
+void Physics::DeliverToObject(GameObject& object, Collider* other, size_t index) {
     // The stand check comes first on every step: once it fails, `object` may be gone.
     // Components added by a callback wait for the next contact; the list may also shrink if
     // a callback loads a scene.
     const auto& components = object.components();
     const size_t count = components.size();
     for (size_t i = 0; i < count; ++i) {
-        if (!ContactStands(entry) || i >= components.size()) return;
+        if (!ContactStands(index) || i >= components.size()) return;
         Component* c = components[i].get();
         if (c && c->IsAlive()) c->OnTriggerEnter(other);
     }

@@ -137,9 +137,10 @@ private:
     void AddBody(Collider& c, Rigidbody* rigidbody, const Collider::KeptShape& kept);
     void ConsiderPair(uint32_t i, uint32_t j);
     void FindNewContacts();
-    void Deliver(const Entry& entry);
-    bool ContactStands(const Entry& entry) const;
-    void DeliverToObject(GameObject& object, Collider* other, const Entry& entry);
+    // Entries are named by index: callbacks may move the buffer that holds them.
+    void Deliver(size_t index);
+    bool ContactStands(size_t index) const;
+    void DeliverToObject(GameObject& object, Collider* other, size_t index);
 
     template <class Emit>
     void QuerySphere(const glm::vec3& center, float radius, LayerMask mask, Emit&& emit) const;

@@ -258,6 +258,57 @@ TEST_F(PhysicsTest, CallbackThatTearsDownTheSceneLeavesNothingDangling) {
     }
 }
 
+TEST_F(PhysicsTest, CallbackThatCreatesCollidersLeavesTheWaitingContactsSound) {
+    // Creating colliders grows the registry and the pass buffers with it, in the middle of a
+    // delivery; the contacts still waiting must stay readable, and be dropped when their
+    // colliders go, whatever the callback does after growing them.
+    constexpr int kCreated = 300;  // far more than the buffers hold for the three below
+    const auto create = [](eng::Engine& e) {
+        for (int i = 0; i < kCreated; ++i) {
+            GameObject* go = e.CreateGameObject("created");
+            go->transform()->SetPosition({100.0f + 2.0f * static_cast<float>(i), 0, 0});
+            go->AddComponent<SphereCollider>(0.5f);
+        }
+    };
+    engine.scenes().Register("Crowded", create);
+    struct Case {
+        const char* name;
+        std::function<void()> action;
+        int hits;  // first's, then the player's two and second's, while they stand
+        size_t collidersAfter;
+    };
+    const Case cases[] = {
+        {"create", [&] { create(engine); }, 4, 3 + kCreated},
+        {"create, then destroy everything",
+         [&] {
+             create(engine);
+             engine.DestroyAll();
+         },
+         1, 0},
+        {"load a crowded scene at once", [&] { engine.scenes().LoadScene("Crowded"); }, 1,
+         kCreated},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        engine.DestroyAll();
+        int hits = 0;
+        Ball first = MakeBall("first", {0.5f, 0, 0}, false);
+        Ball player = MakeBall("player", {0, 0, 0}, true);
+        Ball second = MakeBall("second", {-0.5f, 0, 0}, false);
+        first.recorder->onEnter = [&](Collider*) {
+            ++hits;
+            c.action();
+        };
+        player.recorder->onEnter = [&](Collider*) { ++hits; };
+        second.recorder->onEnter = [&](Collider*) { ++hits; };
+        Frames(1);
+        EXPECT_EQ(hits, c.hits);
+        EXPECT_EQ(physics().colliderCount(), c.collidersAfter);
+        Frames(2);
+        EXPECT_EQ(hits, c.hits) << "no contact is delivered twice";
+    }
+}
+
 TEST_F(PhysicsTest, VolumesFollowRotationAndScale) {
     // A 4 x 1 x 1 box turned 45 degrees about the vertical axis.
     const glm::quat turn = eng::EulerToQuat({0, 45, 0});

@@ -204,20 +204,13 @@ void Physics::Step() {
         return;
     }
     stepping_ = true;
-    Gather();
+    GatherActive();
     found_.clear();
-    if (broadphase_ == Broadphase::Grid) {
-        extents_.resize(bodies_.size());
-        for (size_t i = 0; i < bodies_.size(); ++i) {
-            const Bounds& b = bodies_[i].bounds;
-            extents_[i] = {b.min.x, b.min.z, b.max.x, b.max.z, bodies_[i].rigidbody != nullptr};
-        }
-        grid_.Build(extents_, cellSize_);
-        grid_.ForEachCandidatePair([this](uint32_t i, uint32_t j) { ConsiderPair(i, j); });
-    } else {
-        const auto count = static_cast<uint32_t>(bodies_.size());
-        for (uint32_t i = 0; i < count; ++i)
-            for (uint32_t j = i + 1; j < count; ++j) ConsiderPair(i, j);
+    if (!bodies_.empty()) {
+        if (broadphase_ == Broadphase::Grid && bodies_.size() <= ActiveCellGrid::kMaxActive)
+            PairThroughCells();
+        else
+            PairInReach();
     }
     std::sort(found_.begin(), found_.end(),
               [](const ContactPair& x, const ContactPair& y) { return x.key < y.key; });
@@ -245,14 +238,14 @@ void Physics::ForEachTakingPart(Fn&& fn, Skip&& skip) const {
     }
 }
 
-void Physics::Gather() {
-    // Only a pair with a rigidbody on one side can touch. The colliders that have one are
-    // gathered first, with the box that holds all of them; the others are worked out only
-    // while an active one exists, and kept only when they lie inside that box.
+void Physics::GatherActive() {
+    // Only a pair with a rigidbody on one side can touch. The colliders that have one become
+    // the first bodies, with the box that holds all of them; the others wait in passive_,
+    // their volumes not yet worked out.
     bodies_.clear();
     passive_.clear();
-    Bounds reach{glm::vec3(std::numeric_limits<float>::infinity()),
-                 glm::vec3(-std::numeric_limits<float>::infinity())};
+    reach_ = {glm::vec3(std::numeric_limits<float>::infinity()),
+              glm::vec3(-std::numeric_limits<float>::infinity())};
     ForEachTakingPart([&](Collider* c) {
         Rigidbody* rigidbody = KeptRigidbody(*c);
         if (!rigidbody) {
@@ -260,17 +253,65 @@ void Physics::Gather() {
             return true;
         }
         const Collider::KeptShape& kept = c->Shape();
-        if (!kept.finite) return true;  // finite shapes have finite bounds: `reach` stays so
+        if (!kept.finite) return true;  // finite shapes have finite bounds: `reach_` stays so
         AddBody(*c, rigidbody, kept);
-        reach.min = glm::min(reach.min, kept.shape.bounds.min);
-        reach.max = glm::max(reach.max, kept.shape.bounds.max);
+        reach_.min = glm::min(reach_.min, kept.shape.bounds.min);
+        reach_.max = glm::max(reach_.max, kept.shape.bounds.max);
         return true;
     });
-    if (bodies_.empty()) return;
+}
+
+void Physics::PairThroughCells() {
+    // The active bodies mark their cells; a passive body becomes a body only when it shares
+    // a cell with one, and is paired with just those.
+    const auto active = static_cast<uint32_t>(bodies_.size());
+    cells_.Begin(reach_.min.x, reach_.min.z, reach_.max.x, reach_.max.z, cellSize_);
+    for (uint32_t i = 0; i < active; ++i) {
+        const Bounds& b = bodies_[i].bounds;
+        cells_.AddActive(static_cast<int>(i), b.min.x, b.min.z, b.max.x, b.max.z);
+    }
+    const auto pairWith = [this](uint64_t bits, uint32_t j) {
+        for (; bits != 0; bits &= bits - 1)
+            ConsiderPair(static_cast<uint32_t>(std::countr_zero(bits)), j);
+    };
+    for (uint32_t j = 1; j < active; ++j) {  // each active body with the earlier ones
+        const Bounds& b = bodies_[j].bounds;
+        const uint64_t earlier = (uint64_t{1} << j) - 1;
+        pairWith(cells_.Candidates(b.min.x, b.min.z, b.max.x, b.max.z) & earlier, j);
+    }
     for (Collider* c : passive_) {
         const Collider::KeptShape& kept = c->Shape();
-        if (kept.finite && reach.Intersects(kept.shape.bounds)) AddBody(*c, nullptr, kept);
+        if (!kept.finite) continue;
+        const Bounds& b = kept.shape.bounds;
+        const uint64_t near = cells_.Candidates(b.min.x, b.min.z, b.max.x, b.max.z);
+        if (near == 0) continue;
+        const auto index = static_cast<uint32_t>(bodies_.size());
+        AddBody(*c, nullptr, kept);
+        pairWith(near, index);
     }
+}
+
+void Physics::PairInReach() {
+    // Many active bodies (or the check over every pair): every passive body inside the box
+    // of the active ones becomes a body, and the grid or the walk over every pair finds the
+    // candidates among all of them.
+    for (Collider* c : passive_) {
+        const Collider::KeptShape& kept = c->Shape();
+        if (kept.finite && reach_.Intersects(kept.shape.bounds)) AddBody(*c, nullptr, kept);
+    }
+    if (broadphase_ == Broadphase::Grid) {
+        extents_.resize(bodies_.size());
+        for (size_t i = 0; i < bodies_.size(); ++i) {
+            const Bounds& b = bodies_[i].bounds;
+            extents_[i] = {b.min.x, b.min.z, b.max.x, b.max.z, bodies_[i].rigidbody != nullptr};
+        }
+        grid_.Build(extents_, cellSize_);
+        grid_.ForEachCandidatePair([this](uint32_t i, uint32_t j) { ConsiderPair(i, j); });
+        return;
+    }
+    const auto count = static_cast<uint32_t>(bodies_.size());
+    for (uint32_t i = 0; i < count; ++i)
+        for (uint32_t j = i + 1; j < count; ++j) ConsiderPair(i, j);
 }
 
 inline void Physics::AddBody(Collider& c, Rigidbody* rigidbody, const Collider::KeptShape& kept) {

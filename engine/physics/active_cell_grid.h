@@ -1,0 +1,55 @@
+#pragma once
+// A coarse grid on the x-z plane over the box that holds the active bodies of a trigger pass
+// (those with a rigidbody), each cell holding one bit for every active body whose extent
+// covers it. A passive body finds the active bodies it may meet by or-ing the cells its own
+// extent covers: nothing is hashed or sorted, a passive body far from every active one costs
+// a few compares, and a pair is found once however many cells it shares. Up to kMaxActive
+// active bodies (a player ball and some burst fragments on a full field); the cells grow
+// for a wide reach so that the grid never has more than kMaxCellsPerSide on a side.
+//
+// Cell indices come from one monotonic mapping of coordinates, so two extents that overlap
+// always share a cell, whatever rounding does; extents outside the reach share none.
+
+#include <cstdint>
+#include <vector>
+
+namespace eng {
+
+class ActiveCellGrid {
+public:
+    static constexpr int kMaxActive = 64;
+    static constexpr int kMaxCellsPerSide = 32;
+
+    ActiveCellGrid();
+
+    // Starts a grid over the reach [minX, maxX] x [minZ, maxZ] (finite, min <= max) with
+    // cells of at least `cellSize`.
+    void Begin(float minX, float minZ, float maxX, float maxZ, float cellSize);
+    // Marks the cells covered by active body `bit` (below kMaxActive).
+    void AddActive(int bit, float minX, float minZ, float maxX, float maxZ);
+    // The bits of the active bodies that cover a cell this extent covers. Inline up to the
+    // reach: most passive bodies of a field lie outside it.
+    uint64_t Candidates(float minX, float minZ, float maxX, float maxZ) const {
+        if (OutsideReach(minX, minZ, maxX, maxZ)) return 0;
+        return CandidatesInReach(minX, minZ, maxX, maxZ);
+    }
+
+private:
+    struct Range {
+        int x0, z0, x1, z1;
+    };
+    bool OutsideReach(float minX, float minZ, float maxX, float maxZ) const {
+        return minX > maxX_ || maxX < minX_ || minZ > maxZ_ || maxZ < minZ_;
+    }
+    // The cells of an extent that meets the reach.
+    Range RangeOf(float minX, float minZ, float maxX, float maxZ) const;
+    uint64_t CandidatesInReach(float minX, float minZ, float maxX, float maxZ) const;
+    static int Cell(float offset, float inverseCell, int side);
+
+    float minX_ = 0, minZ_ = 0, maxX_ = 0, maxZ_ = 0;
+    float inverseCell_ = 0;
+    int sideX_ = 1, sideZ_ = 1;
+    std::vector<uint64_t> cells_;  // sideX_ * sideZ_ in use, row by row along z
+};
+
+}  // namespace eng

@@ -1,13 +1,29 @@
 #include "engine/physics/active_cell_grid.h"
 
 #include <algorithm>
+#include <bit>
 #include <cmath>
 
 namespace eng {
+namespace {
+
+// Bits z0 to z1 (z0 <= z1 < 32); the shifts wrap as unsigned values do, which gives the top
+// bit its place too.
+uint32_t Span(int z0, int z1) {
+    return (2u << z1) - (1u << z0);
+}
+
+}  // namespace
 
 ActiveCellGrid::ActiveCellGrid() : cells_(kMaxCellsPerSide * kMaxCellsPerSide, 0) {}
 
 void ActiveCellGrid::Begin(float minX, float minZ, float maxX, float maxZ, float cellSize) {
+    // Only the cells the last build filled need emptying.
+    for (int x = 0; x < sideX_; ++x) {
+        for (uint32_t bits = rows_[x]; bits != 0; bits &= bits - 1)
+            cells_[static_cast<size_t>(x * sideZ_ + std::countr_zero(bits))] = 0;
+        rows_[x] = 0;
+    }
     minX_ = minX;
     minZ_ = minZ;
     maxX_ = maxX;
@@ -24,25 +40,6 @@ void ActiveCellGrid::Begin(float minX, float minZ, float maxX, float maxZ, float
         inverseCell_ = 0;
         sideX_ = sideZ_ = 1;
     }
-    std::fill_n(cells_.begin(), sideX_ * sideZ_, uint64_t{0});
-}
-
-int ActiveCellGrid::Cell(float offset, float inverseCell, int side) {
-    // 0 <= offset <= the reach's width, which is finite whenever the cells are smaller than
-    // everything: the truncation is the floor, and the mapping never decreases.
-    const float v = offset * inverseCell;
-    if (!(v < static_cast<float>(side - 1))) return side - 1;
-    return v > 0 ? static_cast<int>(v) : 0;
-}
-
-ActiveCellGrid::Range ActiveCellGrid::RangeOf(float minX, float minZ, float maxX,
-                                              float maxZ) const {
-    Range out;
-    out.x0 = Cell(std::max(minX, minX_) - minX_, inverseCell_, sideX_);
-    out.x1 = Cell(std::min(maxX, maxX_) - minX_, inverseCell_, sideX_);
-    out.z0 = Cell(std::max(minZ, minZ_) - minZ_, inverseCell_, sideZ_);
-    out.z1 = Cell(std::min(maxZ, maxZ_) - minZ_, inverseCell_, sideZ_);
-    return out;
 }
 
 void ActiveCellGrid::AddActive(int bit, float minX, float minZ, float maxX, float maxZ) {
@@ -52,15 +49,18 @@ void ActiveCellGrid::AddActive(int bit, float minX, float minZ, float maxX, floa
     for (int x = r.x0; x <= r.x1; ++x) {
         uint64_t* row = &cells_[static_cast<size_t>(x * sideZ_)];
         for (int z = r.z0; z <= r.z1; ++z) row[z] |= mask;
+        rows_[x] |= Span(r.z0, r.z1);
     }
 }
 
 uint64_t ActiveCellGrid::CandidatesInReach(float minX, float minZ, float maxX, float maxZ) const {
     const Range r = RangeOf(minX, minZ, maxX, maxZ);
     uint64_t found = 0;
+    const uint32_t span = Span(r.z0, r.z1);
     for (int x = r.x0; x <= r.x1; ++x) {
         const uint64_t* row = &cells_[static_cast<size_t>(x * sideZ_)];
-        for (int z = r.z0; z <= r.z1; ++z) found |= row[z];
+        for (uint32_t bits = rows_[x] & span; bits != 0; bits &= bits - 1)
+            found |= row[std::countr_zero(bits)];
     }
     return found;
 }

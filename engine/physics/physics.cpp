@@ -280,10 +280,16 @@ void Physics::PairThroughCells() {
         pairWith(cells_.Candidates(b.min.x, b.min.z, b.max.x, b.max.z) & earlier, j);
     }
     for (Collider* c : passive_) {
+        // The rough volume first: most passive colliders are far from every active one.
+        const Collider::KeptShape& rough = c->CoarseShape();
+        if (!rough.finite) continue;
+        const Bounds& b = rough.coarse;
+        uint64_t near = cells_.Candidates(b.min.x, b.min.z, b.max.x, b.max.z);
+        if (near == 0) continue;
         const Collider::KeptShape& kept = c->Shape();
         if (!kept.finite) continue;
-        const Bounds& b = kept.shape.bounds;
-        const uint64_t near = cells_.Candidates(b.min.x, b.min.z, b.max.x, b.max.z);
+        const Bounds& tight = kept.shape.bounds;
+        near &= cells_.Candidates(tight.min.x, tight.min.z, tight.max.x, tight.max.z);
         if (near == 0) continue;
         const auto index = static_cast<uint32_t>(bodies_.size());
         AddBody(*c, nullptr, kept);
@@ -396,6 +402,8 @@ void Physics::QuerySphere(const glm::vec3& center, float radius, LayerMask mask,
     const WorldShape probe = WorldShape::Sphere(center, radius);
     ForEachTakingPart(
         [&](Collider* c) {
+            const Collider::KeptShape& rough = c->CoarseShape();
+            if (!rough.finite || !probe.bounds.Intersects(rough.coarse)) return true;
             const Collider::KeptShape& kept = c->Shape();
             if (!kept.finite || !probe.bounds.Intersects(kept.shape.bounds) ||
                 !Overlaps(probe, kept.shape))

@@ -46,10 +46,11 @@ struct WorldShape {
     void SetSphere(const glm::vec3& center, float radius);
     void SetBox(const glm::vec3& center, const glm::mat3& axes, const glm::vec3& halfExtents);
     // False for a shape with a non-finite value (it then overlaps nothing).
-    bool IsFinite() const {
-        // Every value feeds the bounds, and a NaN or an infinity anywhere reaches them.
-        return FiniteBits(bounds.min.x) && FiniteBits(bounds.min.y) && FiniteBits(bounds.min.z) &&
-               FiniteBits(bounds.max.x) && FiniteBits(bounds.max.y) && FiniteBits(bounds.max.z);
+    // Every value feeds the bounds, and a NaN or an infinity anywhere reaches them.
+    bool IsFinite() const { return BoundsAreFinite(bounds); }
+    static bool BoundsAreFinite(const Bounds& b) {
+        return FiniteBits(b.min.x) && FiniteBits(b.min.y) && FiniteBits(b.min.z) &&
+               FiniteBits(b.max.x) && FiniteBits(b.max.y) && FiniteBits(b.max.z);
     }
 
 private:

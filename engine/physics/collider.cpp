@@ -120,7 +120,14 @@ const WorldShape& Collider::worldShape() const {
 }
 
 void SphereCollider::ComputeWorldShape(WorldShape& out) const {
-    const Placement p = Place<false>(gameObject()->transform(), center);
+    // A ball at the top of the scene that is neither turned nor scaled (most score balls)
+    // is only moved: the walk below would give the same values.
+    const Transform* t = gameObject()->transform();
+    if (!t->parent() && OnlyMoves(*t)) {
+        out.SetSphere(t->localPosition() + center, radius);
+        return;
+    }
+    const Placement p = Place<false>(t, center);
     const glm::vec3 scale = glm::abs(p.scale);
     out.SetSphere(p.point, std::abs(radius) * std::max(std::max(scale.x, scale.y), scale.z));
 }

@@ -108,9 +108,8 @@ glm::vec3 Transform::position() const {
     return glm::vec3(parent_->localToWorldMatrix() * glm::vec4(localPosition_, 1.0f));
 }
 
-void Transform::SetPosition(const glm::vec3& p) {
-    localPosition_ = parent_ ? parent_->InverseTransformPoint(p) : p;
-    Changed();
+glm::vec3 Transform::PositionUnderParent(const glm::vec3& world) const {
+    return parent_->InverseTransformPoint(world);
 }
 
 glm::quat Transform::rotation() const {

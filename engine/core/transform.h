@@ -47,7 +47,11 @@ public:
 
     // World placement.
     glm::vec3 position() const;
-    void SetPosition(const glm::vec3& p);
+    void SetPosition(const glm::vec3& p) {
+        // Inline for the usual holder of field objects, the top of the scene.
+        localPosition_ = parent_ ? PositionUnderParent(p) : p;
+        Changed();
+    }
     glm::quat rotation() const;
     void SetRotation(const glm::quat& q);
     glm::vec3 eulerAngles() const;  // each angle in [0, 360)
@@ -103,6 +107,7 @@ private:
     }
     void MarkStale();
     void MakeFresh() const;
+    glm::vec3 PositionUnderParent(const glm::vec3& world) const;  // the local position for it
 
     enum KeptValue : uint8_t { kWorldMatrix = 1, kInverseWorldMatrix = 2 };
 

@@ -40,6 +40,12 @@ void ActiveCellGrid::Begin(float minX, float minZ, float maxX, float maxZ, float
         inverseCell_ = 0;
         sideX_ = sideZ_ = 1;
     }
+    const auto lastX = static_cast<float>(sideX_ - 1);
+    const auto lastZ = static_cast<float>(sideZ_ - 1);
+    const float origin[4] = {minX, minZ, minX, minZ};
+    const float last[4] = {lastX, lastZ, lastX, lastZ};
+    std::copy(origin, origin + 4, origin_);
+    std::copy(last, last + 4, last_);
 }
 
 void ActiveCellGrid::AddActive(int bit, float minX, float minZ, float maxX, float maxZ) {

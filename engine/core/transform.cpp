@@ -71,11 +71,8 @@ void Transform::SetLocalRotation(const glm::quat& q) {
     Changed();
 }
 
-void Transform::MarkStale() {
+void Transform::MarkChildrenStale() {
     // A stale transform's subtree is stale already, so the walk stops there.
-    fresh_ = false;
-    kept_ = 0;
-    ++worldVersion_;
     for (Transform* child : children_)
         if (child->fresh_) child->MarkStale();
 }

@@ -76,7 +76,12 @@ public:
     // (its own local values, an ancestor's, or its parent). Lets callers keep values derived
     // from the world placement until then.
     uint64_t worldVersion() const {
-        if (!fresh_) MakeFresh();
+        if (!fresh_) {
+            if (parent_)
+                MakeFresh();
+            else
+                fresh_ = true;  // nothing above it to make fresh first
+        }
         return worldVersion_;
     }
     // A number that changes whenever any transform gets another parent (or none).
@@ -105,7 +110,14 @@ private:
     void Changed() {
         if (fresh_) MarkStale();
     }
-    void MarkStale();
+    // Inline up to the children: most moving objects are leaves.
+    void MarkStale() {
+        fresh_ = false;
+        kept_ = 0;
+        ++worldVersion_;
+        if (!children_.empty()) MarkChildrenStale();
+    }
+    void MarkChildrenStale();
     void MakeFresh() const;
     glm::vec3 PositionUnderParent(const glm::vec3& world) const;  // the local position for it
 

@@ -40,17 +40,35 @@ constexpr int kMovers = 20;    // with a rigidbody
 constexpr int kTweens = 100;
 constexpr int kRoutines = 50;
 
-// Circles the centre at its own distance and speed, breathing in and out a little.
+// Circles the centre at its own distance and speed, breathing in and out a little. Both
+// turns are rotations by a fixed step, worked out again only when the step changes, as a
+// game would move a field object: the frame then weighs the engine's work rather than three
+// calls into the maths library per object (a quarter of the frame when it made them).
 struct Orbit : eng::Component {
     Orbit(float distance, float angle, float speed)
-        : distance_(distance), angle_(angle), speed_(speed) {}
+        : distance_(distance), direction_{std::sin(angle), std::cos(angle)}, speed_(speed) {}
     void Update() override {
-        angle_ += speed_ * eng::Time::deltaTime();
-        phase_ += eng::Time::deltaTime();
-        const float d = distance_ + 0.5f * std::sin(phase_);
-        transform()->SetPosition({d * std::sin(angle_), 0, d * std::cos(angle_)});
+        const float dt = eng::Time::deltaTime();
+        if (dt != step_) {
+            step_ = dt;
+            turn_ = {std::sin(speed_ * dt), std::cos(speed_ * dt)};
+            breathTurn_ = {std::sin(dt), std::cos(dt)};
+        }
+        direction_ = Turned(direction_, turn_);
+        breath_ = Turned(breath_, breathTurn_);
+        const float d = distance_ + 0.5f * breath_.x;
+        transform()->SetPosition({d * direction_.x, 0, d * direction_.y});
     }
-    float distance_, angle_, speed_, phase_ = 0;
+    // (sin a, cos a) turned by (sin b, cos b): (sin(a + b), cos(a + b)).
+    static glm::vec2 Turned(const glm::vec2& a, const glm::vec2& b) {
+        return {a.x * b.y + a.y * b.x, a.y * b.y - a.x * b.x};
+    }
+    float distance_;
+    glm::vec2 direction_;  // (sin, cos) of the angle around the centre
+    glm::vec2 breath_{0.0f, 1.0f};
+    float speed_;
+    float step_ = 0;
+    glm::vec2 turn_{0.0f, 1.0f}, breathTurn_{0.0f, 1.0f};
 };
 
 struct ContactCounter : eng::Component {

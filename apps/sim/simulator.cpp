@@ -23,6 +23,7 @@
 #include "engine/input/input.h"
 #include "game/content/content.h"
 #include "game/foundation/texts.h"
+#include "game/replay/replay_recorder.h"
 
 #ifndef SPINHOLE_ASSETS_DIR
 #define SPINHOLE_ASSETS_DIR "assets"
@@ -292,6 +293,9 @@ SimResult Simulator::Finish() {
     line["maxHeight"] = TraceWriter::Round(result.maxHeight);
     s.trace.Write(line);
     s.trace.Flush();
+    // The last run's replay is written on a thread of its own: the data folder is whole
+    // once the simulation reports its end.
+    replay::ReplayRecorder::WaitForWrites();
     result.traceLines = s.trace.linesWritten();
     return result;
 }

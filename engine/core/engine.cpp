@@ -96,6 +96,7 @@ Engine::ConstructionScope::~ConstructionScope() {
 void Engine::AttachComponent(GameObject* owner, std::unique_ptr<Component> component) {
     Component* c = component.get();
     c->owner_ = owner;
+    c->transform_ = owner->transform();
     owner->components_.push_back(std::move(component));
     if (c->runsUpdate_) updaters_.push_back(c);
     if (c->runsLateUpdate_) lateUpdaters_.push_back(c);
@@ -169,7 +170,11 @@ void Engine::DestroyComponentNow(Component* c) {
     if (c->runsLateUpdate_)
         std::replace(lateUpdaters_.begin(), lateUpdaters_.end(), c,
                      static_cast<Component*>(nullptr));
-    std::erase(pendingStart_, c);
+    if (startingWalk_)  // RunStarts is walking the list: leave the place for it to drop
+        std::replace(pendingStart_.begin(), pendingStart_.end(), c,
+                     static_cast<Component*>(nullptr));
+    else
+        std::erase(pendingStart_, c);
     componentsHaveHoles_ = true;
 }
 
@@ -247,17 +252,27 @@ void Engine::CompactComponents() {
 }
 
 void Engine::RunStarts() {
-    // Components become due for Start once awake, enabled and active; others keep waiting.
-    for (size_t i = 0; i < pendingStart_.size();) {
+    // Components become due for Start once awake, enabled and active; others keep waiting,
+    // in their order. Those due leave in one compaction, so that a level's worth of new
+    // components starts in linear time; a component added by a Start joins the end and is
+    // looked at in the same walk. A component destroyed meanwhile leaves a null (see
+    // DestroyComponentNow), dropped here.
+    startingWalk_ = true;
+    size_t kept = 0;
+    for (size_t i = 0; i < pendingStart_.size(); ++i) {
         Component* c = pendingStart_[i];
+        if (!c) continue;
         if (c->IsAlive() && c->awoken_ && c->enabled_ && c->owner_->activeInHierarchy()) {
-            pendingStart_.erase(pendingStart_.begin() + static_cast<std::ptrdiff_t>(i));
+            pendingStart_[i] = nullptr;
             c->started_ = true;
             c->Start();
         } else {
-            ++i;
+            pendingStart_[i] = nullptr;
+            pendingStart_[kept++] = c;
         }
     }
+    pendingStart_.resize(kept);
+    startingWalk_ = false;
 }
 
 void Engine::RunUpdates(bool late) {

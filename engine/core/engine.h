@@ -176,6 +176,7 @@ private:
     std::vector<Component*> lateUpdaters_;
     bool componentsHaveHoles_ = false;
     std::vector<Component*> pendingStart_;
+    bool startingWalk_ = false;  // RunStarts is walking pendingStart_
     std::vector<Component*> pendingWake_;
     int constructionDepth_ = 0;
     std::vector<GameObject*> pendingDestroy_;

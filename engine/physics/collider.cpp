@@ -85,13 +85,33 @@ Placement Place(const Transform* t, glm::vec3 point) {
 
 }  // namespace
 
-const Collider::KeptShape& Collider::RenewShape() const {
-    ComputeWorldShape(kept_.shape);
-    kept_.finite = kept_.shape.IsFinite();
+void Collider::KeepSources() const {
     kept_.transformVersion = gameObject()->transform()->worldVersion();
     kept_.center = center;
-    for (int i = 0; i < volumeCount_; ++i) kept_.volume[i] = volume_[i];
+    kept_.volume[0] = volume_[0];
+    if (volumeCount_ == 3) {
+        kept_.volume[1] = volume_[1];
+        kept_.volume[2] = volume_[2];
+    }
     kept_.valid = true;
+}
+
+const Collider::KeptShape& Collider::RenewShape() const {
+    ComputeWorldShape(kept_.shape);
+    kept_.coarse = kept_.shape.bounds;
+    kept_.finite = kept_.shape.IsFinite();
+    kept_.full = true;
+    KeepSources();
+    return kept_;
+}
+
+const Collider::KeptShape& Collider::RenewCoarse() const {
+    ComputeCoarseBounds(kept_.coarse);
+    kept_.finite = WorldShape::BoundsAreFinite(kept_.coarse);
+    // A rough box that overflowed says nothing: the volume itself may still be finite.
+    if (!kept_.finite) return RenewShape();
+    kept_.full = false;
+    KeepSources();
     return kept_;
 }
 
@@ -100,7 +120,14 @@ const WorldShape& Collider::worldShape() const {
 }
 
 void SphereCollider::ComputeWorldShape(WorldShape& out) const {
-    const Placement p = Place<false>(gameObject()->transform(), center);
+    // A ball at the top of the scene that is neither turned nor scaled (most score balls)
+    // is only moved: the walk below would give the same values.
+    const Transform* t = gameObject()->transform();
+    if (!t->parent() && OnlyMoves(*t)) {
+        out.SetSphere(t->localPosition() + center, radius);
+        return;
+    }
+    const Placement p = Place<false>(t, center);
     const glm::vec3 scale = glm::abs(p.scale);
     out.SetSphere(p.point, std::abs(radius) * std::max(std::max(scale.x, scale.y), scale.z));
 }
@@ -108,6 +135,14 @@ void SphereCollider::ComputeWorldShape(WorldShape& out) const {
 void BoxCollider::ComputeWorldShape(WorldShape& out) const {
     const Placement p = Place<true>(gameObject()->transform(), center);
     out.SetBox(p.point, glm::mat3_cast(p.rotation), glm::abs(size * p.scale) * 0.5f);
+}
+
+void BoxCollider::ComputeCoarseBounds(Bounds& out) const {
+    // The sphere around the box: its centre is placed as the box's own, and no turn can take
+    // a corner further than half the diagonal (the turn need not be worked out).
+    const Placement p = Place<false>(gameObject()->transform(), center);
+    const float reach = glm::length(size * p.scale) * 0.5f;
+    out = {p.point - glm::vec3(reach), p.point + glm::vec3(reach)};
 }
 
 void Rigidbody::EngineAttach() {

@@ -42,7 +42,8 @@ public:
 protected:
     // `volume` points at the subclass's own values besides the centre (a sphere's radius, a
     // box's size), `count` floats of them; the kept world volume goes when they change.
-    Collider(const float* volume, int count) : volume_(volume), volumeCount_(count) {}
+    Collider(const float* volume, int count, bool hasCoarseBounds = false)
+        : volume_(volume), volumeCount_(count), hasCoarseBounds_(hasCoarseBounds) {}
 
     void EngineAttach() override;
     void EngineDetach() override;
@@ -50,28 +51,47 @@ protected:
 
     // The world volume worked out afresh from the current transforms, into `out`.
     virtual void ComputeWorldShape(WorldShape& out) const = 0;
+    // A box that holds the world volume, for a collider constructed with hasCoarseBounds
+    // (where that is cheaper than the volume itself).
+    virtual void ComputeCoarseBounds(Bounds& out) const {
+        WorldShape whole;
+        ComputeWorldShape(whole);
+        out = whole.bounds;
+    }
 
 private:
     friend class Physics;
 
     // The last world volume and what it was worked out from (that first: it is read on
-    // every pass).
+    // every pass). A volume may be kept only roughly: `coarse` always holds the whole volume
+    // and `finite` tells whether it is finite, but `shape` is worked out only when `full`.
     struct KeptShape {
         bool valid = false;
+        bool full = false;
         bool finite = false;
         uint64_t transformVersion = 0;
         glm::vec3 center{0.0f};
         float volume[3] = {};
+        Bounds coarse;  // the shape's bounds when full; otherwise a box around the volume
         WorldShape shape;
     };
+    bool KeptIsCurrent() const {
+        return kept_.valid && kept_.transformVersion == gameObject()->transform()->worldVersion() &&
+               SameBits(&kept_.center.x, &center.x) &&
+               (volumeCount_ == 1 ? Bits(kept_.volume[0]) == Bits(*volume_)
+                                  : SameBits(kept_.volume, volume_));
+    }
     // The kept volume, renewed first if anything it came from has changed.
     const KeptShape& Shape() const {
-        if (kept_.valid && kept_.transformVersion == gameObject()->transform()->worldVersion() &&
-            SameBits(&kept_.center.x, &center.x) &&
-            (volumeCount_ == 1 ? Bits(kept_.volume[0]) == Bits(*volume_)
-                               : SameBits(kept_.volume, volume_)))
-            return kept_;
+        if (kept_.full && KeptIsCurrent()) return kept_;
         return RenewShape();
+    }
+    // The kept volume, at least roughly (`coarse` and `finite` hold): for the many passive
+    // colliders that only need to show they are far from every active one.
+    const KeptShape& CoarseShape() const {
+        if (!hasCoarseBounds_) return Shape();
+        if (KeptIsCurrent()) return kept_;
+        return RenewCoarse();
     }
     // Compared bit for bit, so that a NaN matches itself and -0 differs from 0.
     static uint32_t Bits(float f) { return BitCast<uint32_t>(f); }
@@ -80,6 +100,8 @@ private:
                 (Bits(a[2]) ^ Bits(b[2]))) == 0;
     }
     const KeptShape& RenewShape() const;
+    const KeptShape& RenewCoarse() const;
+    void KeepSources() const;
 
     // The last AttachedRigidbody answer, kept by Physics (see Physics::KeptRigidbody).
     struct KeptRigidbody {
@@ -92,6 +114,7 @@ private:
     // What the passes read first, close together.
     const float* volume_;
     int volumeCount_;
+    bool hasCoarseBounds_;
     uint32_t contactSerial_ = 0;  // names this collider in the contact set; renewed on disable
     mutable KeptRigidbody keptRigidbody_;
     mutable KeptShape kept_;
@@ -118,11 +141,12 @@ class BoxCollider : public Collider {
 public:
     glm::vec3 size{1.0f};
 
-    BoxCollider() : Collider(&size.x, 3) {}
-    explicit BoxCollider(const glm::vec3& s) : Collider(&size.x, 3), size(s) {}
+    BoxCollider() : Collider(&size.x, 3, true) {}
+    explicit BoxCollider(const glm::vec3& s) : Collider(&size.x, 3, true), size(s) {}
 
 protected:
     void ComputeWorldShape(WorldShape& out) const override;
+    void ComputeCoarseBounds(Bounds& out) const override;
 };
 
 // Marks an object (and the colliders on it and below it) as moving by its own code rather

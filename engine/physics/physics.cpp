@@ -50,6 +50,7 @@ void Physics::Register(Collider& collider) {
     colliders_.push_back(&collider);
     candidates_.resize((colliders_.size() + 63) / 64);
     SetBit(candidates_, collider.registryIndex_, true);
+    partitionStale_ = true;
     ReservePassBuffers();
 }
 
@@ -68,7 +69,8 @@ void Physics::ReservePassBuffers() {
     // the usual high mark.
     const size_t n = colliders_.size();
     ReserveFor(bodies_, n);
-    ReserveFor(passive_, n);
+    ReserveFor(activeColliders_, n);
+    ReserveFor(passiveColliders_, n);
     ReserveFor(extents_, n);
     ReserveFor(found_, n);
     ReserveFor(contacts_, n);
@@ -78,8 +80,10 @@ void Physics::ReservePassBuffers() {
 
 void Physics::MarkCandidate(Collider& collider) {
     const size_t index = collider.registryIndex_;
-    if (index < colliders_.size() && colliders_[index] == &collider)
+    if (index < colliders_.size() && colliders_[index] == &collider) {
         SetBit(candidates_, index, true);
+        partitionStale_ = true;
+    }
 }
 
 void Physics::Unregister(Collider& collider) {
@@ -92,6 +96,7 @@ void Physics::Unregister(Collider& collider) {
     SetBit(candidates_, colliders_.size() - 1, false);
     colliders_.pop_back();
     candidates_.resize((colliders_.size() + 63) / 64);
+    partitionStale_ = true;
     // Its memory may go before the next pass (at the latest at the end of the frame): no
     // contact, and no entry still waiting for delivery, may keep pointing at it.
     std::erase_if(contacts_,
@@ -204,20 +209,13 @@ void Physics::Step() {
         return;
     }
     stepping_ = true;
-    Gather();
+    GatherActive();
     found_.clear();
-    if (broadphase_ == Broadphase::Grid) {
-        extents_.resize(bodies_.size());
-        for (size_t i = 0; i < bodies_.size(); ++i) {
-            const Bounds& b = bodies_[i].bounds;
-            extents_[i] = {b.min.x, b.min.z, b.max.x, b.max.z, bodies_[i].rigidbody != nullptr};
-        }
-        grid_.Build(extents_, cellSize_);
-        grid_.ForEachCandidatePair([this](uint32_t i, uint32_t j) { ConsiderPair(i, j); });
-    } else {
-        const auto count = static_cast<uint32_t>(bodies_.size());
-        for (uint32_t i = 0; i < count; ++i)
-            for (uint32_t j = i + 1; j < count; ++j) ConsiderPair(i, j);
+    if (!bodies_.empty()) {
+        if (broadphase_ == Broadphase::Grid && bodies_.size() <= ActiveCellGrid::kMaxActive)
+            PairThroughCells();
+        else
+            PairInReach();
     }
     std::sort(found_.begin(), found_.end(),
               [](const ContactPair& x, const ContactPair& y) { return x.key < y.key; });
@@ -245,32 +243,110 @@ void Physics::ForEachTakingPart(Fn&& fn, Skip&& skip) const {
     }
 }
 
-void Physics::Gather() {
-    // Only a pair with a rigidbody on one side can touch. The colliders that have one are
-    // gathered first, with the box that holds all of them; the others are worked out only
-    // while an active one exists, and kept only when they lie inside that box.
-    bodies_.clear();
-    passive_.clear();
-    Bounds reach{glm::vec3(std::numeric_limits<float>::infinity()),
-                 glm::vec3(-std::numeric_limits<float>::infinity())};
+void Physics::RenewPartition() {
+    // Which colliders have a rigidbody changes only with the registry, the rigidbodies, the
+    // hierarchy or a collider switched on; the lists are worked out again then.
+    const uint64_t hierarchyVersion = Transform::hierarchyVersion();
+    if (!partitionStale_ && partitionRigidbodyVersion_ == rigidbodyVersion_ &&
+        partitionHierarchyVersion_ == hierarchyVersion) {
+        // A rigidbody whose destruction is requested stops counting at once, before it
+        // leaves the registry at the end of the frame.
+        bool rigidbodiesAlive = true;
+        for (const ActiveCollider& a : activeColliders_)
+            rigidbodiesAlive = rigidbodiesAlive && a.rigidbody->IsAlive();
+        if (rigidbodiesAlive) return;
+    }
+    activeColliders_.clear();
+    passiveColliders_.clear();
     ForEachTakingPart([&](Collider* c) {
-        Rigidbody* rigidbody = KeptRigidbody(*c);
-        if (!rigidbody) {
-            passive_.push_back(c);
-            return true;
-        }
-        const Collider::KeptShape& kept = c->Shape();
-        if (!kept.finite) return true;  // finite shapes have finite bounds: `reach` stays so
-        AddBody(*c, rigidbody, kept);
-        reach.min = glm::min(reach.min, kept.shape.bounds.min);
-        reach.max = glm::max(reach.max, kept.shape.bounds.max);
+        if (Rigidbody* rigidbody = KeptRigidbody(*c))
+            activeColliders_.push_back({c, rigidbody});
+        else
+            passiveColliders_.push_back(c);
         return true;
     });
-    if (bodies_.empty()) return;
-    for (Collider* c : passive_) {
-        const Collider::KeptShape& kept = c->Shape();
-        if (kept.finite && reach.Intersects(kept.shape.bounds)) AddBody(*c, nullptr, kept);
+    partitionStale_ = false;
+    partitionRigidbodyVersion_ = rigidbodyVersion_;
+    partitionHierarchyVersion_ = hierarchyVersion;
+}
+
+void Physics::GatherActive() {
+    // Only a pair with a rigidbody on one side can touch. The colliders that have one become
+    // the first bodies, with the box that holds all of them; the others are looked at by
+    // the pairing, their volumes not yet worked out.
+    RenewPartition();
+    bodies_.clear();
+    reach_ = {glm::vec3(std::numeric_limits<float>::infinity()),
+              glm::vec3(-std::numeric_limits<float>::infinity())};
+    for (const ActiveCollider& a : activeColliders_) {
+        if (!TakesPart(*a.collider)) continue;
+        const Collider::KeptShape& kept = a.collider->Shape();
+        if (!kept.finite) continue;  // finite shapes have finite bounds: `reach_` stays so
+        AddBody(*a.collider, a.rigidbody, kept);
+        reach_.min = glm::min(reach_.min, kept.shape.bounds.min);
+        reach_.max = glm::max(reach_.max, kept.shape.bounds.max);
     }
+}
+
+void Physics::PairThroughCells() {
+    // The active bodies mark their cells; a passive body becomes a body only when it shares
+    // a cell with one, and is paired with just those.
+    const auto active = static_cast<uint32_t>(bodies_.size());
+    cells_.Begin(reach_.min.x, reach_.min.z, reach_.max.x, reach_.max.z, cellSize_);
+    for (uint32_t i = 0; i < active; ++i) {
+        const Bounds& b = bodies_[i].bounds;
+        cells_.AddActive(static_cast<int>(i), b.min.x, b.min.z, b.max.x, b.max.z);
+    }
+    const auto pairWith = [this](uint64_t bits, uint32_t j) {
+        for (; bits != 0; bits &= bits - 1)
+            ConsiderPair(static_cast<uint32_t>(std::countr_zero(bits)), j);
+    };
+    for (uint32_t j = 1; j < active; ++j) {  // each active body with the earlier ones
+        const Bounds& b = bodies_[j].bounds;
+        const uint64_t earlier = (uint64_t{1} << j) - 1;
+        pairWith(cells_.Candidates(b.min.x, b.min.z, b.max.x, b.max.z) & earlier, j);
+    }
+    for (Collider* c : passiveColliders_) {
+        if (!TakesPart(*c)) continue;
+        // The rough volume first: most passive colliders are far from every active one.
+        const Collider::KeptShape& rough = c->CoarseShape();
+        if (!rough.finite) continue;
+        const Bounds& b = rough.coarse;
+        uint64_t near = cells_.Candidates(b.min.x, b.min.z, b.max.x, b.max.z);
+        if (near == 0) continue;
+        const Collider::KeptShape& kept = c->Shape();
+        if (!kept.finite) continue;
+        const Bounds& tight = kept.shape.bounds;
+        near &= cells_.Candidates(tight.min.x, tight.min.z, tight.max.x, tight.max.z);
+        if (near == 0) continue;
+        const auto index = static_cast<uint32_t>(bodies_.size());
+        AddBody(*c, nullptr, kept);
+        pairWith(near, index);
+    }
+}
+
+void Physics::PairInReach() {
+    // Many active bodies (or the check over every pair): every passive body inside the box
+    // of the active ones becomes a body, and the grid or the walk over every pair finds the
+    // candidates among all of them.
+    for (Collider* c : passiveColliders_) {
+        if (!TakesPart(*c)) continue;
+        const Collider::KeptShape& kept = c->Shape();
+        if (kept.finite && reach_.Intersects(kept.shape.bounds)) AddBody(*c, nullptr, kept);
+    }
+    if (broadphase_ == Broadphase::Grid) {
+        extents_.resize(bodies_.size());
+        for (size_t i = 0; i < bodies_.size(); ++i) {
+            const Bounds& b = bodies_[i].bounds;
+            extents_[i] = {b.min.x, b.min.z, b.max.x, b.max.z, bodies_[i].rigidbody != nullptr};
+        }
+        grid_.Build(extents_, cellSize_);
+        grid_.ForEachCandidatePair([this](uint32_t i, uint32_t j) { ConsiderPair(i, j); });
+        return;
+    }
+    const auto count = static_cast<uint32_t>(bodies_.size());
+    for (uint32_t i = 0; i < count; ++i)
+        for (uint32_t j = i + 1; j < count; ++j) ConsiderPair(i, j);
 }
 
 inline void Physics::AddBody(Collider& c, Rigidbody* rigidbody, const Collider::KeptShape& kept) {
@@ -355,6 +431,8 @@ void Physics::QuerySphere(const glm::vec3& center, float radius, LayerMask mask,
     const WorldShape probe = WorldShape::Sphere(center, radius);
     ForEachTakingPart(
         [&](Collider* c) {
+            const Collider::KeptShape& rough = c->CoarseShape();
+            if (!rough.finite || !probe.bounds.Intersects(rough.coarse)) return true;
             const Collider::KeptShape& kept = c->Shape();
             if (!kept.finite || !probe.bounds.Intersects(kept.shape.bounds) ||
                 !Overlaps(probe, kept.shape))

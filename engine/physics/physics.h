@@ -3,9 +3,11 @@
 // that are new since the last pass, and answers sphere overlap queries.
 //
 // The trigger pass (Step, once per frame) works in four stages:
-//   1. gather the enabled colliders of live, active objects, with their world volumes: those
-//      with a Rigidbody, and the others only where the box holding all of those reaches;
-//   2. find candidate pairs (a uniform grid on the x-z plane, or every pair for checking);
+//   1. gather the enabled colliders of live, active objects: those with a Rigidbody, with
+//      their world volumes and the box that holds all of them, and the others;
+//   2. find candidate pairs: for up to 64 active colliders, a coarse grid of their cells
+//      that each other collider looks up (ActiveCellGrid); for more, every collider inside
+//      that box in a uniform grid on the x-z plane (GridBroadphase); every pair for checking;
 //   3. keep the pairs that may touch (one side has a Rigidbody, they do not share it, one
 //      side is a trigger, their layers collide) and do touch, as this pass's contact set;
 //   4. compare with the last pass's set and deliver each new contact, after the whole set
@@ -28,6 +30,7 @@
 
 #include <glm/glm.hpp>
 
+#include "engine/physics/active_cell_grid.h"
 #include "engine/physics/collider.h"
 #include "engine/physics/grid_broadphase.h"
 #include "engine/physics/layers.h"
@@ -133,7 +136,10 @@ private:
     Rigidbody* KeptRigidbody(const Collider& collider) const;
     bool CollidesWith(int layerA, int layerB) const;
     int LayerOf(Collider& collider);  // a valid index; a bad one reads as Default (warned once)
-    void Gather();
+    void RenewPartition();
+    void GatherActive();
+    void PairThroughCells();  // up to ActiveCellGrid::kMaxActive active bodies
+    void PairInReach();       // more, or every pair for checking
     void AddBody(Collider& c, Rigidbody* rigidbody, const Collider::KeptShape& kept);
     void ConsiderPair(uint32_t i, uint32_t j);
     void FindNewContacts();
@@ -158,7 +164,19 @@ private:
 
     // Per-pass buffers, kept to avoid allocating.
     std::vector<Body> bodies_;
-    std::vector<Collider*> passive_;  // taking part without a rigidbody, during Gather
+    // The colliders that took part when last looked at, split by whether they have a
+    // rigidbody; kept while nothing that decides it changes (see RenewPartition).
+    struct ActiveCollider {
+        Collider* collider;
+        Rigidbody* rigidbody;
+    };
+    std::vector<ActiveCollider> activeColliders_;
+    std::vector<Collider*> passiveColliders_;
+    bool partitionStale_ = true;
+    uint64_t partitionRigidbodyVersion_ = 0;
+    uint64_t partitionHierarchyVersion_ = 0;
+    Bounds reach_;  // the box that holds every active body, during a pass
+    ActiveCellGrid cells_;
     std::vector<GridBroadphase::Extent> extents_;
     GridBroadphase grid_;
     std::vector<ContactPair> found_;     // this pass, then swapped into contacts_

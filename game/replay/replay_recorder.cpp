@@ -118,6 +118,10 @@ void ReplayRecorder::OnKeyApplied(eng::Key key, bool down) {
     Add(std::move(e));
 }
 
+void ReplayRecorder::WaitForWrites() {
+    if (HasInstance()) instance()->writer_.Wait();
+}
+
 void ReplayRecorder::NoteFocus(bool focused) {
     if (ReplayRecorder* r = Recording())
         r->Add(Numbered(r->FrameNext(), ReplayEventKind::Focus, focused ? 1 : 0));

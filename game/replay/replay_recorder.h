@@ -34,6 +34,9 @@ public:
 
     const Replay& replay() const { return replay_; }
     bool recording() const { return recording_; }
+    // Waits until the replays of the runs ended so far are on disk (a caller about to read,
+    // move or remove the data folder).
+    static void WaitForWrites();
 
     void OnPointerApplied(eng::PointerEvent::Type type, glm::vec2 position) override;
     void OnKeyApplied(eng::Key key, bool down) override;

@@ -1,6 +1,7 @@
 // Lifecycle order of components, activation, deferred destruction and handles.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <string>
 #include <vector>
 
@@ -49,6 +50,51 @@ TEST(Lifecycle, HooksRunInOrderOverAWholeLife) {
     EXPECT_TRUE(log.empty()) << "destruction waits for the end of the frame";
     engine.Frame(kStep);
     EXPECT_EQ(log, (Log{"a:OnDisable", "a:OnDestroy"}));
+}
+
+// Start runs once, in order, for every component due; one that is not due keeps waiting;
+// one added by a Start starts in the same walk; a Start that tears everything down leaves
+// the rest of the walk nothing to touch.
+TEST(Lifecycle, StartsRunInOrderAndSurviveWhatAStartDoes) {
+    Log log;
+    eng::Engine engine;
+    struct Spawner : Recorder {
+        using Recorder::Recorder;
+        void Start() override {
+            Recorder::Start();
+            gameObject()->AddComponent<Recorder>(log_, "spawned")->recordFrames = false;
+        }
+    };
+    struct TearDown : Recorder {
+        using Recorder::Recorder;
+        void Start() override {
+            Recorder::Start();
+            gameObject()->engine().DestroyAll();
+        }
+    };
+    for (int i = 0; i < 3; ++i)
+        engine.CreateGameObject("r")
+            ->AddComponent<Recorder>(&log, "r" + std::to_string(i))
+            ->recordFrames = false;
+    engine.CreateGameObject("s")->AddComponent<Spawner>(&log, "s")->recordFrames = false;
+    auto* waiting = engine.CreateGameObject("w")->AddComponent<Recorder>(&log, "w");
+    waiting->recordFrames = false;
+    waiting->SetEnabled(false);
+    log.clear();
+    engine.Frame(kStep);
+    EXPECT_EQ(log, (Log{"r0:Start", "r1:Start", "r2:Start", "s:Start", "spawned:Awake",
+                        "spawned:OnEnable", "spawned:Start"}));
+    log.clear();
+    waiting->SetEnabled(true);
+    engine.CreateGameObject("t")->AddComponent<TearDown>(&log, "t")->recordFrames = false;
+    engine.CreateGameObject("after")->AddComponent<Recorder>(&log, "after")->recordFrames = false;
+    log.clear();
+    engine.Frame(kStep);
+    ASSERT_GE(log.size(), 2u);
+    EXPECT_EQ(log[0], "w:Start");
+    EXPECT_EQ(log[1], "t:Start");
+    EXPECT_EQ(std::count(log.begin(), log.end(), "after:Start"), 0) << "destroyed before its turn";
+    engine.Frame(kStep);
 }
 
 TEST(Lifecycle, TemplateTreeExistsBeforeAnyComponentWakes) {

@@ -543,6 +543,8 @@ TEST_F(PhysicsTest, ARigidbodyThatComesGoesOrMovesAboveAColliderDecidesItsContac
     EXPECT_EQ(b.recorder->entered.size(), 1u) << "a rigidbody added to the parent";
 
     engine.Destroy(added);
+    physics().Step();
+    EXPECT_TRUE(physics().contacts().empty()) << "its rigidbody's destruction asked for";
     Frames(2);
     EXPECT_TRUE(physics().contacts().empty()) << "its rigidbody destroyed";
 
@@ -646,8 +648,9 @@ TEST_F(PhysicsTest, LayerNamesMapToIndicesAndMasks) {
 
 // The grid must find exactly the contacts of a pass over every pair, whatever the cell size,
 // with spheres and turned, scaled boxes, compound bodies, huge volumes, solid volumes,
-// ignored layers and switched-off objects in the mix; and so must its direct check of a few
-// active colliders against all others.
+// ignored layers and switched-off objects in the mix: through the cells of up to 64 active
+// colliders (over a reach wide enough to stretch the cells, too) and through the grid of
+// all of them beyond that.
 TEST_F(PhysicsTest, GridFindsTheSameContactsAsAllPairs) {
     Physics::IgnoreLayerCollision(Layers::NameToLayer("Barrier"), Layers::NameToLayer("Player"));
     struct Mix {
@@ -656,9 +659,10 @@ TEST_F(PhysicsTest, GridFindsTheSameContactsAsAllPairs) {
         size_t minContacts;
         float fieldRadius;
     };
-    const Mix mixes[] = {{1, 300, 20, 50}, {2, 300, 20, 50}, {3, 300, 20, 50},
-                         {4, 1, 3, 50},    {5, 6, 10, 50},   {6, 6, 100, 8}};
-    static_assert(eng::GridBroadphase::kMaxDirectActiveBodies >= 6);
+    const Mix mixes[] = {{1, 300, 20, 50}, {2, 300, 20, 50}, {3, 300, 20, 50}, {4, 1, 3, 50},
+                         {5, 6, 10, 50},   {6, 6, 100, 8},   {7, 64, 20, 50},  {8, 30, 30, 20},
+                         {9, 64, 2, 3000}, {10, 65, 20, 50}};
+    static_assert(eng::ActiveCellGrid::kMaxActive == 64);
     for (const auto [seed, maxActive, minContacts, fieldRadius] : mixes) {
         std::mt19937 rng(seed);
         auto uniform = [&](float lo, float hi) {
@@ -719,6 +723,34 @@ TEST_F(PhysicsTest, GridFindsTheSameContactsAsAllPairs) {
         }
         for (GameObject* go : created) engine.Destroy(go);
         Frames(1);
+    }
+}
+
+// The cells only ever add candidates: extents that overlap share a cell at any reach, even
+// one too wide for floats, and extents outside the reach find nothing.
+TEST(ActiveCellGridTest, OverlappingExtentsShareACellAtAnyReach) {
+    struct Case {
+        float reach;  // the active bodies sit at -reach and +reach
+        float cell;
+    };
+    const Case cases[] = {{50, 4}, {50, 0.01f}, {1e6f, 4}, {3e38f, 4}};
+    for (const auto [reach, cell] : cases) {
+        SCOPED_TRACE("reach " + std::to_string(reach) + ", cell " + std::to_string(cell));
+        eng::ActiveCellGrid grid;
+        grid.Begin(-reach, -reach, reach, reach, cell);
+        grid.AddActive(0, -reach, -reach, -reach + 1, -reach + 1);
+        grid.AddActive(5, reach - 1, reach - 1, reach, reach);
+        grid.AddActive(63, -0.5f, -0.5f, 0.5f, 0.5f);
+        const uint64_t corner = grid.Candidates(reach, reach, reach * 2, reach * 2);
+        EXPECT_TRUE(grid.Candidates(-reach, -reach, -reach, -reach) & 1u);
+        EXPECT_TRUE(corner & (uint64_t{1} << 5));
+        EXPECT_TRUE(grid.Candidates(0.5f, 0.5f, 0.5f, 0.5f) >> 63);
+        // Only a reach too wide for floats puts everything in one cell.
+        if (reach < 1e30f) {
+            EXPECT_EQ(corner, uint64_t{1} << 5);
+        }
+        EXPECT_EQ(grid.Candidates(-reach * 2, 0, -reach * 1.5f, 0), 0u);  // left of the reach
+        EXPECT_EQ(grid.Candidates(0, reach * 1.5f, 0, reach * 2), 0u);    // beyond it on z
     }
 }
 

@@ -434,11 +434,11 @@ inline float TweenSystem::FinalFraction(const Tween& t) {
 }
 
 inline TweenSystem::LoopPosition TweenSystem::LoopAt(double loops) {
-    // In [0, 2^62) a 64-bit integer holds the whole part exactly, and truncating is the
-    // floor: the same loop and parity as floor and fmod(2), which cost as much as the rest
-    // of a tween's step. Doubles that are not negative order like their bit patterns, and
-    // negative ones and NaNs have larger patterns than 2^62, so one unsigned comparison
-    // finds that range; the rest still goes through floor and fmod.
+    // In [0, 2^62) a 64-bit integer holds the whole part exactly and truncating is the
+    // floor, so the cast gives the loop and its parity just as floor and fmod(2) do, without
+    // fmod's library call (some 50 instructions a step). Doubles that are not negative
+    // order like their bit patterns, and negative ones and NaNs have larger patterns than
+    // 2^62, so one unsigned comparison finds that range; the rest takes floor and fmod.
     if (std::bit_cast<uint64_t>(loops) < std::bit_cast<uint64_t>(0x1p62)) {
         const auto whole = static_cast<int64_t>(loops);
         return {static_cast<double>(whole), (whole & 1) != 0};

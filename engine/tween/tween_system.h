@@ -182,7 +182,7 @@ private:
     static LoopPosition LoopAt(double loops);
     double SpanOf(const Tween& t) const;
     void Advance(uint32_t index, Tween& t, double dt);
-    void AdvanceValue(uint32_t index, Tween& t, double dt);
+    void AdvanceValue(uint32_t index, Tween& t, double dt);  // a value tween or a shake
     void AdvanceSequence(uint32_t index, double dt);
     // Plays the sequence's timeline up to `position` of the current repetition; false when
     // a callback stopped the sequence.

@@ -109,8 +109,6 @@ bool QuadBatch::Init(std::string_view versionLine) {
     glGenBuffers(1, &ibo_);
     glBindVertexArray(vao_);
     glBindBuffer(GL_ARRAY_BUFFER, vbo_);
-    glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(sizeof(QuadVertex) * kMaxQuads * 4),
-                 nullptr, GL_DYNAMIC_DRAW);
     glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, ibo_);
     glBufferData(GL_ELEMENT_ARRAY_BUFFER,
                  static_cast<GLsizeiptr>(indices.size() * sizeof(uint16_t)), indices.data(),
@@ -185,12 +183,11 @@ void QuadBatch::Flush() {
     glBindTexture(GL_TEXTURE_2D, picture_);
     glBindVertexArray(vao_);
     glBindBuffer(GL_ARRAY_BUFFER, vbo_);
-    // Orphaning the store lets the driver keep drawing from the previous batch's data.
-    glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(sizeof(QuadVertex) * kMaxQuads * 4),
-                 nullptr, GL_DYNAMIC_DRAW);
-    glBufferSubData(GL_ARRAY_BUFFER, 0,
-                    static_cast<GLsizeiptr>(vertices_.size() * sizeof(QuadVertex)),
-                    vertices_.data());
+    // A new store of the batch's own size: the driver keeps drawing from the previous
+    // batch's data, and holds no more for each batch of a frame than it uses (a store for
+    // the largest batch each time cost megabytes a frame).
+    glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(vertices_.size() * sizeof(QuadVertex)),
+                 vertices_.data(), GL_DYNAMIC_DRAW);
     const auto quads = static_cast<GLsizei>(vertices_.size() / 4);
     glDrawElements(GL_TRIANGLES, quads * 6, GL_UNSIGNED_SHORT, nullptr);
     glBindVertexArray(0);

@@ -1,5 +1,7 @@
 #include "engine/platform/texture_cache.h"
 
+#include <algorithm>
+
 namespace eng::platform {
 namespace {
 
@@ -17,6 +19,25 @@ GLuint MakeTexture(int width, int height, GLenum internalFormat, GLenum format, 
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
     return texture;
+}
+
+// Uploads the atlas rows [first, end): those the atlas holds from its pixels, the empty ones
+// below them as zeros a band at a time (no copy of the whole atlas is made for them).
+void UploadFontRows(const FontAtlas& atlas, int first, int end) {
+    constexpr int kWidth = FontAtlas::kAtlasSize;
+    end = std::min(end, kWidth);
+    const int held = std::min(end, atlas.pixelRows());
+    glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
+    // Whole rows: ES 3.0 has GL_UNPACK_ROW_LENGTH, but rows keep it simple.
+    if (first < held)
+        glTexSubImage2D(GL_TEXTURE_2D, 0, 0, first, kWidth, held - first, GL_RED, GL_UNSIGNED_BYTE,
+                        atlas.pixels().data() + static_cast<size_t>(first) * kWidth);
+    constexpr int kZeroRows = 64;
+    std::vector<uint8_t> zeros;
+    if (std::max(first, held) < end) zeros.assign(static_cast<size_t>(kZeroRows) * kWidth, 0);
+    for (int y = std::max(first, held); y < end; y += kZeroRows)
+        glTexSubImage2D(GL_TEXTURE_2D, 0, 0, y, kWidth, std::min(kZeroRows, end - y), GL_RED,
+                        GL_UNSIGNED_BYTE, zeros.data());
 }
 
 }  // namespace
@@ -48,19 +69,16 @@ GLuint TextureCache::Get(const PictureAsset* asset) {
 
 GLuint TextureCache::Font(FontAtlas& atlas) {
     if (!font_) {
-        font_ = MakeTexture(FontAtlas::kAtlasSize, FontAtlas::kAtlasSize, GL_R8, GL_RED,
-                            atlas.pixels().data(), true);
+        font_ =
+            MakeTexture(FontAtlas::kAtlasSize, FontAtlas::kAtlasSize, GL_R8, GL_RED, nullptr, true);
+        UploadFontRows(atlas, 0, FontAtlas::kAtlasSize);
         atlas.ClearDirty();
         return font_;
     }
     if (atlas.dirty()) {
         const PixelRect d = atlas.dirtyRect();
         glBindTexture(GL_TEXTURE_2D, font_);
-        glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
-        // Whole rows of the dirty band: ES 3.0 has GL_UNPACK_ROW_LENGTH, but rows keep it simple.
-        glTexSubImage2D(GL_TEXTURE_2D, 0, 0, d.y, FontAtlas::kAtlasSize, d.height, GL_RED,
-                        GL_UNSIGNED_BYTE,
-                        atlas.pixels().data() + static_cast<size_t>(d.y) * FontAtlas::kAtlasSize);
+        UploadFontRows(atlas, d.y, d.y + d.height);
         atlas.ClearDirty();
     }
     return font_;

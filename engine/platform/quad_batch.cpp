@@ -31,6 +31,7 @@ in vec4 vColor;
 flat in vec4 vParams;
 uniform sampler2D uPicture;
 uniform sampler2D uFont;
+uniform float uFontScaleV;
 out vec4 fragColor;
 void main() {
     int mode = int(vParams.x + 0.5);
@@ -39,7 +40,7 @@ void main() {
     if (mode == 1) {
         color *= texture(uPicture, vUv);
     } else if (mode == 2) {
-        float d = texture(uFont, vUv).r;
+        float d = texture(uFont, vec2(vUv.x, vUv.y * uFontScaleV)).r;
         float edge = 0.5 - param * 0.5;
         float w = max(fwidth(d) * 0.7, 0.001);
         color.a *= smoothstep(edge - w, edge + w, d);
@@ -96,6 +97,7 @@ bool QuadBatch::Init(std::string_view versionLine) {
     glUseProgram(program_.id());
     glUniform1i(program_.Uniform("uPicture"), 0);
     glUniform1i(program_.Uniform("uFont"), 1);
+    fontScaleVUniform_ = program_.Uniform("uFontScaleV");
 
     vertices_.reserve(static_cast<size_t>(kMaxQuads) * 4);
     std::vector<uint16_t> indices;
@@ -179,6 +181,7 @@ void QuadBatch::Flush() {
     glUseProgram(program_.id());
     glActiveTexture(GL_TEXTURE1);
     glBindTexture(GL_TEXTURE_2D, fontTexture_);
+    glUniform1f(fontScaleVUniform_, fontScaleV_);
     glActiveTexture(GL_TEXTURE0);
     glBindTexture(GL_TEXTURE_2D, picture_);
     glBindVertexArray(vao_);

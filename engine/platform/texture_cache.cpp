@@ -40,6 +40,15 @@ void UploadFontRows(const FontAtlas& atlas, int first, int end) {
                         GL_UNSIGNED_BYTE, zeros.data());
 }
 
+// The texture's height for an atlas holding `rows`: a power of two with at least one empty
+// row below them, so that sampling past its bottom (clamped to that row) reads the zeros the
+// whole atlas has there, and v scales by a power of two, exactly.
+int FontTextureRows(int rows) {
+    int height = 64;
+    while (height <= rows && height < FontAtlas::kAtlasSize) height *= 2;
+    return height;
+}
+
 }  // namespace
 
 TextureCache::~TextureCache() {
@@ -68,10 +77,11 @@ GLuint TextureCache::Get(const PictureAsset* asset) {
 }
 
 GLuint TextureCache::Font(FontAtlas& atlas) {
-    if (!font_) {
-        font_ =
-            MakeTexture(FontAtlas::kAtlasSize, FontAtlas::kAtlasSize, GL_R8, GL_RED, nullptr, true);
-        UploadFontRows(atlas, 0, FontAtlas::kAtlasSize);
+    if (!font_ || (atlas.pixelRows() >= fontRows_ && fontRows_ < FontAtlas::kAtlasSize)) {
+        if (font_) glDeleteTextures(1, &font_);
+        fontRows_ = FontTextureRows(atlas.pixelRows());
+        font_ = MakeTexture(FontAtlas::kAtlasSize, fontRows_, GL_R8, GL_RED, nullptr, true);
+        UploadFontRows(atlas, 0, fontRows_);
         atlas.ClearDirty();
         return font_;
     }

@@ -67,12 +67,15 @@ GLuint TextureCache::Get(const PictureAsset* asset) {
     if (!IsLive(asset)) return white_;
     for (const Entry& e : entries_)
         if (e.asset == asset->id()) return e.texture;
-    const Picture& p = asset->picture();
+    Picture scratch;
+    const Picture& p = asset->WithPixels(scratch);
     if (p.width <= 0 || p.height <= 0 ||
         p.rgba.size() < static_cast<size_t>(p.width) * p.height * 4)
         return white_;
     const GLuint texture = MakeTexture(p.width, p.height, GL_RGBA8, GL_RGBA, p.rgba.data(), true);
     entries_.push_back({asset->id(), texture});
+    // No copy stays on this side: another texture of it decodes the file again.
+    asset->ReleasePixels();
     return texture;
 }
 

@@ -314,6 +314,37 @@ TEST(PlatformRender, TextsLookTheSameAfterTheGlyphTextureGrows) {
     EXPECT_GT(ink, 500);
 }
 
+// A texture takes the picture's pixels: a renderer made afterwards (a new window, a lost GL
+// context) decodes them again from the file and draws the very same picture.
+TEST(PlatformRender, APictureLooksTheSameToARendererMadeAfterItsPixelsWentToATexture) {
+    EngineOptions options;
+    options.assetsDir = SPINHOLE_ASSETS_DIR;
+    Engine engine(std::move(options));
+    GameObject* cam = engine.CreateGameObject("Main Camera");
+    cam->transform()->SetPosition({0, 20, 0});
+    cam->transform()->SetEulerAngles({90, 0, 0});
+    cam->AddComponent<Camera>()->backgroundColor = Color::Black();
+    GameObject* go = engine.CreateGameObject("Bubble");
+    go->transform()->SetEulerAngles({90, 0, 0});
+    auto* sprite = go->AddComponent<SpriteRenderer>();
+    sprite->SetPicture("Texture/UI/Bubble");
+    ASSERT_NE(sprite->picture(), nullptr);
+    sprite->size = {8, 4};
+    Pixels shots[2];
+    for (Pixels& shot : shots) {
+        WindowApp app(engine, Offscreen(false));
+        ASSERT_TRUE(app.ok());
+        app.Step(1.0 / 120);
+        shot = Render(app, {108, 192});
+        EXPECT_TRUE(sprite->picture()->picture().rgba.empty()) << "the texture holds them";
+    }
+    EXPECT_GT(std::count_if(shots[0].rgba.begin(), shots[0].rgba.end(),
+                            [](uint8_t v) { return v > 128; }),
+              300)
+        << "the sprite shows";
+    EXPECT_TRUE(shots[0].rgba == shots[1].rgba);
+}
+
 // A mirrored sprite shows its picture the other way round: the speech bubble's tail, in the
 // picture's lower left corner, moves to the lower right.
 TEST(PlatformRender, FlippedSpritesMirrorTheirPicture) {

@@ -5,10 +5,6 @@
 
 namespace eng {
 
-Transform* Component::transform() const {
-    return owner_->transform();
-}
-
 bool Component::isActiveAndEnabled() const {
     return enabled_ && owner_ && owner_->activeInHierarchy() && IsAlive();
 }

@@ -25,7 +25,7 @@ public:
     ~Component() override = default;
 
     GameObject* gameObject() const { return owner_; }
-    Transform* transform() const;
+    Transform* transform() const { return transform_; }  // the owner's, kept at attach
 
     bool enabled() const { return enabled_; }
     void SetEnabled(bool enabled);
@@ -82,6 +82,7 @@ private:
     void CallOnDisable();
 
     GameObject* owner_ = nullptr;
+    Transform* transform_ = nullptr;  // the owner's (it lives inside the owner)
     // Whether the engine calls Update / LateUpdate at all (false when the class keeps the
     // empty ones of this base); set once, when the component is added.
     bool runsUpdate_ = true;

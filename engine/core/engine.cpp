@@ -96,6 +96,7 @@ Engine::ConstructionScope::~ConstructionScope() {
 void Engine::AttachComponent(GameObject* owner, std::unique_ptr<Component> component) {
     Component* c = component.get();
     c->owner_ = owner;
+    c->transform_ = owner->transform();
     owner->components_.push_back(std::move(component));
     if (c->runsUpdate_) updaters_.push_back(c);
     if (c->runsLateUpdate_) lateUpdaters_.push_back(c);

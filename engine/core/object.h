@@ -32,6 +32,12 @@ public:
         const Slot& slot = slots_[id.index];
         return slot.alive && slot.generation == id.generation ? slot.object : nullptr;
     }
+    // Lookup(id) != nullptr in fewer steps, for checks made every frame: slot 0 never
+    // lives, and a live slot always holds its object.
+    static bool IsAlive(ObjectId id) {
+        return id.index < slots_.size() && slots_[id.index].alive &&
+               slots_[id.index].generation == id.generation;
+    }
     static size_t LiveCount();
     // Objects ever added (scene objects and components): benchmarks use it to tell frames
     // that create something apart from those that only run what exists.

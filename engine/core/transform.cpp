@@ -71,11 +71,8 @@ void Transform::SetLocalRotation(const glm::quat& q) {
     Changed();
 }
 
-void Transform::MarkStale() {
+void Transform::MarkChildrenStale() {
     // A stale transform's subtree is stale already, so the walk stops there.
-    fresh_ = false;
-    kept_ = 0;
-    ++worldVersion_;
     for (Transform* child : children_)
         if (child->fresh_) child->MarkStale();
 }
@@ -108,9 +105,8 @@ glm::vec3 Transform::position() const {
     return glm::vec3(parent_->localToWorldMatrix() * glm::vec4(localPosition_, 1.0f));
 }
 
-void Transform::SetPosition(const glm::vec3& p) {
-    localPosition_ = parent_ ? parent_->InverseTransformPoint(p) : p;
-    Changed();
+glm::vec3 Transform::PositionUnderParent(const glm::vec3& world) const {
+    return parent_->InverseTransformPoint(world);
 }
 
 glm::quat Transform::rotation() const {

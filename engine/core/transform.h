@@ -47,7 +47,11 @@ public:
 
     // World placement.
     glm::vec3 position() const;
-    void SetPosition(const glm::vec3& p);
+    void SetPosition(const glm::vec3& p) {
+        // Inline for the usual holder of field objects, the top of the scene.
+        localPosition_ = parent_ ? PositionUnderParent(p) : p;
+        Changed();
+    }
     glm::quat rotation() const;
     void SetRotation(const glm::quat& q);
     glm::vec3 eulerAngles() const;  // each angle in [0, 360)
@@ -72,7 +76,12 @@ public:
     // (its own local values, an ancestor's, or its parent). Lets callers keep values derived
     // from the world placement until then.
     uint64_t worldVersion() const {
-        if (!fresh_) MakeFresh();
+        if (!fresh_) {
+            if (parent_)
+                MakeFresh();
+            else
+                fresh_ = true;  // nothing above it to make fresh first
+        }
         return worldVersion_;
     }
     // A number that changes whenever any transform gets another parent (or none).
@@ -101,8 +110,16 @@ private:
     void Changed() {
         if (fresh_) MarkStale();
     }
-    void MarkStale();
+    // Inline up to the children: most moving objects are leaves.
+    void MarkStale() {
+        fresh_ = false;
+        kept_ = 0;
+        ++worldVersion_;
+        if (!children_.empty()) MarkChildrenStale();
+    }
+    void MarkChildrenStale();
     void MakeFresh() const;
+    glm::vec3 PositionUnderParent(const glm::vec3& world) const;  // the local position for it
 
     enum KeptValue : uint8_t { kWorldMatrix = 1, kInverseWorldMatrix = 2 };
 

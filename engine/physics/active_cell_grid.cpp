@@ -40,6 +40,12 @@ void ActiveCellGrid::Begin(float minX, float minZ, float maxX, float maxZ, float
         inverseCell_ = 0;
         sideX_ = sideZ_ = 1;
     }
+    const auto lastX = static_cast<float>(sideX_ - 1);
+    const auto lastZ = static_cast<float>(sideZ_ - 1);
+    const float origin[4] = {minX, minZ, minX, minZ};
+    const float last[4] = {lastX, lastZ, lastX, lastZ};
+    std::copy(origin, origin + 4, origin_);
+    std::copy(last, last + 4, last_);
 }
 
 void ActiveCellGrid::AddActive(int bit, float minX, float minZ, float maxX, float maxZ) {
@@ -55,6 +61,13 @@ void ActiveCellGrid::AddActive(int bit, float minX, float minZ, float maxX, floa
 
 uint64_t ActiveCellGrid::CandidatesInReach(float minX, float minZ, float maxX, float maxZ) const {
     const Range r = RangeOf(minX, minZ, maxX, maxZ);
+    if (r.x1 - r.x0 < 2 && r.z1 - r.z0 < 2) {
+        // At most two cells each way (a body no larger than a cell): its four corner cells
+        // cover it, read without a loop or a branch that data decides.
+        const uint64_t* row0 = &cells_[static_cast<size_t>(r.x0 * sideZ_)];
+        const uint64_t* row1 = &cells_[static_cast<size_t>(r.x1 * sideZ_)];
+        return row0[r.z0] | row0[r.z1] | row1[r.z0] | row1[r.z1];
+    }
     uint64_t found = 0;
     const uint32_t span = Span(r.z0, r.z1);
     for (int x = r.x0; x <= r.x1; ++x) {

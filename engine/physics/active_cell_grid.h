@@ -41,26 +41,30 @@ private:
     bool OutsideReach(float minX, float minZ, float maxX, float maxZ) const {
         return minX > maxX_ || maxX < minX_ || minZ > maxZ_ || maxZ < minZ_;
     }
-    // The cells of an extent that meets the reach.
+    // The cells of an extent that meets the reach: four lanes of the same steps, which the
+    // compiler can do at once.
     Range RangeOf(float minX, float minZ, float maxX, float maxZ) const {
-        return {Cell(minX - minX_, inverseCell_, sideX_), Cell(minZ - minZ_, inverseCell_, sideZ_),
-                Cell(maxX - minX_, inverseCell_, sideX_), Cell(maxZ - minZ_, inverseCell_, sideZ_)};
+        const float spot[4] = {minX, minZ, maxX, maxZ};
+        int cell[4];
+        for (int i = 0; i < 4; ++i) cell[i] = Cell(spot[i] - origin_[i], inverseCell_, last_[i]);
+        return {cell[0], cell[1], cell[2], cell[3]};
     }
     uint64_t CandidatesInReach(float minX, float minZ, float maxX, float maxZ) const;
     // The cell of a spot `offset` past the reach's minimum along an axis: clamped as a float
     // before the truncation (which is then the floor), so that a spot outside the reach
     // lands in its edge cell and the mapping never decreases. A NaN (an overflowed offset
     // times the zero of a single cell) lands in the first cell.
-    static int Cell(float offset, float inverseCell, int side) {
+    static int Cell(float offset, float inverseCell, float last) {
         float v = offset * inverseCell;
         v = v > 0.0f ? v : 0.0f;
-        const auto last = static_cast<float>(side - 1);
         v = v < last ? v : last;
         return static_cast<int>(v);
     }
 
     float minX_ = 0, minZ_ = 0, maxX_ = 0, maxZ_ = 0;
     float inverseCell_ = 0;
+    float origin_[4] = {};  // minX_, minZ_, minX_, minZ_: per lane of RangeOf
+    float last_[4] = {};    // the last cell's index along x, z, x, z
     int sideX_ = 1, sideZ_ = 1;
     std::vector<uint64_t> cells_;  // sideX_ * sideZ_ in use, row by row along z
     // Bit z of row x: cell (x, z) holds an active body. Most cells are empty, and a lookup

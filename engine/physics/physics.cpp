@@ -50,6 +50,7 @@ void Physics::Register(Collider& collider) {
     colliders_.push_back(&collider);
     candidates_.resize((colliders_.size() + 63) / 64);
     SetBit(candidates_, collider.registryIndex_, true);
+    partitionStale_ = true;
     ReservePassBuffers();
 }
 
@@ -68,7 +69,8 @@ void Physics::ReservePassBuffers() {
     // the usual high mark.
     const size_t n = colliders_.size();
     ReserveFor(bodies_, n);
-    ReserveFor(passive_, n);
+    ReserveFor(activeColliders_, n);
+    ReserveFor(passiveColliders_, n);
     ReserveFor(extents_, n);
     ReserveFor(found_, n);
     ReserveFor(contacts_, n);
@@ -78,8 +80,10 @@ void Physics::ReservePassBuffers() {
 
 void Physics::MarkCandidate(Collider& collider) {
     const size_t index = collider.registryIndex_;
-    if (index < colliders_.size() && colliders_[index] == &collider)
+    if (index < colliders_.size() && colliders_[index] == &collider) {
         SetBit(candidates_, index, true);
+        partitionStale_ = true;
+    }
 }
 
 void Physics::Unregister(Collider& collider) {
@@ -92,6 +96,7 @@ void Physics::Unregister(Collider& collider) {
     SetBit(candidates_, colliders_.size() - 1, false);
     colliders_.pop_back();
     candidates_.resize((colliders_.size() + 63) / 64);
+    partitionStale_ = true;
     // Its memory may go before the next pass (at the latest at the end of the frame): no
     // contact, and no entry still waiting for delivery, may keep pointing at it.
     std::erase_if(contacts_,
@@ -238,27 +243,49 @@ void Physics::ForEachTakingPart(Fn&& fn, Skip&& skip) const {
     }
 }
 
-void Physics::GatherActive() {
-    // Only a pair with a rigidbody on one side can touch. The colliders that have one become
-    // the first bodies, with the box that holds all of them; the others wait in passive_,
-    // their volumes not yet worked out.
-    bodies_.clear();
-    passive_.clear();
-    reach_ = {glm::vec3(std::numeric_limits<float>::infinity()),
-              glm::vec3(-std::numeric_limits<float>::infinity())};
+void Physics::RenewPartition() {
+    // Which colliders have a rigidbody changes only with the registry, the rigidbodies, the
+    // hierarchy or a collider switched on; the lists are worked out again then.
+    const uint64_t hierarchyVersion = Transform::hierarchyVersion();
+    if (!partitionStale_ && partitionRigidbodyVersion_ == rigidbodyVersion_ &&
+        partitionHierarchyVersion_ == hierarchyVersion) {
+        // A rigidbody whose destruction is requested stops counting at once, before it
+        // leaves the registry at the end of the frame.
+        bool rigidbodiesAlive = true;
+        for (const ActiveCollider& a : activeColliders_)
+            rigidbodiesAlive = rigidbodiesAlive && a.rigidbody->IsAlive();
+        if (rigidbodiesAlive) return;
+    }
+    activeColliders_.clear();
+    passiveColliders_.clear();
     ForEachTakingPart([&](Collider* c) {
-        Rigidbody* rigidbody = KeptRigidbody(*c);
-        if (!rigidbody) {
-            passive_.push_back(c);
-            return true;
-        }
-        const Collider::KeptShape& kept = c->Shape();
-        if (!kept.finite) return true;  // finite shapes have finite bounds: `reach_` stays so
-        AddBody(*c, rigidbody, kept);
-        reach_.min = glm::min(reach_.min, kept.shape.bounds.min);
-        reach_.max = glm::max(reach_.max, kept.shape.bounds.max);
+        if (Rigidbody* rigidbody = KeptRigidbody(*c))
+            activeColliders_.push_back({c, rigidbody});
+        else
+            passiveColliders_.push_back(c);
         return true;
     });
+    partitionStale_ = false;
+    partitionRigidbodyVersion_ = rigidbodyVersion_;
+    partitionHierarchyVersion_ = hierarchyVersion;
+}
+
+void Physics::GatherActive() {
+    // Only a pair with a rigidbody on one side can touch. The colliders that have one become
+    // the first bodies, with the box that holds all of them; the others are looked at by
+    // the pairing, their volumes not yet worked out.
+    RenewPartition();
+    bodies_.clear();
+    reach_ = {glm::vec3(std::numeric_limits<float>::infinity()),
+              glm::vec3(-std::numeric_limits<float>::infinity())};
+    for (const ActiveCollider& a : activeColliders_) {
+        if (!TakesPart(*a.collider)) continue;
+        const Collider::KeptShape& kept = a.collider->Shape();
+        if (!kept.finite) continue;  // finite shapes have finite bounds: `reach_` stays so
+        AddBody(*a.collider, a.rigidbody, kept);
+        reach_.min = glm::min(reach_.min, kept.shape.bounds.min);
+        reach_.max = glm::max(reach_.max, kept.shape.bounds.max);
+    }
 }
 
 void Physics::PairThroughCells() {
@@ -279,7 +306,8 @@ void Physics::PairThroughCells() {
         const uint64_t earlier = (uint64_t{1} << j) - 1;
         pairWith(cells_.Candidates(b.min.x, b.min.z, b.max.x, b.max.z) & earlier, j);
     }
-    for (Collider* c : passive_) {
+    for (Collider* c : passiveColliders_) {
+        if (!TakesPart(*c)) continue;
         // The rough volume first: most passive colliders are far from every active one.
         const Collider::KeptShape& rough = c->CoarseShape();
         if (!rough.finite) continue;
@@ -301,7 +329,8 @@ void Physics::PairInReach() {
     // Many active bodies (or the check over every pair): every passive body inside the box
     // of the active ones becomes a body, and the grid or the walk over every pair finds the
     // candidates among all of them.
-    for (Collider* c : passive_) {
+    for (Collider* c : passiveColliders_) {
+        if (!TakesPart(*c)) continue;
         const Collider::KeptShape& kept = c->Shape();
         if (kept.finite && reach_.Intersects(kept.shape.bounds)) AddBody(*c, nullptr, kept);
     }

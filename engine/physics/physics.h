@@ -136,6 +136,7 @@ private:
     Rigidbody* KeptRigidbody(const Collider& collider) const;
     bool CollidesWith(int layerA, int layerB) const;
     int LayerOf(Collider& collider);  // a valid index; a bad one reads as Default (warned once)
+    void RenewPartition();
     void GatherActive();
     void PairThroughCells();  // up to ActiveCellGrid::kMaxActive active bodies
     void PairInReach();       // more, or every pair for checking
@@ -163,8 +164,18 @@ private:
 
     // Per-pass buffers, kept to avoid allocating.
     std::vector<Body> bodies_;
-    std::vector<Collider*> passive_;  // taking part without a rigidbody, during a pass
-    Bounds reach_;                    // the box that holds every active body, during a pass
+    // The colliders that took part when last looked at, split by whether they have a
+    // rigidbody; kept while nothing that decides it changes (see RenewPartition).
+    struct ActiveCollider {
+        Collider* collider;
+        Rigidbody* rigidbody;
+    };
+    std::vector<ActiveCollider> activeColliders_;
+    std::vector<Collider*> passiveColliders_;
+    bool partitionStale_ = true;
+    uint64_t partitionRigidbodyVersion_ = 0;
+    uint64_t partitionHierarchyVersion_ = 0;
+    Bounds reach_;  // the box that holds every active body, during a pass
     ActiveCellGrid cells_;
     std::vector<GridBroadphase::Extent> extents_;
     GridBroadphase grid_;

@@ -3,11 +3,9 @@
 // oriented (unit axes plus half extents); touching counts as overlapping.
 
 #include <cmath>
-#include <cstdint>
 
 #include <glm/glm.hpp>
 
-#include "engine/core/bit_cast.h"
 
 namespace eng {
 
@@ -49,14 +47,11 @@ struct WorldShape {
     // Every value feeds the bounds, and a NaN or an infinity anywhere reaches them.
     bool IsFinite() const { return BoundsAreFinite(bounds); }
     static bool BoundsAreFinite(const Bounds& b) {
-        return FiniteBits(b.min.x) && FiniteBits(b.min.y) && FiniteBits(b.min.z) &&
-               FiniteBits(b.max.x) && FiniteBits(b.max.y) && FiniteBits(b.max.z);
+        // Zero times a finite value is a zero; times an infinity or a NaN it is a NaN, which
+        // every sum it joins keeps.
+        const glm::vec3 zeros = 0.0f * b.min + 0.0f * b.max;
+        return zeros.x + zeros.y + zeros.z == 0.0f;
     }
-
-private:
-    // All exponent bits set: an infinity or a NaN. Six of these are independent of each
-    // other, unlike a chain of float operations.
-    static bool FiniteBits(float f) { return (BitCast<uint32_t>(f) & 0x7f800000u) != 0x7f800000u; }
 };
 
 // Inline: kept volumes are renewed in the trigger pass for every moving collider.

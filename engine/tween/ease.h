@@ -38,4 +38,13 @@ inline constexpr Ease kDefaultEase = Ease::OutQuad;
 // Progress at time fraction `t` (clamped to [0, 1]).
 float EaseValue(Ease ease, float t);
 
+// EaseValue for a fraction strictly between 0 and 1, where a tween spends nearly every
+// step. The default curve and Linear, which most tweens use, are worked out here without a
+// call (the same arithmetic as in EaseValue, bit for bit); the others go through it.
+inline float EaseBetween(Ease ease, float t) {
+    if (ease == Ease::OutQuad) return -(t * (t - 2.0f));
+    if (ease == Ease::Linear) return t;
+    return EaseValue(ease, t);
+}
+
 }  // namespace eng

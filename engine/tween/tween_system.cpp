@@ -1,6 +1,7 @@
 #include "engine/tween/tween_system.h"
 
 #include <algorithm>
+#include <bit>
 #include <cmath>
 
 #include <glm/gtc/constants.hpp>
@@ -15,18 +16,21 @@ TweenSystem* TweenSystem::current_ = nullptr;
 uint32_t TweenSystem::nextId_ = 1;
 
 struct TweenSystem::BusyScope {
-    BusyScope(TweenSystem& system, uint32_t index) : system_(system), index_(index) {
-        ++system_.Slot(index_).busy;
+    BusyScope(TweenSystem& system, uint32_t index) : BusyScope(system, index, system.Slot(index)) {}
+    BusyScope(TweenSystem& system, uint32_t index, Tween& tween)
+        : system_(system), index_(index), tween_(tween) {
+        ++tween_.busy;
     }
     ~BusyScope() {
-        --system_.Slot(index_).busy;
-        system_.ReleaseIfIdle(index_);
+        // Slots never move, so the reference still names this slot.
+        if (--tween_.busy == 0 && tween_.state == State::Finished) system_.Release(index_);
     }
     BusyScope(const BusyScope&) = delete;
     BusyScope& operator=(const BusyScope&) = delete;
 
     TweenSystem& system_;
     uint32_t index_;
+    Tween& tween_;
 };
 
 TweenSystem::TweenSystem() : id_(nextId_++) {
@@ -53,8 +57,8 @@ const TweenSystem::Tween* TweenSystem::Resolve(uint32_t index, uint32_t generati
     return t.generation == generation && t.state != State::Free ? &t : nullptr;
 }
 
-bool TweenSystem::OwnerAlive(const Tween& t) const {
-    return !t.owner || ObjectTable::Lookup(t.ownerId) != nullptr;
+inline bool TweenSystem::OwnerAlive(const Tween& t) {
+    return !t.owner || ObjectTable::IsAlive(t.ownerId);
 }
 
 bool TweenSystem::IsRunning(const Tween& t) const {
@@ -100,12 +104,11 @@ TweenSystem::SlotRef TweenSystem::Allocate(Kind kind, const Object* owner, const
     }
     slot.state = State::Running;
     slot.kind = kind;
-    slot.bornStep = stepSerial_;
     slot.owner = owner;
     slot.ownerId = owner ? owner->id() : ObjectId{};
     slot.target = target ? target : static_cast<const void*>(owner);
     SlotRef ref{index, slot.generation};
-    topLevel_.push_back(ref);
+    topLevel_.push_back({&slot, slot.generation, index});
     return ref;
 }
 
@@ -143,14 +146,20 @@ void TweenSystem::ReleaseIfIdle(uint32_t index) {
     if (t.state == State::Finished && t.busy == 0) Release(index);
 }
 
+void TweenSystem::Stop(Tween& t) {
+    t.state = State::Finished;
+    topLevelStale_ = true;
+}
+
 void TweenSystem::Clear() {
     for (uint32_t i = 0; i < slotCount_; ++i) {
         Tween& t = Slot(i);
         if (t.state == State::Free) continue;
-        t.state = State::Finished;
+        Stop(t);
         ReleaseIfIdle(i);  // a slot whose callback is running goes when it returns
     }
-    topLevel_.clear();
+    // A step under way walks the list by index: it is pruned when that step ends.
+    if (stepDepth_ == 0) topLevel_.clear();
 }
 
 // ---- Creation ----
@@ -191,7 +200,7 @@ SequenceHandle TweenSystem::CreateSequence(const Object* owner) {
 float TweenSystem::DurationOf(uint32_t index, uint32_t generation) const {
     const Tween* t = Resolve(index, generation);
     if (!t) return 0.0f;
-    return t->kind == Kind::Sequence ? static_cast<float>(t->length) : t->duration;
+    return static_cast<float>(t->kind == Kind::Sequence ? t->length : t->duration);
 }
 
 void TweenSystem::SetEase(uint32_t index, uint32_t generation, Ease ease) {
@@ -286,6 +295,7 @@ void TweenSystem::Place(uint32_t seqIndex, uint32_t seqGeneration, double start,
         c->loops = 1;
     }
     c->inSequence = true;
+    topLevelStale_ = true;  // the sequence drives it from now on
     c->elapsed = -1;
     c->started = false;
 
@@ -333,7 +343,7 @@ void TweenSystem::Kill(uint32_t index, uint32_t generation, bool complete) {
 void TweenSystem::KillSilently(uint32_t index) {
     Tween& t = Slot(index);
     if (t.state != State::Running) return;
-    t.state = State::Finished;
+    Stop(t);
     if (t.kind == Kind::Sequence) {
         for (const Entry& e : t.entries)
             if (e.tween.generation != 0 && Resolve(e.tween.index, e.tween.generation))
@@ -345,7 +355,7 @@ void TweenSystem::KillSilently(uint32_t index) {
 void TweenSystem::Finish(uint32_t index, FinishHow how) {
     Tween& t = Slot(index);
     if (t.state != State::Running) return;
-    t.state = State::Finished;  // from here on the handle reads inactive; a second kill is a no-op
+    Stop(t);  // from here on the handle reads inactive; a second kill is a no-op
     BusyScope busy(*this, index);
     if (how == FinishHow::Completed) JumpToEnd(index);
     if (how != FinishHow::Killed && t.onComplete) t.onComplete();
@@ -370,7 +380,7 @@ int TweenSystem::KillMatching(Match match, bool complete) {
     int killed = 0;
     const size_t count = topLevel_.size();  // tweens made by the callbacks are left alone
     for (size_t i = 0; i < count && i < topLevel_.size(); ++i) {
-        SlotRef ref = topLevel_[i];
+        const TopLevel ref = topLevel_[i];
         Tween* t = Resolve(ref.index, ref.generation);
         if (!t || t->state != State::Running || t->inSequence || !match(*t)) continue;
         if (!OwnerAlive(*t)) {
@@ -403,7 +413,7 @@ int TweenSystem::KillAll(bool complete) {
 
 int TweenSystem::ActiveCount() const {
     int count = 0;
-    for (const SlotRef& ref : topLevel_) {
+    for (const TopLevel& ref : topLevel_) {
         const Tween* t = Resolve(ref.index, ref.generation);
         if (t && !t->inSequence && IsRunning(*t)) ++count;
     }
@@ -414,24 +424,46 @@ int TweenSystem::ActiveCount() const {
 
 double TweenSystem::SpanOf(const Tween& t) const {
     const double loops = t.loops < 0 ? 1.0 : std::max(1, t.loops);
-    const double one = t.kind == Kind::Sequence ? t.length : static_cast<double>(t.duration);
+    const double one = t.kind == Kind::Sequence ? t.length : t.duration;
     return t.delay + one * loops;
 }
 
-float TweenSystem::FinalFraction(const Tween& t) const {
+inline float TweenSystem::FinalFraction(const Tween& t) {
     // An even number of yoyo loops comes back to the start.
     return t.loopType == LoopType::Yoyo && t.loops > 0 && t.loops % 2 == 0 ? 0.0f : 1.0f;
 }
 
-TweenSystem::Progress TweenSystem::Evaluate(const Tween& t, double sinceStart) const {
-    const int loops = t.loops < 0 ? -1 : std::max(1, t.loops);
-    if (t.duration <= 0.0f) return {FinalFraction(t), loops > 0};
+inline TweenSystem::LoopPosition TweenSystem::LoopAt(double loops) {
+    // In [0, 2^62) a 64-bit integer holds the whole part exactly and truncating is the
+    // floor, so the cast gives the loop and its parity just as floor and fmod(2) do, without
+    // fmod's library call (some 50 instructions a step). Doubles that are not negative
+    // order like their bit patterns, and negative ones and NaNs have larger patterns than
+    // 2^62, so one unsigned comparison finds that range; the rest takes floor and fmod.
+    if (std::bit_cast<uint64_t>(loops) < std::bit_cast<uint64_t>(0x1p62)) {
+        const auto whole = static_cast<int64_t>(loops);
+        return {static_cast<double>(whole), (whole & 1) != 0};
+    }
+    const double whole = std::floor(loops);
+    return {whole, std::fmod(whole, 2.0) == 1.0};
+}
+
+// SetLoops keeps `loops` at -1 (for ever) or at least 1.
+inline bool TweenSystem::RanOut(const Tween& t, double sinceStart) {
+    if (t.loops < 0) return false;
+    return t.duration <= 0 || sinceStart >= t.duration * t.loops;
+}
+
+inline float TweenSystem::LoopFraction(const Tween& t, double sinceStart) {
     const double d = t.duration;
-    if (loops > 0 && sinceStart >= d * loops) return {FinalFraction(t), true};
-    const double done = std::floor(sinceStart / d);
-    double f = (sinceStart - done * d) / d;
-    if (t.loopType == LoopType::Yoyo && std::fmod(done, 2.0) == 1.0) f = 1.0 - f;
-    return {static_cast<float>(f), false};
+    if (d <= 0) return 1.0f;  // endless and instant: held at the end
+    const LoopPosition loop = LoopAt(sinceStart / d);
+    double f = (sinceStart - loop.whole * d) / d;
+    if (t.loopType == LoopType::Yoyo && loop.odd) f = 1.0 - f;
+    return static_cast<float>(f);
+}
+
+float TweenSystem::FractionAt(const Tween& t, double sinceStart) {
+    return RanOut(t, sinceStart) ? FinalFraction(t) : LoopFraction(t, sinceStart);
 }
 
 void TweenSystem::CaptureStart(Tween& t) {
@@ -458,29 +490,40 @@ void TweenSystem::BuildShake(Tween& t) {
     }
 }
 
-void TweenSystem::ApplyFraction(Tween& t, float fraction) {
+[[gnu::always_inline]] inline void TweenSystem::ApplyValue(Tween& t, float fraction) {
     glm::vec4 value;
-    if (t.kind == Kind::Shake) {
-        glm::vec3 offset(0.0f);
-        const int segments = static_cast<int>(t.points.size()) + 1;
-        if (fraction > 0.0f && fraction < 1.0f && !t.points.empty()) {
-            const float s = fraction * static_cast<float>(segments);
-            const int segment = std::min(static_cast<int>(s), segments - 1);
-            const float u = s - static_cast<float>(segment);
-            const glm::vec3 a = segment == 0 ? glm::vec3(0.0f) : t.points[segment - 1];
-            const glm::vec3 b = segment == segments - 1 ? glm::vec3(0.0f) : t.points[segment];
-            offset = a + (b - a) * u;
-        }
-        value = t.start + glm::vec4(offset, 0.0f);
-        if (t.snapping) value = glm::round(value);
-    } else if (fraction >= 1.0f) {
+    if (fraction >= 1.0f)
         value = t.end;
-    } else if (fraction <= 0.0f) {
+    else if (fraction > 0.0f)
+        value = t.start + (t.end - t.start) * EaseBetween(t.ease, fraction);
+    else if (fraction <= 0.0f)
         value = t.start;
-    } else {
+    else  // a NaN (an infinite step into an endless tween), eased as EaseValue has it
         value = t.start + (t.end - t.start) * EaseValue(t.ease, fraction);
-    }
     t.accessor.set(value);
+}
+
+void TweenSystem::ApplyShake(Tween& t, float fraction) {
+    glm::vec3 offset(0.0f);
+    const int segments = static_cast<int>(t.points.size()) + 1;
+    if (fraction > 0.0f && fraction < 1.0f && !t.points.empty()) {
+        const float s = fraction * static_cast<float>(segments);
+        const int segment = std::min(static_cast<int>(s), segments - 1);
+        const float u = s - static_cast<float>(segment);
+        const glm::vec3 a = segment == 0 ? glm::vec3(0.0f) : t.points[segment - 1];
+        const glm::vec3 b = segment == segments - 1 ? glm::vec3(0.0f) : t.points[segment];
+        offset = a + (b - a) * u;
+    }
+    glm::vec4 value = t.start + glm::vec4(offset, 0.0f);
+    if (t.snapping) value = glm::round(value);
+    t.accessor.set(value);
+}
+
+void TweenSystem::ApplyFraction(Tween& t, float fraction) {
+    if (t.kind == Kind::Shake)
+        ApplyShake(t, fraction);
+    else
+        ApplyValue(t, fraction);
 }
 
 void TweenSystem::ApplyAt(uint32_t index, double local) {
@@ -492,7 +535,7 @@ void TweenSystem::ApplyAt(uint32_t index, double local) {
     }
     if (!t.started) CaptureStart(t);
     if (t.state != State::Running) return;
-    ApplyFraction(t, Evaluate(t, sinceStart).fraction);
+    ApplyFraction(t, FractionAt(t, sinceStart));
 }
 
 void TweenSystem::JumpToEnd(uint32_t index) {
@@ -530,43 +573,77 @@ void TweenSystem::JumpToEnd(uint32_t index) {
 
 // ---- Stepping ----
 
+// Counts the steps under way (a callback may step the system again).
+struct TweenSystem::StepScope {
+    explicit StepScope(int& depth) : depth_(++depth) {}
+    ~StepScope() { --depth_; }
+    StepScope(const StepScope&) = delete;
+    StepScope& operator=(const StepScope&) = delete;
+    int& depth_;
+};
+
 void TweenSystem::Step(float dt) {
-    ++stepSerial_;
-    const size_t count = topLevel_.size();
-    for (size_t i = 0; i < count && i < topLevel_.size(); ++i) {
-        SlotRef ref = topLevel_[i];
-        Tween* t = Resolve(ref.index, ref.generation);
-        if (!t || t->state != State::Running || t->inSequence) continue;
-        if (t->bornStep == stepSerial_) continue;  // made during this step
-        Advance(ref.index, dt);
+    {
+        StepScope stepping(stepDepth_);
+        // The list only grows while a step is under way (pruning waits for the outermost
+        // step to end), so the tweens made by callbacks lie past `count` and start
+        // advancing on the next step.
+        const size_t count = topLevel_.size();
+        const double seconds = dt;
+        for (size_t i = 0; i < count; ++i) {
+            const TopLevel ref = topLevel_[i];
+            Tween& t = *ref.tween;
+            // A released slot has a new generation, so this also passes over a freed one.
+            if (t.generation != ref.generation || t.state != State::Running || t.inSequence)
+                continue;
+            Advance(ref.index, t, seconds);
+        }
     }
-    std::erase_if(topLevel_, [this](const SlotRef& ref) {
-        const Tween* t = Resolve(ref.index, ref.generation);
-        return !t || t->state != State::Running || t->inSequence;
+    if (stepDepth_ > 0 || !topLevelStale_) return;
+    topLevelStale_ = false;
+    std::erase_if(topLevel_, [](const TopLevel& ref) {
+        const Tween& t = *ref.tween;
+        return t.generation != ref.generation || t.state != State::Running || t.inSequence;
     });
 }
 
-void TweenSystem::Advance(uint32_t index, float dt) {
-    Tween& t = Slot(index);
+// Advance, AdvanceValue and ApplyValue run for every tween in every step and are kept
+// inside the step's loop: left to itself the compiler calls them, which costs about a
+// tenth of a tween's step.
+[[gnu::always_inline]] inline void TweenSystem::Advance(uint32_t index, Tween& t, double dt) {
     if (!OwnerAlive(t)) {
         KillSilently(index);
         return;
     }
-    BusyScope busy(*this, index);
-    if (t.kind == Kind::Sequence) {
-        AdvanceSequence(index, dt);
+    if (t.kind != Kind::Sequence) {
+        AdvanceValue(index, t, dt);
         return;
     }
-    t.elapsed += dt;
-    if (t.elapsed < t.delay) return;
-    if (!t.started) CaptureStart(t);
-    if (t.state != State::Running) return;
-    const Progress p = Evaluate(t, t.elapsed - t.delay);
-    ApplyFraction(t, p.fraction);
-    if (p.finished) Finish(index, FinishHow::Ended);
+    BusyScope busy(*this, index, t);
+    AdvanceSequence(index, dt);
 }
 
-void TweenSystem::AdvanceSequence(uint32_t index, float dt) {
+[[gnu::always_inline]] inline void TweenSystem::AdvanceValue(uint32_t index, Tween& t, double dt) {
+    t.elapsed += dt;
+    if (t.elapsed < t.delay) return;
+    // The accessor and the callbacks may kill the tween: its slot waits until they return.
+    BusyScope busy(*this, index, t);
+    if (!t.started) {
+        CaptureStart(t);
+        if (t.state != State::Running) return;
+    }
+    const double sinceStart = t.elapsed - t.delay;
+    if (RanOut(t, sinceStart)) {
+        ApplyFraction(t, FinalFraction(t));
+        Finish(index, FinishHow::Ended);
+    } else if (t.kind == Kind::Value) {
+        ApplyValue(t, LoopFraction(t, sinceStart));
+    } else {
+        ApplyShake(t, LoopFraction(t, sinceStart));
+    }
+}
+
+void TweenSystem::AdvanceSequence(uint32_t index, double dt) {
     Tween& s = Slot(index);
     s.elapsed += dt;
     if (s.elapsed < s.delay) return;

@@ -101,14 +101,14 @@ private:
         bool started = false;  // start value captured
         bool inSequence = false;
         int busy = 0;  // callbacks running: release waits
-        uint64_t bornStep = 0;
         ObjectId ownerId;
         const Object* owner = nullptr;
         const void* target = nullptr;
 
-        float duration = 0;
-        float delay = 0;
-        int loops = 1;
+        // Seconds, set as floats and kept as the doubles that the time arithmetic uses.
+        double duration = 0;
+        double delay = 0;
+        int loops = 1;  // -1: for ever, otherwise at least 1
         LoopType loopType = LoopType::Restart;
         Ease ease = kDefaultEase;
         // Top level: seconds since creation. In a sequence: local time on its timeline
@@ -166,16 +166,24 @@ private:
 
     // Stepping.
     enum class FinishHow { Killed, Completed, Ended };  // Completed: jump to the end first
-    struct Progress {
-        float fraction;  // time fraction within the current loop, yoyo already mirrored
-        bool finished;
+    static bool OwnerAlive(const Tween& t);
+    // A tween's time, `sinceStart` seconds after its delay: whether its last loop has run
+    // out, and else the time fraction within the current loop (yoyo already mirrored).
+    static bool RanOut(const Tween& t, double sinceStart);
+    static float LoopFraction(const Tween& t, double sinceStart);
+    static float FractionAt(const Tween& t, double sinceStart);
+    static float FinalFraction(const Tween& t);
+    // Whole loops run at `loops` (a count of loops, never negative) and whether that
+    // number is odd.
+    struct LoopPosition {
+        double whole;
+        bool odd;
     };
-    bool OwnerAlive(const Tween& t) const;
-    Progress Evaluate(const Tween& t, double sinceStart) const;
-    float FinalFraction(const Tween& t) const;
+    static LoopPosition LoopAt(double loops);
     double SpanOf(const Tween& t) const;
-    void Advance(uint32_t index, float dt);
-    void AdvanceSequence(uint32_t index, float dt);
+    void Advance(uint32_t index, Tween& t, double dt);
+    void AdvanceValue(uint32_t index, Tween& t, double dt);  // a value tween or a shake
+    void AdvanceSequence(uint32_t index, double dt);
     // Plays the sequence's timeline up to `position` of the current repetition; false when
     // a callback stopped the sequence.
     bool PlaySequenceTo(uint32_t index, double position, bool forward);
@@ -183,12 +191,17 @@ private:
     // Applies a placed tween at `local` seconds of its own time (delay included).
     void ApplyAt(uint32_t index, double local);
     void ApplyFraction(Tween& t, float fraction);
+    static void ApplyValue(Tween& t, float fraction);
+    static void ApplyShake(Tween& t, float fraction);
     void CaptureStart(Tween& t);
     void BuildShake(Tween& t);
     void JumpToEnd(uint32_t index);
     void Finish(uint32_t index, FinishHow how);
+    // Marks a running tween finished (its handle reads inactive from here on).
+    void Stop(Tween& t);
     // Keeps a slot from being released while user code runs on its behalf.
     struct BusyScope;
+    struct StepScope;
 
     static TweenSystem* current_;
     static uint32_t nextId_;
@@ -207,11 +220,21 @@ private:
     std::vector<std::unique_ptr<Tween[]>> chunks_;
     uint32_t slotCount_ = 0;
     std::vector<uint32_t> freeSlots_;
-    std::vector<SlotRef> topLevel_;                    // tweens and sequences the system drives
+    // A tween or sequence the system drives, with its slot's address (slots never move) so
+    // that a step reaches it without the chunk look-up.
+    struct TopLevel {
+        Tween* tween;
+        uint32_t generation;
+        uint32_t index;
+    };
+    std::vector<TopLevel> topLevel_;
+    // Some entry of topLevel_ may have stopped or gone into a sequence since the list was
+    // last pruned; steady steps, where none has, skip the pruning pass.
+    bool topLevelStale_ = false;
     std::vector<std::vector<glm::vec3>> sparePoints_;  // emptied shake buffers
     std::vector<std::vector<Entry>> spareEntries_;     // emptied sequence timelines
     size_t timelinesMade_ = 0;                         // spare timelines ever made
-    uint64_t stepSerial_ = 0;
+    int stepDepth_ = 0;                                // steps under way
 };
 
 }  // namespace eng

@@ -186,6 +186,36 @@ TEST(Lifecycle, HandlesReadDestroyedFromTheRequestAndSurviveSlotReuse) {
     EXPECT_EQ(engine.Find("a"), nullptr);
 }
 
+// The quick liveness test answers as the lookup does, for every kind of id.
+TEST(Lifecycle, LivenessTestAgreesWithTheLookup) {
+    eng::Engine engine;
+    auto* live = engine.CreateGameObject("live");
+    auto* doomed = engine.CreateGameObject("doomed");
+    const eng::ObjectId doomedId = doomed->id();
+    engine.Destroy(doomed);
+    EXPECT_FALSE(eng::ObjectTable::IsAlive(doomedId)) << "from the request on";
+    engine.Frame(kStep);
+    auto* reuse = engine.CreateGameObject("reuse");  // may take the freed slot
+    struct Case {
+        const char* what;
+        eng::ObjectId id;
+        bool alive;
+    };
+    const Case cases[] = {
+        {"none", eng::ObjectId{}, false},
+        {"past the table", {1u << 30, 1}, false},
+        {"live", live->id(), true},
+        {"reused slot's new object", reuse->id(), true},
+        {"destroyed", doomedId, false},
+        {"live index, other generation", {live->id().index, live->id().generation + 1}, false},
+    };
+    for (const Case& c : cases) {
+        EXPECT_EQ(eng::ObjectTable::IsAlive(c.id), c.alive) << c.what;
+        EXPECT_EQ(eng::ObjectTable::IsAlive(c.id), eng::ObjectTable::Lookup(c.id) != nullptr)
+            << c.what;
+    }
+}
+
 TEST(Lifecycle, DestroyingOneComponentKeepsTheObject) {
     Log log;  // outlives the engine, whose teardown still records hooks
     eng::Engine engine;

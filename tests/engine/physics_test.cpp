@@ -543,6 +543,8 @@ TEST_F(PhysicsTest, ARigidbodyThatComesGoesOrMovesAboveAColliderDecidesItsContac
     EXPECT_EQ(b.recorder->entered.size(), 1u) << "a rigidbody added to the parent";
 
     engine.Destroy(added);
+    physics().Step();
+    EXPECT_TRUE(physics().contacts().empty()) << "its rigidbody's destruction asked for";
     Frames(2);
     EXPECT_TRUE(physics().contacts().empty()) << "its rigidbody destroyed";
 

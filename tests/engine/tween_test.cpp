@@ -1,7 +1,10 @@
 // The tweening facility: easing, timing, loops, sequences, kills, liveness and shakes.
 #include <gtest/gtest.h>
 
+#include <bit>
 #include <cmath>
+#include <cstdint>
+#include <limits>
 #include <string>
 #include <vector>
 
@@ -55,6 +58,22 @@ TEST(TweenEase, EndPointsAreExactAndKnownPointsMatch) {
     for (int i = 1; i < 100; ++i) peak = std::max(peak, eng::EaseValue(Ease::OutBack, i / 100.0f));
     EXPECT_GT(peak, 1.05f) << "OutBack overshoots before settling";
     EXPECT_EQ(eng::kDefaultEase, Ease::OutQuad);
+}
+
+// The tweening facility works the common curves out inline; every curve must give what the
+// table of curves gives, to the bit, anywhere strictly between 0 and 1.
+TEST(TweenEase, InlineCurvesMatchTheTableBitForBit) {
+    std::vector<float> fractions = {std::numeric_limits<float>::denorm_min(), 1e-30f, 1e-7f,
+                                    std::nextafter(1.0f, 0.0f)};
+    for (int i = 1; i < 4096; ++i) fractions.push_back(static_cast<float>(i) / 4096.0f);
+    fractions.push_back(1.0f / 3.0f);
+    for (int e = static_cast<int>(Ease::Linear); e <= static_cast<int>(Ease::InOutBounce); ++e) {
+        const auto ease = static_cast<Ease>(e);
+        for (const float t : fractions)
+            ASSERT_EQ(std::bit_cast<uint32_t>(eng::EaseBetween(ease, t)),
+                      std::bit_cast<uint32_t>(eng::EaseValue(ease, t)))
+                << "ease " << e << " at " << t;
+    }
 }
 
 TEST(Tween, ReachesTheEndExactlyAndCompletesOnce) {
@@ -126,6 +145,56 @@ TEST(Tween, LoopsRestartOrYoyoAndEndInTheirFinalState) {
         }
         EXPECT_EQ(tween.IsActive(), c.activeAtEnd) << "loops " << c.loops;
         EXPECT_EQ(completed, c.activeAtEnd ? 0 : 1) << "loops " << c.loops;
+    }
+}
+
+// Endless loops over many frames: the value is the one worked out from the time in double
+// precision, the loop being the floor of time / duration and a yoyo running back in the
+// odd ones. Tiny durations take the loop count past 2^53 and 2^62, where doubles hold only
+// even numbers and a 64-bit integer no longer holds the count.
+TEST(Tween, EndlessLoopsFollowTheFloorAndParityOfTheirTimeToTheBit) {
+    struct Case {
+        float duration;
+        float delay;
+        LoopType type;
+        Ease ease;
+    };
+    std::vector<Case> cases;
+    for (const float duration : {1.0f / 3.0f, 0.3f, 0.47f, 0.7f, 2.3f, 1e-7f, 1e-17f, 1e-20f})
+        for (const LoopType type : {LoopType::Restart, LoopType::Yoyo})
+            for (const Ease ease : {Ease::Linear, Ease::OutQuad, Ease::InOutSine})
+                cases.push_back({duration, cases.size() % 3 == 0 ? 0.05f : 0.0f, type, ease});
+    const float startValue = 0.75f, endValue = -1.3f;
+    auto expected = [&](const Case& c, double elapsed) {
+        const double sinceStart = elapsed - c.delay;
+        if (sinceStart < 0) return startValue;
+        const double d = c.duration;
+        const double done = std::floor(sinceStart / d);
+        double f = (sinceStart - done * d) / d;
+        if (c.type == LoopType::Yoyo && std::fmod(done, 2.0) == 1.0) f = 1.0 - f;
+        const float fraction = static_cast<float>(f);
+        if (fraction >= 1.0f) return endValue;
+        if (fraction <= 0.0f) return startValue;
+        return startValue + (endValue - startValue) * eng::EaseValue(c.ease, fraction);
+    };
+    for (const float dt : {1.0f / 120, 1.0f / 60, 0.013f}) {
+        eng::Engine engine;
+        std::vector<float> values(cases.size(), startValue);
+        for (size_t i = 0; i < cases.size(); ++i)
+            FloatTween(&values[i], endValue, cases[i].duration, cases[i].ease)
+                .SetDelay(cases[i].delay)
+                .SetLoops(-1, cases[i].type);
+        double elapsed = 0;
+        for (int frame = 0; frame < 600; ++frame) {
+            engine.Frame(dt);
+            elapsed += dt;
+            for (size_t i = 0; i < cases.size(); ++i)
+                ASSERT_EQ(std::bit_cast<uint32_t>(values[i]),
+                          std::bit_cast<uint32_t>(expected(cases[i], elapsed)))
+                    << "duration " << cases[i].duration
+                    << (cases[i].type == LoopType::Yoyo ? " yoyo" : " restart") << " ease "
+                    << static_cast<int>(cases[i].ease) << " dt " << dt << " frame " << frame;
+        }
     }
 }
 
@@ -388,6 +457,45 @@ TEST(Tween, CallbacksMayCreateAndKillTweensDuringAStep) {
     EXPECT_FALSE(self.IsActive());
 }
 
+TEST(Tween, ClearingOrSteppingFromACallbackMidStep) {
+    // Cleared: the tweens after it in the step are not advanced, and one made after the
+    // clear starts on the next step.
+    {
+        eng::Engine engine;
+        float a = 0, b = 0, c = 0;
+        eng::TweenHandle made;
+        FloatTween(&a, 1.0f, 0.25f).OnComplete([&] {
+            engine.tweens().Clear();
+            made = FloatTween(&c, 1.0f, 0.5f);
+        });
+        auto later = FloatTween(&b, 1.0f, 1.0f);
+        engine.Frame(kQuarter);
+        EXPECT_EQ(a, 1.0f);
+        EXPECT_EQ(b, 0.0f);
+        EXPECT_EQ(c, 0.0f);
+        EXPECT_FALSE(later.IsActive());
+        EXPECT_TRUE(made.IsActive());
+        EXPECT_EQ(engine.tweens().ActiveCount(), 1);
+        engine.Frame(kQuarter);
+        EXPECT_EQ(b, 0.0f);
+        EXPECT_EQ(c, 0.5f);
+    }
+    // Stepped again from within: the inner step advances the rest once more, and the list
+    // is pruned only once the outer step is done with it.
+    {
+        eng::Engine engine;
+        float a = 0, b = 0;
+        FloatTween(&a, 1.0f, 0.25f).OnComplete([&] { engine.tweens().Step(kQuarter); });
+        FloatTween(&b, 1.0f, 1.0f);
+        engine.Frame(kQuarter);
+        EXPECT_EQ(a, 1.0f);
+        EXPECT_EQ(b, 0.5f) << "advanced by the inner step and by the outer one";
+        EXPECT_EQ(engine.tweens().ActiveCount(), 1);
+        engine.Frame(kQuarter);
+        EXPECT_EQ(b, 0.75f);
+    }
+}
+
 TEST(TweenShake, StaysWithinStrengthFadesAndEndsAtTheStart) {
     eng::Engine engine;
     auto* go = engine.CreateGameObject("camera");
@@ -478,6 +586,22 @@ TEST(Tween, MaterialAndGenericValueTweens) {
     engine.Frame(kQuarter);
     EXPECT_EQ(material.GetColor("ColorCustom"), (eng::Color{0.5f, 0.25f, 1, 1}));
     EXPECT_EQ(point, glm::vec3(4, 0, -4));
+}
+
+TEST(TweenSequence, ATweenThatRanAloneIsDrivenOnlyByTheSequenceOnceItIsPlaced) {
+    eng::Engine engine;
+    float v = 0;
+    auto tween = FloatTween(&v, 1.0f, 1.0f);
+    engine.Frame(kQuarter);
+    ASSERT_EQ(v, 0.25f);
+    auto seq = Tweens::Sequence().AppendInterval(0.5f).Append(tween);
+    EXPECT_EQ(engine.tweens().ActiveCount(), 1) << "only the sequence runs at the top";
+    const float expected[] = {0.25f, 0.25f, 0.25f + 0.75f * 0.25f, 0.25f + 0.75f * 0.5f};
+    for (size_t i = 0; i < std::size(expected); ++i) {
+        engine.Frame(kQuarter);
+        EXPECT_EQ(v, expected[i]) << "step " << i;
+    }
+    EXPECT_TRUE(seq.IsActive());
 }
 
 TEST(TweenSequence, BadPlacementsAreRefusedWithAWarning) {

@@ -16,6 +16,21 @@ std::string LastSegment(const std::string& path) {
 
 }  // namespace
 
+void PictureAsset::ReleasePixels() const {
+    if (!file_.empty()) std::vector<uint8_t>().swap(picture_.rgba);
+}
+
+const Picture& PictureAsset::WithPixels(Picture& scratch) const {
+    if (!picture_.rgba.empty() || file_.empty()) return picture_;
+    if (DecodePictureFile(file_, scratch) && scratch.width == picture_.width &&
+        scratch.height == picture_.height)
+        return scratch;
+    Log::Warning("could not decode picture " + file_ + " again; it is drawn blank");
+    file_.clear();  // not tried again
+    scratch = Picture{};
+    return scratch;
+}
+
 Assets::Assets(std::string rootDir) : rootDir_(std::move(rootDir)) {}
 Assets::~Assets() = default;
 
@@ -63,7 +78,7 @@ std::unique_ptr<Asset> Assets::LoadFromDisk(const std::string& path) const {
         if (!FileExists(base + ext)) continue;
         Picture picture;
         if (DecodePictureFile(base + ext, picture))
-            return std::make_unique<PictureAsset>(path, std::move(picture));
+            return std::make_unique<PictureAsset>(path, std::move(picture), base + ext);
         Log::Warning("could not decode picture " + base + ext);
         return nullptr;
     }

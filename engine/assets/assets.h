@@ -85,13 +85,22 @@ private:
 
 class PictureAsset final : public Asset {
 public:
-    PictureAsset(std::string path, Picture picture)
-        : Asset(std::move(path)), picture_(std::move(picture)) {}
+    // `file`: where the pixels can be decoded again once released (none: they are kept).
+    PictureAsset(std::string path, Picture picture, std::string file = {})
+        : Asset(std::move(path)), picture_(std::move(picture)), file_(std::move(file)) {}
     AssetKind kind() const override { return AssetKind::Picture; }
+    // Its size, and its pixels unless they were released.
     const Picture& picture() const { return picture_; }
+    // A texture holds the pixels now: they are freed when the file can give them again (the
+    // size stays). The held pixels are only a copy of the file, hence const.
+    void ReleasePixels() const;
+    // The picture with its pixels: itself while they are held, else decoded again from the
+    // file into `scratch` (with no pixels, logged once, when that fails).
+    const Picture& WithPixels(Picture& scratch) const;
 
 private:
-    Picture picture_;
+    mutable Picture picture_;
+    mutable std::string file_;
 };
 
 struct AssetRequest {

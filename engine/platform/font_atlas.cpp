@@ -22,8 +22,13 @@ struct FontAtlas::Font {
     float scale = 1.0f;  // font units to atlas pixels
 };
 
-FontAtlas::FontAtlas() : pixels_(static_cast<size_t>(kAtlasSize) * kAtlasSize, 0) {
+FontAtlas::FontAtlas() {
     glyphs_.reserve(512);
+}
+
+void FontAtlas::EnsureRows(int rows) {
+    const size_t bytes = static_cast<size_t>(std::min(rows, kAtlasSize)) * kAtlasSize;
+    if (pixels_.size() < bytes) pixels_.resize(bytes, 0);
 }
 
 FontAtlas::~FontAtlas() = default;
@@ -117,8 +122,12 @@ constexpr int kBakedVersion = 1;
 bool FontAtlas::SaveBaked(const std::string& dir) const {
     // Only the rows in use: the rest of the atlas is empty.
     const int rows = std::min(kAtlasSize, shelfY_ + shelfHeight_ + 1);
+    // The rows below the last glyph are empty, and may not be held.
+    std::vector<uint8_t> picturePixels(static_cast<size_t>(rows) * kAtlasSize, 0);
+    std::copy_n(pixels_.begin(), std::min(pixels_.size(), picturePixels.size()),
+                picturePixels.begin());
     const std::string picture = (std::filesystem::path(dir) / kBakedPicture).string();
-    if (!stbi_write_png(picture.c_str(), kAtlasSize, rows, 1, pixels_.data(), kAtlasSize)) {
+    if (!stbi_write_png(picture.c_str(), kAtlasSize, rows, 1, picturePixels.data(), kAtlasSize)) {
         Log::Error("text: cannot write " + picture);
         return false;
     }
@@ -196,8 +205,7 @@ bool FontAtlas::LoadBaked(const std::string& dir) {
         g.uvMax = (at + g.size) * inv;
         glyphs[row[0].get<uint32_t>()] = g;
     }
-    std::fill(pixels_.begin(), pixels_.end(), uint8_t{0});
-    std::copy_n(decoded, static_cast<size_t>(width) * height, pixels_.begin());
+    pixels_.assign(decoded, decoded + static_cast<size_t>(width) * height);
     stbi_image_free(decoded);
     glyphs_ = std::move(glyphs);
     ascent_ = static_cast<float>(number("ascent"));
@@ -238,6 +246,7 @@ Glyph FontAtlas::Rasterise(uint32_t codepoint) {
     if (!sdf) return glyph;
     int x = 0, y = 0;
     if (Place(width, height, x, y)) {
+        EnsureRows(y + height);
         for (int row = 0; row < height; ++row)
             std::copy_n(sdf + row * width, width,
                         pixels_.begin() + (static_cast<size_t>(y + row) * kAtlasSize + x));

@@ -76,8 +76,10 @@ public:
     // Distance-field value change per atlas pixel (0..1 units), for outlines.
     static constexpr float kDistancePerPixel = 0.5f / kPadding;
 
-    // The atlas pixels and the part changed since the last ClearDirty().
+    // The atlas pixels, kAtlasSize wide, and the part changed since the last ClearDirty().
+    // Only the rows down to the lowest glyph are held: the rows below them are empty.
     const std::vector<uint8_t>& pixels() const { return pixels_; }
+    int pixelRows() const { return static_cast<int>(pixels_.size() / kAtlasSize); }
     bool dirty() const { return dirty_.width > 0; }
     PixelRect dirtyRect() const { return dirty_; }  // y down, like the pixel rows
     void ClearDirty() { dirty_ = {}; }
@@ -88,6 +90,7 @@ private:
     Glyph Rasterise(uint32_t codepoint);
     bool Place(int width, int height, int& x, int& y);
     void MarkDirty(int x, int y, int width, int height);
+    void EnsureRows(int rows);
 
     std::vector<std::unique_ptr<Font>> fonts_;
     std::unordered_map<uint32_t, Glyph> glyphs_;

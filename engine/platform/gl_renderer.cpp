@@ -48,12 +48,19 @@ bool GlRenderer::Init(std::string_view shaderVersionLine, const std::string& ass
     return true;
 }
 
+// The atlas texture may be made anew (taller) when new glyphs land below it: the quads
+// drawn next sample the new one.
+void GlRenderer::UpdateFontTexture() {
+    const GLuint texture = textures_.Font(fonts_);
+    quads_.SetFontTexture(texture, textures_.fontScaleV());
+}
+
 void GlRenderer::Render(Engine& engine, glm::ivec2 framebufferSize, PixelRect viewport) {
     stats_.Reset();
     ++frame_;
     // Textures of unloaded pictures go now and then (a scan of a short list).
     if (frame_ % 120 == 0) textures_.ReleaseUnloaded();
-    quads_.SetFontTexture(textures_.Font(fonts_));
+    UpdateFontTexture();
 
     // The bars around the reference area stay black.
     glDisable(GL_SCISSOR_TEST);

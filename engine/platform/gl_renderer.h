@@ -68,6 +68,8 @@ public:
 
 private:
     void LoadFonts(const std::string& assetsDir);
+    // Hands the quads the atlas texture with the glyphs met so far.
+    void UpdateFontTexture();
     struct OpaqueItem {
         uint64_t key;  // shape, texture, lit: equal keys draw in one call
         uint32_t index;

@@ -31,6 +31,7 @@ in vec4 vColor;
 flat in vec4 vParams;
 uniform sampler2D uPicture;
 uniform sampler2D uFont;
+uniform float uFontScaleV;
 out vec4 fragColor;
 void main() {
     int mode = int(vParams.x + 0.5);
@@ -39,7 +40,7 @@ void main() {
     if (mode == 1) {
         color *= texture(uPicture, vUv);
     } else if (mode == 2) {
-        float d = texture(uFont, vUv).r;
+        float d = texture(uFont, vec2(vUv.x, vUv.y * uFontScaleV)).r;
         float edge = 0.5 - param * 0.5;
         float w = max(fwidth(d) * 0.7, 0.001);
         color.a *= smoothstep(edge - w, edge + w, d);
@@ -96,6 +97,7 @@ bool QuadBatch::Init(std::string_view versionLine) {
     glUseProgram(program_.id());
     glUniform1i(program_.Uniform("uPicture"), 0);
     glUniform1i(program_.Uniform("uFont"), 1);
+    fontScaleVUniform_ = program_.Uniform("uFontScaleV");
 
     vertices_.reserve(static_cast<size_t>(kMaxQuads) * 4);
     std::vector<uint16_t> indices;
@@ -109,8 +111,6 @@ bool QuadBatch::Init(std::string_view versionLine) {
     glGenBuffers(1, &ibo_);
     glBindVertexArray(vao_);
     glBindBuffer(GL_ARRAY_BUFFER, vbo_);
-    glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(sizeof(QuadVertex) * kMaxQuads * 4),
-                 nullptr, GL_DYNAMIC_DRAW);
     glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, ibo_);
     glBufferData(GL_ELEMENT_ARRAY_BUFFER,
                  static_cast<GLsizeiptr>(indices.size() * sizeof(uint16_t)), indices.data(),
@@ -181,16 +181,16 @@ void QuadBatch::Flush() {
     glUseProgram(program_.id());
     glActiveTexture(GL_TEXTURE1);
     glBindTexture(GL_TEXTURE_2D, fontTexture_);
+    glUniform1f(fontScaleVUniform_, fontScaleV_);
     glActiveTexture(GL_TEXTURE0);
     glBindTexture(GL_TEXTURE_2D, picture_);
     glBindVertexArray(vao_);
     glBindBuffer(GL_ARRAY_BUFFER, vbo_);
-    // Orphaning the store lets the driver keep drawing from the previous batch's data.
-    glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(sizeof(QuadVertex) * kMaxQuads * 4),
-                 nullptr, GL_DYNAMIC_DRAW);
-    glBufferSubData(GL_ARRAY_BUFFER, 0,
-                    static_cast<GLsizeiptr>(vertices_.size() * sizeof(QuadVertex)),
-                    vertices_.data());
+    // A new store of the batch's own size: the driver keeps drawing from the previous
+    // batch's data, and holds no more for each batch of a frame than it uses (a store for
+    // the largest batch each time cost megabytes a frame).
+    glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(vertices_.size() * sizeof(QuadVertex)),
+                 vertices_.data(), GL_DYNAMIC_DRAW);
     const auto quads = static_cast<GLsizei>(vertices_.size() / 4);
     glDrawElements(GL_TRIANGLES, quads * 6, GL_UNSIGNED_SHORT, nullptr);
     glBindVertexArray(0);

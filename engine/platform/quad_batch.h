@@ -49,7 +49,11 @@ public:
     void Begin(const glm::mat4& viewProjection, RenderStats& stats, bool countsAsField);
     // Changes blend or picture, drawing what is pending first when they differ.
     void SetState(BlendMode blend, GLuint picture);
-    void SetFontTexture(GLuint texture) { fontTexture_ = texture; }
+    // The glyph atlas texture and the factor from atlas v coordinates to its own.
+    void SetFontTexture(GLuint texture, float scaleV) {
+        fontTexture_ = texture;
+        fontScaleV_ = scaleV;
+    }
     // Corners in order: bottom left, bottom right, top right, top left (uv likewise).
     void Add(const glm::vec3 (&corners)[4], const glm::vec2 (&uv)[4], const Color& color,
              QuadStyle style);
@@ -64,6 +68,8 @@ private:
     GLuint vao_ = 0, vbo_ = 0, ibo_ = 0;
     GLint viewProjection_ = -1;
     GLuint fontTexture_ = 0;
+    GLint fontScaleVUniform_ = -1;
+    float fontScaleV_ = 1.0f;
     std::vector<QuadVertex> vertices_;
     BlendMode blend_ = BlendMode::Alpha;
     GLuint picture_ = 0;

@@ -1,5 +1,7 @@
 #include "engine/platform/texture_cache.h"
 
+#include <algorithm>
+
 namespace eng::platform {
 namespace {
 
@@ -17,6 +19,34 @@ GLuint MakeTexture(int width, int height, GLenum internalFormat, GLenum format, 
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
     return texture;
+}
+
+// Uploads the atlas rows [first, end): those the atlas holds from its pixels, the empty ones
+// below them as zeros a band at a time (no copy of the whole atlas is made for them).
+void UploadFontRows(const FontAtlas& atlas, int first, int end) {
+    constexpr int kWidth = FontAtlas::kAtlasSize;
+    end = std::min(end, kWidth);
+    const int held = std::min(end, atlas.pixelRows());
+    glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
+    // Whole rows: ES 3.0 has GL_UNPACK_ROW_LENGTH, but rows keep it simple.
+    if (first < held)
+        glTexSubImage2D(GL_TEXTURE_2D, 0, 0, first, kWidth, held - first, GL_RED, GL_UNSIGNED_BYTE,
+                        atlas.pixels().data() + static_cast<size_t>(first) * kWidth);
+    constexpr int kZeroRows = 64;
+    std::vector<uint8_t> zeros;
+    if (std::max(first, held) < end) zeros.assign(static_cast<size_t>(kZeroRows) * kWidth, 0);
+    for (int y = std::max(first, held); y < end; y += kZeroRows)
+        glTexSubImage2D(GL_TEXTURE_2D, 0, 0, y, kWidth, std::min(kZeroRows, end - y), GL_RED,
+                        GL_UNSIGNED_BYTE, zeros.data());
+}
+
+// The texture's height for an atlas holding `rows`: a power of two with at least one empty
+// row below them, so that sampling past its bottom (clamped to that row) reads the zeros the
+// whole atlas has there, and v scales by a power of two, exactly.
+int FontTextureRows(int rows) {
+    int height = 64;
+    while (height <= rows && height < FontAtlas::kAtlasSize) height *= 2;
+    return height;
 }
 
 }  // namespace
@@ -37,30 +67,31 @@ GLuint TextureCache::Get(const PictureAsset* asset) {
     if (!IsLive(asset)) return white_;
     for (const Entry& e : entries_)
         if (e.asset == asset->id()) return e.texture;
-    const Picture& p = asset->picture();
+    Picture scratch;
+    const Picture& p = asset->WithPixels(scratch);
     if (p.width <= 0 || p.height <= 0 ||
         p.rgba.size() < static_cast<size_t>(p.width) * p.height * 4)
         return white_;
     const GLuint texture = MakeTexture(p.width, p.height, GL_RGBA8, GL_RGBA, p.rgba.data(), true);
     entries_.push_back({asset->id(), texture});
+    // No copy stays on this side: another texture of it decodes the file again.
+    asset->ReleasePixels();
     return texture;
 }
 
 GLuint TextureCache::Font(FontAtlas& atlas) {
-    if (!font_) {
-        font_ = MakeTexture(FontAtlas::kAtlasSize, FontAtlas::kAtlasSize, GL_R8, GL_RED,
-                            atlas.pixels().data(), true);
+    if (!font_ || (atlas.pixelRows() >= fontRows_ && fontRows_ < FontAtlas::kAtlasSize)) {
+        if (font_) glDeleteTextures(1, &font_);
+        fontRows_ = FontTextureRows(atlas.pixelRows());
+        font_ = MakeTexture(FontAtlas::kAtlasSize, fontRows_, GL_R8, GL_RED, nullptr, true);
+        UploadFontRows(atlas, 0, fontRows_);
         atlas.ClearDirty();
         return font_;
     }
     if (atlas.dirty()) {
         const PixelRect d = atlas.dirtyRect();
         glBindTexture(GL_TEXTURE_2D, font_);
-        glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
-        // Whole rows of the dirty band: ES 3.0 has GL_UNPACK_ROW_LENGTH, but rows keep it simple.
-        glTexSubImage2D(GL_TEXTURE_2D, 0, 0, d.y, FontAtlas::kAtlasSize, d.height, GL_RED,
-                        GL_UNSIGNED_BYTE,
-                        atlas.pixels().data() + static_cast<size_t>(d.y) * FontAtlas::kAtlasSize);
+        UploadFontRows(atlas, d.y, d.y + d.height);
         atlas.ClearDirty();
     }
     return font_;

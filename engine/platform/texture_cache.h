@@ -22,8 +22,13 @@ public:
     GLuint white() const { return white_; }
     // The texture of a live picture asset; white() for none or an empty picture.
     GLuint Get(const PictureAsset* asset);
-    // The atlas texture, with glyphs added since the last call uploaded.
+    // The atlas texture, with glyphs added since the last call uploaded. It holds only the
+    // atlas rows down to a power of two past the lowest glyph (made anew, taller, when glyphs
+    // land below that): its v coordinates are the atlas's times fontScaleV().
     GLuint Font(FontAtlas& atlas);
+    float fontScaleV() const {
+        return static_cast<float>(FontAtlas::kAtlasSize) / static_cast<float>(fontRows_);
+    }
     // Frees the textures of assets that are gone.
     void ReleaseUnloaded();
     int size() const { return static_cast<int>(entries_.size()); }
@@ -36,6 +41,7 @@ private:
     std::vector<Entry> entries_;
     GLuint white_ = 0;
     GLuint font_ = 0;
+    int fontRows_ = FontAtlas::kAtlasSize;
 };
 
 }  // namespace eng::platform

@@ -153,7 +153,7 @@ void GlRenderer::AddText(const UIDrawItem& item) {
     glyphs_.clear();
     LayoutText(fonts_, text.text, params, glyphs_);
     // Glyphs met for the first time reach the texture before the quads using them are drawn.
-    if (fonts_.dirty()) textures_.Font(fonts_);
+    if (fonts_.dirty()) UpdateFontTexture();
     const auto addGlyphs = [&](glm::vec2 shift, const Color& color, float grow) {
         for (const PlacedGlyph& g : glyphs_) {
             const Rect r{g.min.x + shift.x, g.min.y + shift.y, g.max.x - g.min.x,

@@ -337,7 +337,7 @@ void GlRenderer::AddWorldText(const WorldText& text) {
     glyphs_.clear();
     LayoutText(fonts_, text.text, params, glyphs_);
     // Glyphs met for the first time reach the texture before the quads using them are drawn.
-    if (fonts_.dirty()) textures_.Font(fonts_);
+    if (fonts_.dirty()) UpdateFontTexture();
     const glm::mat4 world = text.transform()->localToWorldMatrix();
     for (const PlacedGlyph& g : glyphs_) {
         const glm::vec3 corners[4] = {glm::vec3(world * glm::vec4(g.min.x, g.min.y, 0, 1)),

@@ -21,6 +21,7 @@
 #include "engine/ui/canvas_group.h"
 #include "engine/ui/image.h"
 #include "engine/ui/rect_transform.h"
+#include "engine/ui/text.h"
 #include "engine/ui/ui_builder.h"
 
 namespace eng::platform {
@@ -266,6 +267,82 @@ TEST(PlatformRender, OverlayImagesBlendWithTheirGroupAlpha) {
         app.Step(1.0 / 120);
         EXPECT_NEAR(Render(app, {108, 192}).At(54, 96).g, c.expected, 3);
     }
+}
+
+// The glyph texture holds the atlas rows in use, and is made anew, taller, when glyphs met
+// later land below it: a text drawn before and after that looks the same to the pixel, and
+// the new glyphs show.
+TEST(PlatformRender, TextsLookTheSameAfterTheGlyphTextureGrows) {
+    Engine engine;
+    GameObject* cam = engine.CreateGameObject("Main Camera");
+    cam->AddComponent<Camera>()->backgroundColor = Color::Black();
+    Canvas* canvas = ui::MakeCanvas(engine, "UIMain");
+    ui::MakeText(*canvas->gameObject(), "Early", "Score 0123 得分", 120,
+                 ui::Fixed(ui::kTop, {0, -200}, {1000, 300}));
+    Text* late = ui::MakeText(*canvas->gameObject(), "Late", "", 40,
+                              ui::Fixed(ui::kBottom, {0, 400}, {1080, 800}));
+    WindowApp app(engine, Offscreen(false));
+    ASSERT_TRUE(app.ok());
+    const glm::ivec2 size{270, 480};
+    app.Step(1.0 / 120);
+    const Pixels before = Render(app, size);
+
+    // Enough characters the baked atlas lacks to fill several new shelves of it.
+    std::string many;
+    for (uint32_t cp = 0x5100; cp < 0x5100 + 240; ++cp) {
+        many += static_cast<char>(0xE0 | (cp >> 12));
+        many += static_cast<char>(0x80 | ((cp >> 6) & 0x3F));
+        many += static_cast<char>(0x80 | (cp & 0x3F));
+    }
+    late->SetText(many);
+    const int rowsBefore = app.renderer()->fonts().pixelRows();
+    app.Step(1.0 / 120);
+    const Pixels after = Render(app, size);
+    if (!app.renderer()->fonts().hasFonts()) GTEST_SKIP() << "no fallback fonts installed";
+    int textureRows = 64;  // a power of two with an empty row below the rows held
+    while (textureRows <= rowsBefore) textureRows *= 2;
+    ASSERT_GE(app.renderer()->fonts().pixelRows(), textureRows)
+        << "the new glyphs land below the texture made for the rows held before";
+
+    // The early text's band, top of the picture, is unchanged; the late text's band shows ink.
+    for (int y = 0; y < size.y / 4; ++y)
+        for (int x = 0; x < size.x; ++x)
+            ASSERT_EQ(after.At(x, y), before.At(x, y)) << "at " << x << ", " << y;
+    int ink = 0;
+    for (int y = size.y / 2; y < size.y; ++y)
+        for (int x = 0; x < size.x; ++x) ink += after.At(x, y).r > 128;
+    EXPECT_GT(ink, 500);
+}
+
+// A texture takes the picture's pixels: a renderer made afterwards (a new window, a lost GL
+// context) decodes them again from the file and draws the very same picture.
+TEST(PlatformRender, APictureLooksTheSameToARendererMadeAfterItsPixelsWentToATexture) {
+    EngineOptions options;
+    options.assetsDir = SPINHOLE_ASSETS_DIR;
+    Engine engine(std::move(options));
+    GameObject* cam = engine.CreateGameObject("Main Camera");
+    cam->transform()->SetPosition({0, 20, 0});
+    cam->transform()->SetEulerAngles({90, 0, 0});
+    cam->AddComponent<Camera>()->backgroundColor = Color::Black();
+    GameObject* go = engine.CreateGameObject("Bubble");
+    go->transform()->SetEulerAngles({90, 0, 0});
+    auto* sprite = go->AddComponent<SpriteRenderer>();
+    sprite->SetPicture("Texture/UI/Bubble");
+    ASSERT_NE(sprite->picture(), nullptr);
+    sprite->size = {8, 4};
+    Pixels shots[2];
+    for (Pixels& shot : shots) {
+        WindowApp app(engine, Offscreen(false));
+        ASSERT_TRUE(app.ok());
+        app.Step(1.0 / 120);
+        shot = Render(app, {108, 192});
+        EXPECT_TRUE(sprite->picture()->picture().rgba.empty()) << "the texture holds them";
+    }
+    EXPECT_GT(std::count_if(shots[0].rgba.begin(), shots[0].rgba.end(),
+                            [](uint8_t v) { return v > 128; }),
+              300)
+        << "the sprite shows";
+    EXPECT_TRUE(shots[0].rgba == shots[1].rgba);
 }
 
 // A mirrored sprite shows its picture the other way round: the speech bubble's tail, in the

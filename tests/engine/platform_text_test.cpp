@@ -56,6 +56,14 @@ protected:
     FontAtlas atlas_;
 };
 
+std::string BakeDir(const char* name) {
+    auto dir = std::filesystem::temp_directory_path() /
+               ("spinhole_glyphs_" + std::string(name) + "_" + std::to_string(::getpid()));
+    std::filesystem::remove_all(dir);
+    std::filesystem::create_directories(dir);
+    return dir.string();
+}
+
 TEST_F(PlatformFonts, EveryCharacterOfTheGameHasAGlyph) {
     // Latin letters, digits and "+" come from the first font, Chinese from the fallback,
     // which has no Latin letters of its own.
@@ -79,6 +87,41 @@ TEST_F(PlatformFonts, GlyphsAreRasterisedOnce) {
     atlas_.Get(0x4E8C);
     EXPECT_EQ(atlas_.glyphCount(), count);
     EXPECT_FALSE(atlas_.dirty());
+}
+
+// The atlas holds its pixels only down to its lowest glyph (the texture gets zeros below):
+// whatever a glyph was placed at, its rows are held, as they are after a baked round trip.
+TEST_F(PlatformFonts, AtlasHoldsTheRowsOfEveryGlyphAndNoMore) {
+    EXPECT_EQ(atlas_.pixelRows(), 0) << "no glyph yet";
+    struct Case {
+        const char* name;
+        uint32_t first, count;
+    };
+    const Case cases[] = {{"one shelf of digits", '0', 10},
+                          {"many shelves of Chinese", 0x4E00, 400}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        int lowest = 0;
+        for (uint32_t cp = c.first; cp < c.first + c.count; ++cp) {
+            const Glyph& g = atlas_.Get(cp);
+            if (g.visible)
+                lowest = std::max(lowest, static_cast<int>(g.uvMax.y * FontAtlas::kAtlasSize));
+        }
+        EXPECT_GE(atlas_.pixelRows(), lowest);
+        EXPECT_LE(atlas_.pixelRows(), lowest + 1);
+        EXPECT_EQ(atlas_.pixels().size(),
+                  static_cast<size_t>(atlas_.pixelRows()) * FontAtlas::kAtlasSize);
+    }
+    EXPECT_LT(atlas_.pixelRows(), FontAtlas::kAtlasSize / 2);
+
+    const std::string dir = BakeDir("rows");
+    ASSERT_TRUE(atlas_.SaveBaked(dir));
+    FontAtlas baked;
+    ASSERT_TRUE(baked.LoadBaked(dir));
+    ASSERT_GE(baked.pixelRows(), atlas_.pixelRows());
+    EXPECT_TRUE(std::equal(atlas_.pixels().begin(), atlas_.pixels().end(), baked.pixels().begin()));
+    EXPECT_TRUE(std::all_of(baked.pixels().begin() + static_cast<long>(atlas_.pixels().size()),
+                            baked.pixels().end(), [](uint8_t v) { return v == 0; }));
 }
 
 TEST_F(PlatformFonts, LinesAreAlignedInsideTheBox) {
@@ -109,14 +152,6 @@ TEST_F(PlatformFonts, LinesAreAlignedInsideTheBox) {
         // The second line lies below the first.
         EXPECT_LT(glyphs[3].max.y, glyphs[0].max.y);
     }
-}
-
-std::string BakeDir(const char* name) {
-    auto dir = std::filesystem::temp_directory_path() /
-               ("spinhole_glyphs_" + std::string(name) + "_" + std::to_string(::getpid()));
-    std::filesystem::remove_all(dir);
-    std::filesystem::create_directories(dir);
-    return dir.string();
 }
 
 // The baked atlas is what the browser build draws with: it must give back the very glyphs

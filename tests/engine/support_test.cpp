@@ -1,5 +1,6 @@
 // The shared random source, stored settings, assets by path and whole-file writes.
 #include <gtest/gtest.h>
+#include <stb_image_write.h>
 
 #include <cstdio>
 #include <filesystem>
@@ -10,6 +11,7 @@
 #include "engine/assets/assets.h"
 #include "engine/core/engine.h"
 #include "engine/core/files.h"
+#include "engine/core/log.h"
 #include "engine/core/random.h"
 
 namespace {
@@ -125,6 +127,41 @@ TEST(Assets, FilesByPathSyncAndAsync) {
     engine.Frame(1.0f / 120);
     EXPECT_TRUE(again->isDone);
     EXPECT_EQ(again->asset.get(), text);
+}
+
+// A picture's pixels go once a texture holds them, and come back from its file for another
+// texture; a picture made in code keeps them, and a file gone meanwhile gives a blank picture.
+TEST(Assets, PicturePixelsAreReleasedAndDecodedAgainFromTheirFile) {
+    std::string dir = TempDir("pictures");
+    std::filesystem::create_directories(dir + "/Texture");
+    const std::vector<uint8_t> rgba = {255, 0, 0, 255, 0, 255, 0, 128, 0, 0, 255, 255,
+                                       9,   8, 7, 6,   5, 4,   3, 2,   1, 0, 0,   0};
+    ASSERT_TRUE(stbi_write_png((dir + "/Texture/Dot.png").c_str(), 3, 2, 4, rgba.data(), 12));
+    eng::EngineOptions options;
+    options.assetsDir = dir;
+    eng::Engine engine(std::move(options));
+    auto* picture = eng::Resources::Load<eng::PictureAsset>("Texture/Dot");
+    ASSERT_NE(picture, nullptr);
+    ASSERT_EQ(picture->picture().rgba, rgba);
+
+    picture->ReleasePixels();
+    EXPECT_TRUE(picture->picture().rgba.empty());
+    EXPECT_EQ(picture->picture().width, 3) << "the size stays";
+    EXPECT_EQ(picture->picture().height, 2);
+    eng::Picture scratch;
+    EXPECT_EQ(picture->WithPixels(scratch).rgba, rgba);
+    EXPECT_TRUE(picture->picture().rgba.empty()) << "decoded for the caller, not kept";
+
+    const eng::PictureAsset made("Texture/Made", eng::Picture{3, 2, rgba});
+    made.ReleasePixels();
+    EXPECT_EQ(made.picture().rgba, rgba) << "no file to read them again from";
+
+    std::filesystem::remove(dir + "/Texture/Dot.png");
+    eng::TestLogSink log;
+    eng::Picture lost;
+    EXPECT_TRUE(picture->WithPixels(lost).rgba.empty());
+    EXPECT_TRUE(picture->WithPixels(lost).rgba.empty());
+    EXPECT_EQ(log.Count(eng::LogLevel::Warning), 1) << "one warning, not one each frame";
 }
 
 TEST(Files, AtomicWriteReplacesWholeAndLeavesNoTemporary) {

@@ -6,7 +6,6 @@
 
 #include <glm/glm.hpp>
 
-
 namespace eng {
 
 // An axis-aligned box in world space.

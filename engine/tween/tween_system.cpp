@@ -1,12 +1,12 @@
 #include "engine/tween/tween_system.h"
 
 #include <algorithm>
-#include <bit>
 #include <cmath>
 
 #include <glm/gtc/constants.hpp>
 #include <glm/gtc/quaternion.hpp>
 
+#include "engine/core/bit_cast.h"
 #include "engine/core/log.h"
 #include "engine/core/random.h"
 
@@ -439,7 +439,7 @@ inline TweenSystem::LoopPosition TweenSystem::LoopAt(double loops) {
     // fmod's library call (some 50 instructions a step). Doubles that are not negative
     // order like their bit patterns, and negative ones and NaNs have larger patterns than
     // 2^62, so one unsigned comparison finds that range; the rest takes floor and fmod.
-    if (std::bit_cast<uint64_t>(loops) < std::bit_cast<uint64_t>(0x1p62)) {
+    if (BitCast<uint64_t>(loops) < BitCast<uint64_t>(0x1p62)) {
         const auto whole = static_cast<int64_t>(loops);
         return {static_cast<double>(whole), (whole & 1) != 0};
     }

@@ -12,6 +12,8 @@
 
 #include <benchmark/benchmark.h>
 
+#include <algorithm>
+#include <chrono>
 #include <cmath>
 #include <cstdio>
 #include <map>
@@ -276,6 +278,35 @@ void BM_Box2DStep(benchmark::State& state) {
         static_cast<double>(box2d.listener.begins) / static_cast<double>(box2d.steps);
 }
 BENCHMARK(BM_Box2DStep)->Unit(benchmark::kMicrosecond);
+
+// The engine frame and the Box2D step in turn, a few of each per iteration, so that a host
+// whose speed drifts (a shared machine) slows both alike: the ratio of the two sums is the
+// figure to quote. Each side steps its own copy of the field, as in the runs above.
+void BM_FrameAgainstStep(benchmark::State& state) {
+    Field field;
+    Box2DField box2d(field);  // a copy of the field as it stands after the warm-up
+    using Clock = std::chrono::steady_clock;
+    constexpr int kBatch = 8;
+    Clock::duration frames{}, steps{};
+    int64_t batches = 0;
+    for (auto _ : state) {
+        const auto start = Clock::now();
+        for (int i = 0; i < kBatch; ++i) field.engine.Frame(kFrame);
+        const auto framesDone = Clock::now();
+        for (int i = 0; i < kBatch; ++i) box2d.Step();
+        steps += Clock::now() - framesDone;
+        frames += framesDone - start;
+        ++batches;
+    }
+    const double n = static_cast<double>(batches * kBatch);
+    const auto micros = [](Clock::duration d) {
+        return std::chrono::duration<double, std::micro>(d).count();
+    };
+    state.counters["frame_us"] = micros(frames) / n;
+    state.counters["step_us"] = micros(steps) / n;
+    state.counters["ratio"] = micros(steps) / std::max(micros(frames), 1e-9);
+}
+BENCHMARK(BM_FrameAgainstStep)->Unit(benchmark::kMicrosecond);
 #endif
 
 // The console output, and the time per iteration of each run kept for the comparison.
@@ -283,18 +314,24 @@ class KeepingReporter : public benchmark::ConsoleReporter {
 public:
     void ReportRuns(const std::vector<Run>& runs) override {
         for (const Run& run : runs)
-            if (run.iterations > 0)
+            if (run.iterations > 0) {
                 perIteration_[run.benchmark_name()] =
                     run.real_accumulated_time / static_cast<double>(run.iterations);
+                for (const auto& [key, counter] : run.counters)
+                    counters_[run.benchmark_name() + "." + key] = counter.value;
+            }
         ConsoleReporter::ReportRuns(runs);
     }
-    double PerIteration(const std::string& name) const {
-        auto it = perIteration_.find(name);
-        return it == perIteration_.end() ? 0.0 : it->second;
-    }
+    double PerIteration(const std::string& name) const { return Find(perIteration_, name); }
+    double Counter(const std::string& name) const { return Find(counters_, name); }
 
 private:
+    static double Find(const std::map<std::string, double>& values, const std::string& name) {
+        auto it = values.find(name);
+        return it == values.end() ? 0.0 : it->second;
+    }
     std::map<std::string, double> perIteration_;
+    std::map<std::string, double> counters_;
 };
 
 }  // namespace
@@ -316,6 +353,10 @@ int main(int argc, char** argv) {
             std::printf("%-20s %8.2f us, %6.1f times faster than one b2World::Step (%.2f us)\n",
                         what, t * 1e6, step / t, step * 1e6);
     }
+    if (const double ratio = reporter.Counter("BM_FrameAgainstStep.ratio"); ratio > 0)
+        std::printf("in turn: engine frame %.2f us, b2World::Step %.2f us: %.1f times faster\n",
+                    reporter.Counter("BM_FrameAgainstStep.frame_us"),
+                    reporter.Counter("BM_FrameAgainstStep.step_us"), ratio);
 #else
     std::printf("Box2D not found at build time: no comparison\n");
 #endif

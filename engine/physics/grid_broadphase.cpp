@@ -3,7 +3,6 @@
 #include <algorithm>
 #include <bit>
 #include <cmath>
-#include <limits>
 
 namespace eng {
 namespace {
@@ -30,9 +29,7 @@ void GridBroadphase::Reserve(size_t bodies) {
         if (buffer.capacity() < count) buffer.reserve(std::max(count, 2 * buffer.capacity()));
     };
     constexpr size_t kCellsPerBody = 4;
-    reserve(passive_, bodies);
     reserve(ranges_, bodies);
-    reserve(active_, bodies);
     reserve(oversize_, bodies);
     reserve(unsorted_, bodies * kCellsPerBody);
     reserve(entries_, bodies * kCellsPerBody);
@@ -40,41 +37,8 @@ void GridBroadphase::Reserve(size_t bodies) {
 }
 
 void GridBroadphase::Build(const std::vector<Extent>& extents, float cellSize) {
-    active_.clear();
-    passive_.clear();
-    extents_ = &extents;
-    // The active bodies and the extent that holds them all: a passive body outside it meets
-    // none of them. A NaN in an active extent turns that test off.
-    constexpr float kInf = std::numeric_limits<float>::infinity();
-    Extent reach{kInf, kInf, -kInf, -kInf, true};
-    bool comparable = true;
-    for (size_t i = 0; i < extents.size() && active_.size() <= kMaxDirectActiveBodies; ++i) {
-        const Extent& e = extents[i];
-        if (!e.active) continue;
-        active_.push_back(static_cast<uint32_t>(i));
-        comparable = comparable && e.minX == e.minX && e.minZ == e.minZ && e.maxX == e.maxX &&
-                     e.maxZ == e.maxZ;
-        reach = {std::min(reach.minX, e.minX), std::min(reach.minZ, e.minZ),
-                 std::max(reach.maxX, e.maxX), std::max(reach.maxZ, e.maxZ), true};
-    }
-    direct_ = active_.size() <= kMaxDirectActiveBodies;
-    if (!direct_) {
-        BuildGrid(extents, cellSize);
-        return;
-    }
-    if (active_.empty()) return;
-    if (!comparable) reach = {-kInf, -kInf, kInf, kInf, true};
-    for (size_t i = 0; i < extents.size(); ++i) {
-        const Extent& e = extents[i];
-        if (e.active || Apart(reach, e.minX, e.maxX, e.minZ, e.maxZ)) continue;
-        passive_.push_back({e.minX, e.maxX, e.minZ, e.maxZ, static_cast<uint32_t>(i)});
-    }
-}
-
-void GridBroadphase::BuildGrid(const std::vector<Extent>& extents, float cellSize) {
     const float inverseCell = 1.0f / cellSize;
     ranges_.resize(extents.size());
-    active_.clear();
     oversize_.clear();
     unsorted_.clear();
     for (size_t i = 0; i < extents.size(); ++i) {

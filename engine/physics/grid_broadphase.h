@@ -1,13 +1,12 @@
 #pragma once
-// Candidate pairs from a uniform grid on the x-z plane (the field is a flat disc). Every
-// active body goes in each cell its extent covers; every body then looks through its own
-// cells for them, so a pair of two passive bodies is never looked at (the physics only lets
-// pairs with a rigidbody touch, and few bodies have one) and passive bodies are never hashed. A
-// pair sharing several cells is reported once, from the first cell both cover. Bodies too large for
-// the grid (or at absurd coordinates) are paired directly instead. With only a few active bodies (a
-// player ball on a full field) the grid is not filled at all: each active body looks at every other
-// body's extent, which costs less than placing every body in its cells. Buffers are kept between
-// builds, so a warm grid allocates nothing.
+// Candidate pairs from a uniform grid on the x-z plane (the field is a flat disc), for a pass
+// with many active bodies (the physics takes fewer through ActiveCellGrid). Every active body
+// goes in each cell its extent covers; every body then looks through its own cells for them,
+// so a pair of two passive bodies is never looked at (the physics only lets pairs with a
+// rigidbody touch) and passive bodies are never hashed. A pair sharing several cells is
+// reported once, from the first cell both cover. Bodies too large for the grid (or at absurd
+// coordinates) are paired directly instead. Buffers are kept between builds, so a warm grid
+// allocates nothing.
 
 #include <cstddef>
 #include <cstdint>
@@ -25,8 +24,6 @@ public:
 
     // A body covering more cells than this is paired directly instead.
     static constexpr int64_t kMaxCellsPerBody = 256;
-    // Up to this many active bodies, each is checked against every other body directly.
-    static constexpr size_t kMaxDirectActiveBodies = 16;
 
     // Room for `bodies` bodies of up to four cells each, so that builds of up to that many
     // allocate nothing.
@@ -36,7 +33,7 @@ public:
     void Build(const std::vector<Extent>& extents, float cellSize);
 
     // Calls fn(i, j) with i < j once for every pair of bodies that share a cell and of which
-    // at least one is active (when checking directly: whose extents meet).
+    // at least one is active.
     template <class Fn>
     void ForEachCandidatePair(Fn&& fn) const;
 
@@ -50,16 +47,6 @@ private:
         uint32_t body;
         int32_t cx, cz;
     };
-    struct Passive {  // a body without a rigidbody, for the direct check
-        float minX, maxX, minZ, maxZ;
-        uint32_t body;
-    };
-    static bool Apart(const Extent& a, float minX, float maxX, float minZ, float maxZ) {
-        // Written so that a NaN anywhere keeps the pair, as the grid pairs such a body with
-        // every other.
-        return a.minX > maxX || minX > a.maxX || a.minZ > maxZ || minZ > a.maxZ;
-    }
-
     static uint32_t Hash(int32_t cx, int32_t cz) {
         return (static_cast<uint32_t>(cx) * 73856093u) ^ (static_cast<uint32_t>(cz) * 19349663u);
     }
@@ -70,15 +57,7 @@ private:
         else
             fn(j, i);
     }
-    template <class Fn>
-    void ForEachDirectPair(Fn& fn) const;
-    void BuildGrid(const std::vector<Extent>& extents, float cellSize);
-
-    bool direct_ = false;                           // this build pairs the active bodies directly
-    const std::vector<Extent>* extents_ = nullptr;  // the build's extents, when direct
-    std::vector<Passive> passive_;  // when direct: the other bodies that may meet an active one
     std::vector<CellRange> ranges_;
-    std::vector<uint32_t> active_;    // when direct: the active bodies
     std::vector<uint32_t> oversize_;  // bodies kept out of the grid
     std::vector<Entry> unsorted_;
     std::vector<Entry> entries_;         // grouped by bucket
@@ -87,26 +66,7 @@ private:
 };
 
 template <class Fn>
-void GridBroadphase::ForEachDirectPair(Fn& fn) const {
-    const Extent* extents = extents_->data();
-    for (size_t i = 0; i < active_.size(); ++i) {
-        const uint32_t q = active_[i];
-        const Extent& a = extents[q];
-        for (const Passive& b : passive_)
-            if (!Apart(a, b.minX, b.maxX, b.minZ, b.maxZ)) Report(q, b.body, fn);
-        for (size_t j = i + 1; j < active_.size(); ++j) {
-            const Extent& b = extents[active_[j]];
-            if (!Apart(a, b.minX, b.maxX, b.minZ, b.maxZ)) Report(q, active_[j], fn);
-        }
-    }
-}
-
-template <class Fn>
 void GridBroadphase::ForEachCandidatePair(Fn&& fn) const {
-    if (direct_) {
-        ForEachDirectPair(fn);
-        return;
-    }
     // Only active bodies are in the cells; every body looks through its own cells for them.
     // A pair of two active bodies is reported by the later one.
     if (!entries_.empty()) {

@@ -314,22 +314,33 @@ TEST(PlatformRender, TextsLookTheSameAfterTheGlyphTextureGrows) {
     EXPECT_GT(ink, 500);
 }
 
+// The speech bubble picture, 8 by 4, under a camera looking straight down on a black field.
+struct BubbleScene {
+    Camera* camera;
+    SpriteRenderer* sprite;
+};
+BubbleScene AddBubbleUnderTopCamera(Engine& engine) {
+    GameObject* cam = engine.CreateGameObject("Main Camera");
+    cam->transform()->SetPosition({0, 20, 0});
+    cam->transform()->SetEulerAngles({90, 0, 0});
+    auto* camera = cam->AddComponent<Camera>();
+    camera->backgroundColor = Color::Black();
+    GameObject* go = engine.CreateGameObject("Bubble");
+    go->transform()->SetEulerAngles({90, 0, 0});
+    auto* sprite = go->AddComponent<SpriteRenderer>();
+    sprite->SetPicture("Texture/UI/Bubble");
+    sprite->size = {8, 4};
+    return {camera, sprite};
+}
+
 // A texture takes the picture's pixels: a renderer made afterwards (a new window, a lost GL
 // context) decodes them again from the file and draws the very same picture.
 TEST(PlatformRender, APictureLooksTheSameToARendererMadeAfterItsPixelsWentToATexture) {
     EngineOptions options;
     options.assetsDir = SPINHOLE_ASSETS_DIR;
     Engine engine(std::move(options));
-    GameObject* cam = engine.CreateGameObject("Main Camera");
-    cam->transform()->SetPosition({0, 20, 0});
-    cam->transform()->SetEulerAngles({90, 0, 0});
-    cam->AddComponent<Camera>()->backgroundColor = Color::Black();
-    GameObject* go = engine.CreateGameObject("Bubble");
-    go->transform()->SetEulerAngles({90, 0, 0});
-    auto* sprite = go->AddComponent<SpriteRenderer>();
-    sprite->SetPicture("Texture/UI/Bubble");
+    SpriteRenderer* sprite = AddBubbleUnderTopCamera(engine).sprite;
     ASSERT_NE(sprite->picture(), nullptr);
-    sprite->size = {8, 4};
     Pixels shots[2];
     for (Pixels& shot : shots) {
         WindowApp app(engine, Offscreen(false));
@@ -351,17 +362,10 @@ TEST(PlatformRender, FlippedSpritesMirrorTheirPicture) {
     EngineOptions options;
     options.assetsDir = SPINHOLE_ASSETS_DIR;
     Engine engine(std::move(options));
-    GameObject* cam = engine.CreateGameObject("Main Camera");
-    cam->transform()->SetPosition({0, 20, 0});
-    cam->transform()->SetEulerAngles({90, 0, 0});
-    Camera* camera = cam->AddComponent<Camera>();
-    camera->backgroundColor = Color::Black();
-    GameObject* go = engine.CreateGameObject("Bubble");
-    go->transform()->SetEulerAngles({90, 0, 0});
-    auto* sprite = go->AddComponent<SpriteRenderer>();
-    sprite->SetPicture("Texture/UI/Bubble");
+    const BubbleScene scene = AddBubbleUnderTopCamera(engine);
+    Camera* camera = scene.camera;  // named apart: lambdas below capture them
+    SpriteRenderer* sprite = scene.sprite;
     ASSERT_NE(sprite->picture(), nullptr);
-    sprite->size = {8, 4};
     WindowApp app(engine, Offscreen(false));
     ASSERT_TRUE(app.ok());
     app.Step(1.0 / 120);
@@ -369,7 +373,7 @@ TEST(PlatformRender, FlippedSpritesMirrorTheirPicture) {
     // Brightness at a point of the sprite given in its own half sizes (-1 to 1).
     const auto at = [&](const Pixels& p, float x, float y) {
         const glm::vec3 world =
-            go->transform()->localToWorldMatrix() *
+            sprite->transform()->localToWorldMatrix() *
             glm::vec4(x * sprite->size.x * 0.5f, y * sprite->size.y * 0.5f, 0, 1);
         const glm::ivec3 c = p.AtScreen(glm::vec2(camera->WorldToScreenPoint(world)));
         return c.r + c.g + c.b;

@@ -98,7 +98,6 @@ void Collider::KeepSources() const {
 
 const Collider::KeptShape& Collider::RenewShape() const {
     ComputeWorldShape(kept_.shape);
-    kept_.coarse = kept_.shape.bounds;
     kept_.finite = kept_.shape.IsFinite();
     kept_.full = true;
     KeepSources();

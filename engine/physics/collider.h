@@ -63,7 +63,7 @@ private:
     friend class Physics;
 
     // The last world volume and what it was worked out from (that first: it is read on
-    // every pass). A volume may be kept only roughly: `coarse` always holds the whole volume
+    // every pass). A volume may be kept only roughly: `rough()` always holds the whole volume
     // and `finite` tells whether it is finite, but `shape` is worked out only when `full`.
     struct KeptShape {
         bool valid = false;
@@ -72,8 +72,12 @@ private:
         uint64_t transformVersion = 0;
         glm::vec3 center{0.0f};
         float volume[3] = {};
-        Bounds coarse;  // the shape's bounds when full; otherwise a box around the volume
+        Bounds coarse;  // when not full: a box around the volume
         WorldShape shape;
+        // A box that holds the volume, whichever way it is kept. Read from the shape itself
+        // when full: a copy made as the shape is written would be read back wider than
+        // it was written, which stalls.
+        const Bounds& rough() const { return full ? shape.bounds : coarse; }
     };
     bool KeptIsCurrent() const {
         return kept_.valid && kept_.transformVersion == gameObject()->transform()->worldVersion() &&

@@ -311,7 +311,7 @@ void Physics::PairThroughCells() {
         // The rough volume first: most passive colliders are far from every active one.
         const Collider::KeptShape& rough = c->CoarseShape();
         if (!rough.finite) continue;
-        const Bounds& b = rough.coarse;
+        const Bounds& b = rough.rough();
         uint64_t near = cells_.Candidates(b.min.x, b.min.z, b.max.x, b.max.z);
         if (near == 0) continue;
         const Collider::KeptShape& kept = c->Shape();
@@ -432,7 +432,7 @@ void Physics::QuerySphere(const glm::vec3& center, float radius, LayerMask mask,
     ForEachTakingPart(
         [&](Collider* c) {
             const Collider::KeptShape& rough = c->CoarseShape();
-            if (!rough.finite || !probe.bounds.Intersects(rough.coarse)) return true;
+            if (!rough.finite || !probe.bounds.Intersects(rough.rough())) return true;
             const Collider::KeptShape& kept = c->Shape();
             if (!kept.finite || !probe.bounds.Intersects(kept.shape.bounds) ||
                 !Overlaps(probe, kept.shape))

@@ -105,8 +105,8 @@ glm::vec3 Transform::position() const {
     return glm::vec3(parent_->localToWorldMatrix() * glm::vec4(localPosition_, 1.0f));
 }
 
-glm::vec3 Transform::PositionUnderParent(const glm::vec3& world) const {
-    return parent_->InverseTransformPoint(world);
+glm::vec3 Transform::PositionUnderParent(float x, float y, float z) const {
+    return parent_->InverseTransformPoint({x, y, z});
 }
 
 glm::quat Transform::rotation() const {

@@ -49,7 +49,7 @@ public:
     glm::vec3 position() const;
     void SetPosition(const glm::vec3& p) {
         // Inline for the usual holder of field objects, the top of the scene.
-        localPosition_ = parent_ ? PositionUnderParent(p) : p;
+        localPosition_ = parent_ ? PositionUnderParent(p.x, p.y, p.z) : p;
         Changed();
     }
     glm::quat rotation() const;
@@ -119,7 +119,9 @@ private:
     }
     void MarkChildrenStale();
     void MakeFresh() const;
-    glm::vec3 PositionUnderParent(const glm::vec3& world) const;  // the local position for it
+    // The local position for a world position, taken as three values: a vector handed over
+    // by address would have to be stored first, and reading it back stalls.
+    glm::vec3 PositionUnderParent(float x, float y, float z) const;
 
     enum KeptValue : uint8_t { kWorldMatrix = 1, kInverseWorldMatrix = 2 };
 

@@ -28,7 +28,9 @@ void WorldShape::SetBox(const glm::vec3& c, const glm::mat3& turn, const glm::ve
         axes[i] = turn[i];
         reach += glm::abs(turn[i]) * halfExtents[i];
     }
-    bounds = {c - reach, c + reach};
+    const Bounds b{c - reach, c + reach};
+    bounds = b;
+    finite = BoundsAreFinite(b);
 }
 
 bool SpheresOverlap(const glm::vec3& ca, float ra, const glm::vec3& cb, float rb) {

@@ -34,6 +34,7 @@ struct WorldShape {
     glm::vec3 axes[3] = {{1, 0, 0}, {0, 1, 0}, {0, 0, 1}};  // box: unit axes
     glm::vec3 halfExtents{0.0f};                            // box: half size along each axis
     Bounds bounds;
+    bool finite = true;
 
     static WorldShape Sphere(const glm::vec3& center, float radius);
     static WorldShape Box(const glm::vec3& center, const glm::mat3& axes,
@@ -42,9 +43,10 @@ struct WorldShape {
     // kind are written (the others keep what they had).
     void SetSphere(const glm::vec3& center, float radius);
     void SetBox(const glm::vec3& center, const glm::mat3& axes, const glm::vec3& halfExtents);
-    // False for a shape with a non-finite value (it then overlaps nothing).
-    // Every value feeds the bounds, and a NaN or an infinity anywhere reaches them.
-    bool IsFinite() const { return BoundsAreFinite(bounds); }
+    // False for a shape with a non-finite value (it then overlaps nothing). Every value feeds
+    // the bounds, and a NaN or an infinity anywhere reaches them; SetSphere and SetBox tell
+    // it from the bounds they have at hand (reading them back at once would stall).
+    bool IsFinite() const { return finite; }
     static bool BoundsAreFinite(const Bounds& b) {
         // Zero times a finite value is a zero; times an infinity or a NaN it is a NaN, which
         // every sum it joins keeps.
@@ -58,7 +60,9 @@ inline void WorldShape::SetSphere(const glm::vec3& c, float r) {
     kind = Kind::Sphere;
     center = c;
     radius = std::abs(r);
-    bounds = {c - glm::vec3(radius), c + glm::vec3(radius)};
+    const Bounds b{c - glm::vec3(radius), c + glm::vec3(radius)};
+    bounds = b;
+    finite = BoundsAreFinite(b);
 }
 
 bool Overlaps(const WorldShape& a, const WorldShape& b);

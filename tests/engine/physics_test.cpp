@@ -56,6 +56,22 @@ protected:
         auto* recorder = go->AddComponent<TriggerRecorder>();
         return {go, collider, recorder};
     }
+    // A player ball between two field balls that it touches, which count every contact
+    // they hear into `hits` and first's also runs `onFirst`.
+    struct Row {
+        Ball first, player, second;
+    };
+    Row MakeRow(int& hits, std::function<void()> onFirst) {
+        Row row{MakeBall("first", {0.5f, 0, 0}, false), MakeBall("player", {0, 0, 0}, true),
+                MakeBall("second", {-0.5f, 0, 0}, false)};
+        row.first.recorder->onEnter = [&hits, onFirst = std::move(onFirst)](Collider*) {
+            ++hits;
+            onFirst();
+        };
+        row.player.recorder->onEnter = [&hits](Collider*) { ++hits; };
+        row.second.recorder->onEnter = [&hits](Collider*) { ++hits; };
+        return row;
+    }
     void Frames(int n) {
         for (int i = 0; i < n; ++i) engine.Frame(kStep);
     }
@@ -241,15 +257,7 @@ TEST_F(PhysicsTest, CallbackThatTearsDownTheSceneLeavesNothingDangling) {
     };
     for (const auto& teardown : teardowns) {
         int hits = 0;
-        Ball first = MakeBall("first", {0.5f, 0, 0}, false);
-        Ball player = MakeBall("player", {0, 0, 0}, true);
-        Ball second = MakeBall("second", {-0.5f, 0, 0}, false);
-        first.recorder->onEnter = [&](Collider*) {
-            ++hits;
-            teardown();
-        };
-        player.recorder->onEnter = [&](Collider*) { ++hits; };
-        second.recorder->onEnter = [&](Collider*) { ++hits; };
+        MakeRow(hits, teardown);
         Frames(1);
         EXPECT_EQ(hits, 1);
         EXPECT_EQ(physics().colliderCount(), 0u);
@@ -292,15 +300,7 @@ TEST_F(PhysicsTest, CallbackThatCreatesCollidersLeavesTheWaitingContactsSound) {
         SCOPED_TRACE(c.name);
         engine.DestroyAll();
         int hits = 0;
-        Ball first = MakeBall("first", {0.5f, 0, 0}, false);
-        Ball player = MakeBall("player", {0, 0, 0}, true);
-        Ball second = MakeBall("second", {-0.5f, 0, 0}, false);
-        first.recorder->onEnter = [&](Collider*) {
-            ++hits;
-            c.action();
-        };
-        player.recorder->onEnter = [&](Collider*) { ++hits; };
-        second.recorder->onEnter = [&](Collider*) { ++hits; };
+        MakeRow(hits, c.action);
         Frames(1);
         EXPECT_EQ(hits, c.hits);
         EXPECT_EQ(physics().colliderCount(), c.collidersAfter);

@@ -72,15 +72,19 @@ TEST_F(SkinAdsThreaded, ASkinThatOnlyAdsUnlockIsUnlockedByItsThirdVideo) {
 }
 
 struct OfferAdsThreaded : AdScreensThreaded {
+    // A run that scored enough to be offered a video ends; the offer screen, or null.
+    UIResurrection* EndWithOffer() {
+        scene.Step(2);
+        scene.control->AddScore(300, {});
+        scene.control->EndGame();
+        return scene.Find<UIResurrection>("UIResurrection");
+    }
     ScreenScene scene{engine, SceneParts{.run = true, .ads = false}};
     AdsManager* ads = MakeAds();
 };
 
 TEST_F(OfferAdsThreaded, AnAnswerAfterTheOfferHasGoneIsIgnored) {
-    scene.Step(2);
-    scene.control->AddScore(300, {});
-    scene.control->EndGame();
-    auto* offer = scene.Find<UIResurrection>("UIResurrection");
+    auto* offer = EndWithOffer();
     ASSERT_NE(offer, nullptr);
     offer->OnBtnAdRelifeClick();
     scene.ui->CloseUI("UIResurrection");
@@ -93,10 +97,7 @@ TEST_F(OfferAdsThreaded, AnAnswerAfterTheOfferHasGoneIsIgnored) {
 }
 
 TEST_F(OfferAdsThreaded, AWatchedVideoContinuesTheRun) {
-    scene.Step(2);
-    scene.control->AddScore(300, {});
-    scene.control->EndGame();
-    auto* offer = scene.Find<UIResurrection>("UIResurrection");
+    auto* offer = EndWithOffer();
     ASSERT_NE(offer, nullptr);
     offer->OnBtnAdRelifeClick();
     offer->OnBtnAdRelifeClick();  // a second press starts nothing

@@ -52,6 +52,13 @@ struct EndRun {
     void StepTo(double from, double seconds) {
         while (engine.time().realtimeSinceStartup < from + seconds - 1e-9) scene.Step();
     }
+    // Presses `at` from `down` to `up` seconds after `opened`.
+    void Press(glm::vec2 at, double opened, double down, double up) {
+        StepTo(opened, down);
+        Down(at);
+        StepTo(opened, up);
+        Up(at);
+    }
     int Count(const std::string& eventId) const {
         int n = 0;
         for (const auto& [id, params] : scene.analytics->events) n += id == eventId ? 1 : 0;
@@ -82,10 +89,7 @@ TEST(EndScreenPresses, GameOverRestartCountsOnlyPressesBegunHalfASecondAfterOpen
         ASSERT_TRUE(scene.IsOpen("UIGameOver"));
         const double opened = engine.time().realtimeSinceStartup;
         const glm::vec2 restart = run.CentreOf("UIGameOver", "BtnRestart");
-        run.StepTo(opened, c.down);
-        run.Down(restart);
-        run.StepTo(opened, c.up);
-        run.Up(restart);
+        run.Press(restart, opened, c.down, c.up);
         scene.Step();  // the release lands; a restart reloads the scene only at the next frame
         EXPECT_EQ(run.Count("结束界面重开"), c.counts ? 1 : 0);
     }
@@ -100,10 +104,7 @@ TEST(EndScreenPresses, ContinueOfferCountsOnlyPressesBegunHalfASecondAfterOpenin
         ASSERT_TRUE(scene.IsOpen("UIResurrection"));
         const double opened = engine.time().realtimeSinceStartup;
         const glm::vec2 watch = run.CentreOf("UIResurrection", "BtnAdRelife");
-        run.StepTo(opened, c.down);
-        run.Down(watch);
-        run.StepTo(opened, c.up);
-        run.Up(watch);
+        run.Press(watch, opened, c.down, c.up);
         scene.Step(2);
         EXPECT_EQ(scene.ads->shows.size(), c.counts ? 1u : 0u);
     }

@@ -15,6 +15,8 @@
 
 #include <gtest/gtest.h>
 
+#include "tests/support/temp_dir.h"
+
 namespace {
 
 namespace fs = std::filesystem;
@@ -38,11 +40,7 @@ protected:
         std::ofstream(PathOf(name), std::ios::binary) << text;
     }
     std::vector<std::string> Entries() const {
-        std::vector<std::string> names;
-        for (const auto& entry : fs::directory_iterator(folder))
-            names.push_back(entry.path().filename().string());
-        std::sort(names.begin(), names.end());
-        return names;
+        return spinhole::testing_support::EntryNames(folder);
     }
 
     std::string folder;

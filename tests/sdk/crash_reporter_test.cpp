@@ -21,6 +21,8 @@
 
 #include <gtest/gtest.h>
 
+#include "tests/support/temp_dir.h"
+
 #include "engine/core/engine.h"
 #include "engine/core/files.h"
 #include "engine/core/log.h"
@@ -52,13 +54,7 @@ struct TempDir {
         fs::create_directories(path);
     }
     ~TempDir() { fs::remove_all(path); }
-    std::vector<std::string> Files() const {
-        std::vector<std::string> names;
-        for (const auto& entry : fs::directory_iterator(path))
-            names.push_back(entry.path().filename().string());
-        std::sort(names.begin(), names.end());
-        return names;
-    }
+    std::vector<std::string> Files() const { return spinhole::testing_support::EntryNames(path); }
 };
 
 // Ends in std::terminate with an exception in flight, as an exception escaping a thread or a

@@ -12,6 +12,8 @@
 
 #include <gtest/gtest.h>
 
+#include "tests/support/temp_dir.h"
+
 #include "engine/core/engine.h"
 #include "engine/core/files.h"
 #include "engine/core/log.h"
@@ -76,11 +78,7 @@ protected:
         return eng::ReadTextFile(PathOf(name)).value_or("<missing>");
     }
     std::vector<std::string> FolderEntries() const {
-        std::vector<std::string> names;
-        for (const auto& entry : fs::directory_iterator(folder))
-            names.push_back(entry.path().filename().string());
-        std::sort(names.begin(), names.end());
-        return names;
+        return spinhole::testing_support::EntryNames(folder);
     }
 
     std::string folder;

@@ -138,28 +138,24 @@ test('the browser build plays on a phone with touch', { timeout: 90000 }, async 
     await page.waitForTimeout(300);
     // Holding, but a later tutorial step that pauses the run takes its tap first.
     let holding = false;
+    async function holdOrTapGuide(v) {
+      if (v.guide > 1) {
+        if (holding) await touch('touchEnd');
+        holding = false;
+        await tapThroughGuide(v);
+      } else if (!holding) {
+        await touch('touchStart');
+        holding = true;
+      }
+    }
     try {
       s = await waitFor(page, 'a score', async (v) => {
-        if (v.guide > 1) {
-          if (holding) await touch('touchEnd');
-          holding = false;
-          await tapThroughGuide(v);
-        } else if (!holding) {
-          await touch('touchStart');
-          holding = true;
-        }
+        await holdOrTapGuide(v);
         return v.score > 0;
       }, 30000);
       // Still holding, on a moment of play, the tab goes out of sight: the run pauses.
       await waitFor(page, 'a moment of play', async (v) => {
-        if (v.guide > 1) {
-          if (holding) await touch('touchEnd');
-          holding = false;
-          await tapThroughGuide(v);
-        } else if (!holding) {
-          await touch('touchStart');
-          holding = true;
-        }
+        await holdOrTapGuide(v);
         return holding && !v.paused && v.guide === 0;
       }, 20000);
       await setHidden(page, true);

@@ -309,16 +309,18 @@ void Physics::PairThroughCells() {
     for (Collider* c : passiveColliders_) {
         if (!TakesPart(*c)) continue;
         // The rough volume first: most passive colliders are far from every active one.
-        const Collider::KeptShape& rough = c->CoarseShape();
-        if (!rough.finite) continue;
-        const Bounds& b = rough.rough();
+        // `kept` is the collider's own record, so it shows a renewal made below.
+        const Collider::KeptShape& kept = c->CoarseShape();
+        if (!kept.finite) continue;
+        const Bounds& b = kept.rough();
         uint64_t near = cells_.Candidates(b.min.x, b.min.z, b.max.x, b.max.z);
         if (near == 0) continue;
-        const Collider::KeptShape& kept = c->Shape();
-        if (!kept.finite) continue;
-        const Bounds& tight = kept.shape.bounds;
-        near &= cells_.Candidates(tight.min.x, tight.min.z, tight.max.x, tight.max.z);
-        if (near == 0) continue;
+        if (!kept.full) {  // near one: the volume itself, and the cells it really covers
+            if (!c->Shape().finite) continue;
+            const Bounds& tight = kept.shape.bounds;
+            near &= cells_.Candidates(tight.min.x, tight.min.z, tight.max.x, tight.max.z);
+            if (near == 0) continue;
+        }
         const auto index = static_cast<uint32_t>(bodies_.size());
         AddBody(*c, nullptr, kept);
         pairWith(near, index);

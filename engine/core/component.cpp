@@ -5,10 +5,6 @@
 
 namespace eng {
 
-bool Component::isActiveAndEnabled() const {
-    return enabled_ && owner_ && owner_->activeInHierarchy() && IsAlive();
-}
-
 void Component::SetEnabled(bool enabled) {
     if (enabled_ == enabled) return;
     enabled_ = enabled;

@@ -29,7 +29,8 @@ public:
 
     bool enabled() const { return enabled_; }
     void SetEnabled(bool enabled);
-    bool isActiveAndEnabled() const;
+    // Inline: every per-frame walk over components asks it.
+    bool isActiveAndEnabled() const { return enabled_ && ownerActive_ && IsAlive(); }
 
     // Lifecycle hooks for game code.
     virtual void Awake() {}
@@ -88,6 +89,9 @@ private:
     bool runsUpdate_ = true;
     bool runsLateUpdate_ = true;
     bool enabled_ = true;
+    // The owner's activeInHierarchy, kept here so that the walks over every component do
+    // not visit each owner; false without one.
+    bool ownerActive_ = false;
     bool awoken_ = false;
     bool started_ = false;
     bool enabledCalled_ = false;  // OnEnable ran without a matching OnDisable

@@ -97,6 +97,7 @@ void Engine::AttachComponent(GameObject* owner, std::unique_ptr<Component> compo
     Component* c = component.get();
     c->owner_ = owner;
     c->transform_ = owner->transform();
+    c->ownerActive_ = owner->activeInHierarchy();
     owner->components_.push_back(std::move(component));
     if (c->runsUpdate_) updaters_.push_back(c);
     if (c->runsLateUpdate_) lateUpdaters_.push_back(c);
@@ -281,8 +282,7 @@ void Engine::RunUpdates(bool late) {
     const size_t count = list.size();
     for (size_t i = 0; i < count && i < list.size(); ++i) {
         Component* c = list[i];
-        if (!c || !c->started_ || !c->enabled_ || !c->IsAlive() || !c->owner_->activeInHierarchy())
-            continue;
+        if (!c || !c->started_ || !c->isActiveAndEnabled()) continue;
         if (late)
             c->LateUpdate();
         else

@@ -38,6 +38,7 @@ void GameObject::RefreshActiveInHierarchy() {
     bool now = activeSelf_ && (!parent || parent->gameObject()->activeInHierarchy_);
     if (now == activeInHierarchy_) return;
     activeInHierarchy_ = now;
+    for (const auto& c : components_) c->ownerActive_ = now;
     if (now)
         Activate();
     else

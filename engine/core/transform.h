@@ -10,6 +10,7 @@
 // fresh after its ancestors are. A kept value is the very one a fresh computation gives.
 
 #include <cstdint>
+#include <cstring>
 #include <vector>
 
 #include <glm/glm.hpp>
@@ -40,6 +41,16 @@ public:
     const glm::quat& localRotation() const { return localRotation_; }
     void SetLocalRotation(const glm::quat& q);
     const glm::vec3& localScale() const { return localScale_; }
+    // True while the local rotation is (1, 0, 0, 0) and the local scale 1, bit for bit: such
+    // a transform only moves what it holds, and world placement can skip the turn.
+    bool onlyMoves() const {
+        // Read from the values each time: tweens and animations turn and scale transforms
+        // every frame far more often than placements ask.
+        static constexpr glm::quat kNoTurn{1.0f, 0.0f, 0.0f, 0.0f};
+        static constexpr glm::vec3 kUnitScale{1.0f};
+        return std::memcmp(&localRotation_, &kNoTurn, sizeof kNoTurn) == 0 &&
+               std::memcmp(&localScale_, &kUnitScale, sizeof kUnitScale) == 0;
+    }
     void SetLocalScale(const glm::vec3& s) {
         localScale_ = s;
         Changed();

@@ -41,17 +41,6 @@ struct Placement {
     glm::vec3 scale{1.0f};
 };
 
-// An unturned, unscaled level (the usual holder of field objects) only moves the point: the
-// full step would give the same values, but for the sign of a zero coordinate. Compared bit
-// for bit, which is cheaper and only misses a turn written with a negative zero.
-const glm::quat kNoTurn{1.0f, 0.0f, 0.0f, 0.0f};
-const glm::vec3 kUnitScale{1.0f};
-
-inline bool OnlyMoves(const Transform& t) {
-    return std::memcmp(&t.localRotation(), &kNoTurn, sizeof kNoTurn) == 0 &&
-           std::memcmp(&t.localScale(), &kUnitScale, sizeof kUnitScale) == 0;
-}
-
 // A point at the origin stays there under any finite turn and scale (up to the sign of a
 // zero), so only the offset moves it. The sum of squares overflows for huge values too,
 // which only sends those through the full step.
@@ -68,7 +57,7 @@ template <bool kWithRotation>
 Placement Place(const Transform* t, glm::vec3 point) {
     Placement p;
     for (; t; t = t->parent()) {
-        if (OnlyMoves(*t)) {
+        if (t->onlyMoves()) {  // the full step would give the same values, but for zero signs
             point = t->localPosition() + point;
             continue;
         }
@@ -122,7 +111,7 @@ void SphereCollider::ComputeWorldShape(WorldShape& out) const {
     // A ball at the top of the scene that is neither turned nor scaled (most score balls)
     // is only moved: the walk below would give the same values.
     const Transform* t = gameObject()->transform();
-    if (!t->parent() && OnlyMoves(*t)) {
+    if (!t->parent() && t->onlyMoves()) {
         out.SetSphere(t->localPosition() + center, radius);
         return;
     }

@@ -7,6 +7,7 @@
 // side has a Rigidbody on its object or an ancestor: field objects without one never touch
 // each other, however they overlap.
 
+#include <cmath>
 #include <cstddef>
 #include <cstdint>
 
@@ -42,8 +43,11 @@ public:
 protected:
     // `volume` points at the subclass's own values besides the centre (a sphere's radius, a
     // box's size), `count` floats of them; the kept world volume goes when they change.
-    Collider(const float* volume, int count, bool hasCoarseBounds = false)
-        : volume_(volume), volumeCount_(count), hasCoarseBounds_(hasCoarseBounds) {}
+    Collider(const float* volume, int count, bool hasCoarseBounds = false, bool sphere = false)
+        : volume_(volume),
+          volumeCount_(count),
+          hasCoarseBounds_(hasCoarseBounds),
+          sphere_(sphere) {}
 
     void EngineAttach() override;
     void EngineDetach() override;
@@ -97,6 +101,18 @@ private:
         if (KeptIsCurrent()) return kept_;
         return RenewCoarse();
     }
+    // The box of a sphere at the top of the scene that is neither turned nor scaled (most
+    // score balls), from its position and radius: the very bounds its kept volume would get,
+    // without renewing it. A pass or query reads this for every such collider and renews the
+    // volume only for the few near what it looks for. False for any other collider.
+    bool PlainSphereBox(Bounds& out) const {
+        const Transform* t = transform();
+        if (!sphere_ || t->parent() || !t->onlyMoves()) return false;
+        const glm::vec3 c = t->localPosition() + center;
+        const glm::vec3 r(std::abs(*volume_));
+        out = {c - r, c + r};
+        return true;
+    }
     // Compared bit for bit, so that a NaN matches itself and -0 differs from 0.
     static uint32_t Bits(float f) { return BitCast<uint32_t>(f); }
     static bool SameBits(const float* a, const float* b) {
@@ -119,6 +135,7 @@ private:
     const float* volume_;
     int volumeCount_;
     bool hasCoarseBounds_;
+    bool sphere_;
     uint32_t contactSerial_ = 0;  // names this collider in the contact set; renewed on disable
     mutable KeptRigidbody keptRigidbody_;
     mutable KeptShape kept_;
@@ -132,8 +149,8 @@ class SphereCollider : public Collider {
 public:
     float radius = 0.5f;
 
-    SphereCollider() : Collider(&radius, 1) {}
-    explicit SphereCollider(float r) : Collider(&radius, 1), radius(r) {}
+    SphereCollider() : Collider(&radius, 1, false, true) {}
+    explicit SphereCollider(float r) : Collider(&radius, 1, false, true), radius(r) {}
 
 protected:
     void ComputeWorldShape(WorldShape& out) const override;

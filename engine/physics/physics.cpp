@@ -20,9 +20,9 @@ bool Finite(const glm::vec3& v) {
     return std::isfinite(v.x) && std::isfinite(v.y) && std::isfinite(v.z);
 }
 
-// Component::isActiveAndEnabled, inlined for the passes over every collider.
+// Colliders take part in passes and queries while they count as active and enabled.
 bool TakesPart(const Collider& c) {
-    return c.enabled() && c.gameObject()->activeInHierarchy() && c.IsAlive();
+    return c.isActiveAndEnabled();
 }
 
 }  // namespace
@@ -306,9 +306,23 @@ void Physics::PairThroughCells() {
         const uint64_t earlier = (uint64_t{1} << j) - 1;
         pairWith(cells_.Candidates(b.min.x, b.min.z, b.max.x, b.max.z) & earlier, j);
     }
+    const auto addPassive = [&](Collider& c, const Collider::KeptShape& kept, uint64_t near) {
+        const auto index = static_cast<uint32_t>(bodies_.size());
+        AddBody(c, nullptr, kept);
+        pairWith(near, index);
+    };
     for (Collider* c : passiveColliders_) {
         if (!TakesPart(*c)) continue;
         // The rough volume first: most passive colliders are far from every active one.
+        Bounds plain;
+        if (c->PlainSphereBox(plain)) {  // that box is the sphere's own: no second look
+            const uint64_t near =
+                cells_.Candidates(plain.min.x, plain.min.z, plain.max.x, plain.max.z);
+            if (near == 0) continue;
+            const Collider::KeptShape& kept = c->Shape();
+            if (kept.finite) addPassive(*c, kept, near);
+            continue;
+        }
         // `kept` is the collider's own record, so it shows a renewal made below.
         const Collider::KeptShape& kept = c->CoarseShape();
         if (!kept.finite) continue;
@@ -321,9 +335,7 @@ void Physics::PairThroughCells() {
             near &= cells_.Candidates(tight.min.x, tight.min.z, tight.max.x, tight.max.z);
             if (near == 0) continue;
         }
-        const auto index = static_cast<uint32_t>(bodies_.size());
-        AddBody(*c, nullptr, kept);
-        pairWith(near, index);
+        addPassive(*c, kept, near);
     }
 }
 
@@ -433,8 +445,14 @@ void Physics::QuerySphere(const glm::vec3& center, float radius, LayerMask mask,
     const WorldShape probe = WorldShape::Sphere(center, radius);
     ForEachTakingPart(
         [&](Collider* c) {
-            const Collider::KeptShape& rough = c->CoarseShape();
-            if (!rough.finite || !probe.bounds.Intersects(rough.rough())) return true;
+            // The rough volume first, then the volume itself only for those near the probe.
+            Bounds plain;
+            if (c->PlainSphereBox(plain)) {
+                if (!probe.bounds.Intersects(plain)) return true;
+            } else {
+                const Collider::KeptShape& rough = c->CoarseShape();
+                if (!rough.finite || !probe.bounds.Intersects(rough.rough())) return true;
+            }
             const Collider::KeptShape& kept = c->Shape();
             if (!kept.finite || !probe.bounds.Intersects(kept.shape.bounds) ||
                 !Overlaps(probe, kept.shape))

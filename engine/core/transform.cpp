@@ -62,12 +62,14 @@ glm::vec3 Transform::localEulerAngles() const {
 void Transform::SetLocalEulerAngles(const glm::vec3& degrees) {
     localEuler_ = degrees;
     localRotation_ = EulerToQuat(degrees);
+    NoteTurn();
     Changed();
 }
 
 void Transform::SetLocalRotation(const glm::quat& q) {
     localRotation_ = glm::normalize(q);
     localEuler_ = QuatToEuler(localRotation_);
+    NoteTurn();
     Changed();
 }
 
@@ -180,7 +182,7 @@ void Transform::DetachFromParent() {
     std::erase(parent_->children_, this);
     parent_ = nullptr;
     ++hierarchyVersion_;
-    Changed();
+    Changed();  // the parent is one of its own values (ownVersion)
 }
 
 void Transform::SetParent(Transform* parent, bool worldPositionStays) {
@@ -200,6 +202,7 @@ void Transform::SetParent(Transform* parent, bool worldPositionStays) {
         localScale_ =
             glm::vec3(ps.x != 0 ? worldScale.x / ps.x : 0, ps.y != 0 ? worldScale.y / ps.y : 0,
                       ps.z != 0 ? worldScale.z / ps.z : 0);
+        NoteScale();
         Changed();
     }
     owner_->OnParentChanged();

@@ -43,16 +43,10 @@ public:
     const glm::vec3& localScale() const { return localScale_; }
     // True while the local rotation is (1, 0, 0, 0) and the local scale 1, bit for bit: such
     // a transform only moves what it holds, and world placement can skip the turn.
-    bool onlyMoves() const {
-        // Read from the values each time: tweens and animations turn and scale transforms
-        // every frame far more often than placements ask.
-        static constexpr glm::quat kNoTurn{1.0f, 0.0f, 0.0f, 0.0f};
-        static constexpr glm::vec3 kUnitScale{1.0f};
-        return std::memcmp(&localRotation_, &kNoTurn, sizeof kNoTurn) == 0 &&
-               std::memcmp(&localScale_, &kUnitScale, sizeof kUnitScale) == 0;
-    }
+    bool onlyMoves() const { return turnedOrScaled_ == 0; }
     void SetLocalScale(const glm::vec3& s) {
         localScale_ = s;
+        NoteScale();
         Changed();
     }
 
@@ -95,6 +89,10 @@ public:
         }
         return worldVersion_;
     }
+    // Numbers that change with this transform's own values alone, not its ancestors': any of
+    // its local values or its parent (ownVersion), its local rotation or scale (turnVersion).
+    uint64_t ownVersion() const { return ownVersion_; }
+    uint64_t turnVersion() const { return turnVersion_; }
     // A number that changes whenever any transform gets another parent (or none).
     static uint64_t hierarchyVersion() { return hierarchyVersion_; }
 
@@ -119,6 +117,7 @@ private:
     std::vector<Transform*>* Siblings() const;
     // The placement of this transform changed: its world values and its subtree's are stale.
     void Changed() {
+        ++ownVersion_;
         if (fresh_) MarkStale();
     }
     // Inline up to the children: most moving objects are leaves.
@@ -130,6 +129,22 @@ private:
     }
     void MarkChildrenStale();
     void MakeFresh() const;
+    // Keep turnedOrScaled_ after the local rotation or scale was written, bit for bit (a turn
+    // written with a negative zero counts as a turn).
+    void NoteTurn() {
+        static constexpr glm::quat kNoTurn{1.0f, 0.0f, 0.0f, 0.0f};
+        const bool turned = std::memcmp(&localRotation_, &kNoTurn, sizeof kNoTurn) != 0;
+        ++turnVersion_;
+        turnedOrScaled_ =
+            static_cast<uint8_t>((turnedOrScaled_ & ~kTurned) | (turned ? kTurned : 0));
+    }
+    void NoteScale() {
+        static constexpr glm::vec3 kUnitScale{1.0f};
+        const bool scaled = std::memcmp(&localScale_, &kUnitScale, sizeof kUnitScale) != 0;
+        ++turnVersion_;
+        turnedOrScaled_ =
+            static_cast<uint8_t>((turnedOrScaled_ & ~kScaled) | (scaled ? kScaled : 0));
+    }
     // The local position for a world position, taken as three values: a vector handed over
     // by address would have to be stored first, and reading it back stalls.
     glm::vec3 PositionUnderParent(float x, float y, float z) const;
@@ -142,7 +157,11 @@ private:
     // Kept world values; valid while fresh_ and their bit is set in kept_.
     mutable bool fresh_ = false;  // fresh implies every ancestor is fresh
     mutable uint8_t kept_ = 0;
+    enum TurnedOrScaled : uint8_t { kTurned = 1, kScaled = 2 };
+    uint8_t turnedOrScaled_ = 0;  // bits of TurnedOrScaled: onlyMoves() while none is set
     uint64_t worldVersion_ = 0;
+    uint64_t ownVersion_ = 0;
+    uint64_t turnVersion_ = 0;
     glm::vec3 localPosition_{0.0f};
     glm::quat localRotation_{1.0f, 0.0f, 0.0f, 0.0f};
     glm::vec3 localScale_{1.0f};

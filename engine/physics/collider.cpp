@@ -53,23 +53,35 @@ inline bool TurnLeavesOriginAlone(const glm::vec3& point, const Transform& t) {
     return squares - squares == 0.0f;  // false for an infinity or a NaN
 }
 
+// One level of the walk without its own offset: the point turned and scaled by `t`. An
+// unturned, unscaled level (the usual holder of field objects) leaves it as it is: the full
+// step would give the same values, but for the sign of a zero coordinate.
+inline glm::vec3 TurnedAndScaled(const Transform& t, const glm::vec3& point) {
+    if (t.onlyMoves() || TurnLeavesOriginAlone(point, t)) return point;
+    return t.localRotation() * (t.localScale() * point);
+}
+
 template <bool kWithRotation>
 Placement Place(const Transform* t, glm::vec3 point) {
     Placement p;
     for (; t; t = t->parent()) {
-        if (t->onlyMoves()) {  // the full step would give the same values, but for zero signs
-            point = t->localPosition() + point;
-            continue;
-        }
-        if (TurnLeavesOriginAlone(point, *t))
-            point = t->localPosition() + point;
-        else
-            point = t->localPosition() + t->localRotation() * (t->localScale() * point);
+        point = t->localPosition() + TurnedAndScaled(*t, point);
+        if (t->onlyMoves()) continue;
         if constexpr (kWithRotation) p.rotation = t->localRotation() * p.rotation;
         p.scale *= t->localScale();
     }
     p.point = point;
     return p;
+}
+
+// The sphere around a box of `size` at world scale `scale`: no turn can take a corner
+// further than half the diagonal (the turn need not be worked out).
+inline float ReachOfBox(const glm::vec3& size, const glm::vec3& scale) {
+    return glm::length(size * scale) * 0.5f;
+}
+
+inline Bounds AroundPoint(const glm::vec3& point, float reach) {
+    return {point - glm::vec3(reach), point + glm::vec3(reach)};
 }
 
 }  // namespace
@@ -126,11 +138,35 @@ void BoxCollider::ComputeWorldShape(WorldShape& out) const {
 }
 
 void BoxCollider::ComputeCoarseBounds(Bounds& out) const {
-    // The sphere around the box: its centre is placed as the box's own, and no turn can take
-    // a corner further than half the diagonal (the turn need not be worked out).
-    const Placement p = Place<false>(gameObject()->transform(), center);
-    const float reach = glm::length(size * p.scale) * 0.5f;
-    out = {p.point - glm::vec3(reach), p.point + glm::vec3(reach)};
+    const Transform* t = transform();
+    const Transform* top = t->parent();
+    if (!top || top->parent()) {
+        const Placement p = Place<false>(t, center);
+        out = AroundPoint(p.point, ReachOfBox(size, p.scale));
+        return;
+    }
+    // A part of a top-level object (a barrier's boxes): that object moves every frame, but
+    // what lies below its own offset only changes with the part's own values, the top's turn
+    // or scale, or the box's centre or size. The same steps as the walk above.
+    const auto same = [](const glm::vec3& a, const glm::vec3& b) {
+        return std::memcmp(&a, &b, sizeof a) == 0;
+    };
+    if (part_.top != top || part_.ownVersion != t->ownVersion() ||
+        part_.topTurnVersion != top->turnVersion() || !same(part_.center, center) ||
+        !same(part_.size, size)) {
+        glm::vec3 scale(1.0f);
+        const glm::vec3 point = t->localPosition() + TurnedAndScaled(*t, center);
+        if (!t->onlyMoves()) scale *= t->localScale();
+        part_.offset = TurnedAndScaled(*top, point);
+        if (!top->onlyMoves()) scale *= top->localScale();
+        part_.reach = ReachOfBox(size, scale);
+        part_.top = top;
+        part_.ownVersion = t->ownVersion();
+        part_.topTurnVersion = top->turnVersion();
+        part_.center = center;
+        part_.size = size;
+    }
+    out = AroundPoint(top->localPosition() + part_.offset, part_.reach);
 }
 
 void Rigidbody::EngineAttach() {

@@ -168,6 +168,20 @@ public:
 protected:
     void ComputeWorldShape(WorldShape& out) const override;
     void ComputeCoarseBounds(Bounds& out) const override;
+
+private:
+    // For a box on a child of a top-level object: the walk's values below the top's own
+    // offset, and what they were worked out from.
+    struct PartPlacement {
+        const Transform* top = nullptr;
+        uint64_t ownVersion = 0;
+        uint64_t topTurnVersion = 0;
+        glm::vec3 center{0.0f};
+        glm::vec3 size{0.0f};
+        glm::vec3 offset{0.0f};
+        float reach = 0.0f;
+    };
+    mutable PartPlacement part_;
 };
 
 // Marks an object (and the colliders on it and below it) as moving by its own code rather

@@ -430,6 +430,87 @@ TEST_F(PhysicsTest, KeptVolumesFollowTheirHierarchyAndTheirOwnValues) {
     }
 }
 
+// A box on a child of a top-level object is placed roughly from what lies below the top's
+// offset, kept between passes; a change to any of it must move the box at once. The ball
+// sits where the box is now (or just past its new edge), so a stale placement misses it.
+TEST_F(PhysicsTest, ABarriersBoxIsFoundWhereverItsHierarchyOrValuesTakeIt) {
+    GameObject* top = engine.CreateGameObject("barrier");
+    GameObject* part = engine.CreateGameObject("part", top->transform());
+    GameObject* other = engine.CreateGameObject("other");
+    GameObject* holder = engine.CreateGameObject("holder");
+    top->transform()->SetEulerAngles({0, 30, 0});
+    part->transform()->SetLocalPosition({0, 0, 2});
+    auto* box = part->AddComponent<BoxCollider>(glm::vec3(1));
+    box->center = {0, 0, 1};
+    const Ball ball = MakeBall("ball", {0, 0, 0}, true, 0.3f);
+    // Where the ball goes: the box's centre, or once the box is long, near its far end along
+    // its own x axis (beyond the reach of the box it was).
+    bool nearTheEnd = false;
+    const auto touches = [&] {
+        const eng::Transform* t = part->transform();
+        glm::vec3 at = t->TransformPoint(box->center);
+        if (nearTheEnd)
+            at += glm::normalize(t->right()) * (0.5f * box->size.x * t->lossyScale().x - 0.5f);
+        ball.object->transform()->SetPosition(at);
+        physics().Step();
+        for (const eng::ContactPair& pair : physics().contacts())
+            if (pair.a == box || pair.b == box) return true;
+        return false;
+    };
+    const std::pair<const char*, std::function<void()>> changes[] = {
+        {"as made", [] {}},
+        {"top moved",
+         [&] {
+             top->transform()->SetPosition({6, 0, -4});
+         }},
+        {"top turned",
+         [&] {
+             top->transform()->Rotate({0, 100, 0});
+         }},
+        {"top scaled", [&] { top->transform()->SetLocalScale(glm::vec3(3)); }},
+        {"part moved",
+         [&] {
+             part->transform()->SetLocalPosition({2, 0, -1});
+         }},
+        {"part turned",
+         [&] {
+             part->transform()->SetLocalEulerAngles({0, 90, 0});
+         }},
+        {"part scaled",
+         [&] {
+             part->transform()->SetLocalScale({1, 1, 4});
+         }},
+        {"box centre",
+         [&] {
+             box->center = {0, 0, -2};
+         }},
+        {"box size",
+         [&] {
+             box->size = {20, 1, 1}, nearTheEnd = true;
+         }},
+        {"part under another top", [&] { part->transform()->SetParent(other->transform()); }},
+        {"that top moved",
+         [&] {
+             other->transform()->SetPosition({-5, 0, 7});
+         }},
+        {"top under a holder", [&] { other->transform()->SetParent(holder->transform()); }},
+        {"holder moved",
+         [&] {
+             holder->transform()->SetPosition({3, 0, 3});
+         }},
+        {"top back at the top", [&] { other->transform()->SetParent(nullptr); }},
+        {"that top moved again",
+         [&] {
+             other->transform()->SetPosition({9, 0, 1});
+         }},
+    };
+    for (const auto& [name, change] : changes) {
+        change();
+        EXPECT_TRUE(touches()) << name;
+        EXPECT_TRUE(touches()) << name << ", a pass later";
+    }
+}
+
 // Passes and queries only look at colliders that may take part; that bookkeeping must follow
 // colliders that leave (others move into their slots), switch off and come back.
 TEST_F(PhysicsTest, EveryColliderTakesPartAfterOthersLeaveOrSwitchOffAndOn) {

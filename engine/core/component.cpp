@@ -8,6 +8,7 @@ namespace eng {
 void Component::SetEnabled(bool enabled) {
     if (enabled_ == enabled) return;
     enabled_ = enabled;
+    SetBlocker(kDisabled, !enabled);
     if (enabled) EngineSwitchedOn();
     if (!owner_ || !awoken_ || !owner_->activeInHierarchy() || !IsAlive()) return;
     if (enabled)

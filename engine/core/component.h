@@ -30,7 +30,7 @@ public:
     bool enabled() const { return enabled_; }
     void SetEnabled(bool enabled);
     // Inline: every per-frame walk over components asks it.
-    bool isActiveAndEnabled() const { return enabled_ && ownerActive_ && IsAlive(); }
+    bool isActiveAndEnabled() const { return (blockers_ & ~kNotStarted) == 0; }
 
     // Lifecycle hooks for game code.
     virtual void Awake() {}
@@ -77,6 +77,22 @@ private:
     friend class GameObject;
     friend class Engine;
 
+    // What keeps the engine from updating this component, one bit each, kept as the values
+    // they mirror change (enabled_, the owner's activeInHierarchy, IsAlive, started_), so
+    // that the walks over every component read one byte and never visit the owner.
+    enum Blocker : uint8_t {
+        kDisabled = 1,
+        kOwnerInactive = 2,
+        kDestroyRequested = 4,
+        kNotStarted = 8,
+    };
+    void SetBlocker(Blocker blocker, bool on) {
+        blockers_ = static_cast<uint8_t>(on ? blockers_ | blocker : blockers_ & ~blocker);
+    }
+    // Started, enabled, active in the hierarchy and alive.
+    bool updatesNow() const { return blockers_ == 0; }
+    void DestroyRequested() override { SetBlocker(kDestroyRequested, true); }
+
     // OnEnable and OnDisable alternate: each runs only if the other ran last (or, for
     // OnEnable, neither has).
     void CallOnEnable();
@@ -89,9 +105,7 @@ private:
     bool runsUpdate_ = true;
     bool runsLateUpdate_ = true;
     bool enabled_ = true;
-    // The owner's activeInHierarchy, kept here so that the walks over every component do
-    // not visit each owner; false without one.
-    bool ownerActive_ = false;
+    uint8_t blockers_ = kOwnerInactive | kNotStarted;  // bits of Blocker; no owner yet
     bool awoken_ = false;
     bool started_ = false;
     bool enabledCalled_ = false;  // OnEnable ran without a matching OnDisable

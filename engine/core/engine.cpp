@@ -97,7 +97,8 @@ void Engine::AttachComponent(GameObject* owner, std::unique_ptr<Component> compo
     Component* c = component.get();
     c->owner_ = owner;
     c->transform_ = owner->transform();
-    c->ownerActive_ = owner->activeInHierarchy();
+    c->SetBlocker(Component::kOwnerInactive, !owner->activeInHierarchy());
+    c->SetBlocker(Component::kDisabled, !c->enabled_);
     owner->components_.push_back(std::move(component));
     if (c->runsUpdate_) updaters_.push_back(c);
     if (c->runsLateUpdate_) lateUpdaters_.push_back(c);
@@ -266,6 +267,7 @@ void Engine::RunStarts() {
         if (c->IsAlive() && c->awoken_ && c->enabled_ && c->owner_->activeInHierarchy()) {
             pendingStart_[i] = nullptr;
             c->started_ = true;
+            c->SetBlocker(Component::kNotStarted, false);
             c->Start();
         } else {
             pendingStart_[i] = nullptr;
@@ -276,14 +278,15 @@ void Engine::RunStarts() {
     startingWalk_ = false;
 }
 
-void Engine::RunUpdates(bool late) {
+template <bool kLate>
+void Engine::RunUpdates() {
     // Components added during the walk wait for the next frame.
-    const std::vector<Component*>& list = late ? lateUpdaters_ : updaters_;
+    const std::vector<Component*>& list = kLate ? lateUpdaters_ : updaters_;
     const size_t count = list.size();
     for (size_t i = 0; i < count && i < list.size(); ++i) {
         Component* c = list[i];
-        if (!c || !c->started_ || !c->isActiveAndEnabled()) continue;
-        if (late)
+        if (!c || !c->updatesNow()) continue;
+        if constexpr (kLate)
             c->LateUpdate();
         else
             c->Update();
@@ -304,13 +307,13 @@ void Engine::Frame(float dt) {
     ui_->ProcessPointerEvents(*input_);
     physics_->Step();
     RunStarts();
-    RunUpdates(false);
+    RunUpdates<false>();
     scheduler_.RunDueCalls(time_.time);
     scheduler_.RunRoutines(time_.time, time_.frameCount);
     tweens_->Step(time_.deltaTime);
     animations_->Step(time_.deltaTime);
     audio_->Step(time_.deltaTime);
-    RunUpdates(true);
+    RunUpdates<true>();
     EndOfFrameCleanUp();
     input_->EndFrame();
 }

@@ -141,7 +141,8 @@ private:
     void ActivateComponent(Component* c);
     void DeactivateComponent(Component* c);
     void RunStarts();
-    void RunUpdates(bool late);
+    template <bool kLate>
+    void RunUpdates();
     void RequestDestroy(GameObject* object);
     void DestroyNow(GameObject* object);
     void DestroyComponentNow(Component* c);

@@ -38,7 +38,7 @@ void GameObject::RefreshActiveInHierarchy() {
     bool now = activeSelf_ && (!parent || parent->gameObject()->activeInHierarchy_);
     if (now == activeInHierarchy_) return;
     activeInHierarchy_ = now;
-    for (const auto& c : components_) c->ownerActive_ = now;
+    for (const auto& c : components_) c->SetBlocker(Component::kOwnerInactive, !now);
     if (now)
         Activate();
     else

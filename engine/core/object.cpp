@@ -58,6 +58,7 @@ void Object::MarkDestroyRequested() {
     if (destroyRequested_) return;
     destroyRequested_ = true;
     ObjectTable::MarkDestroyed(id_);
+    DestroyRequested();
 }
 
 }  // namespace eng

@@ -71,6 +71,8 @@ public:
 protected:
     friend class Engine;
     void MarkDestroyRequested();
+    // Called once, when destruction is first requested.
+    virtual void DestroyRequested() {}
     bool destroyRequested_ = false;
 
 private:

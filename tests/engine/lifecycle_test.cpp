@@ -2,6 +2,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -213,6 +214,52 @@ TEST(Lifecycle, LivenessTestAgreesWithTheLookup) {
         EXPECT_EQ(eng::ObjectTable::IsAlive(c.id), c.alive) << c.what;
         EXPECT_EQ(eng::ObjectTable::IsAlive(c.id), eng::ObjectTable::Lookup(c.id) != nullptr)
             << c.what;
+    }
+}
+
+// Components keep whether they count as active and enabled as its parts change; it must
+// agree with them after every kind of change, and decide who is updated.
+TEST(Lifecycle, ActiveAndEnabledFollowsEveryChangeOfItsParts) {
+    Log log;  // outlives the engine, whose teardown still records hooks
+    eng::Engine engine;
+    auto* parent = engine.CreateGameObject("parent");
+    auto* child = engine.CreateGameObject("child", parent->transform());
+    auto* outside = engine.CreateGameObject("outside");
+    outside->SetActive(false);
+    std::vector<Recorder*> recorders = {child->AddComponent<Recorder>(&log, "a"),
+                                        child->AddComponent<Recorder>(&log, "b")};
+    engine.Frame(kStep);
+    const std::pair<const char*, std::function<void()>> changes[] = {
+        {"switched off", [&] { recorders[0]->SetEnabled(false); }},
+        {"parent inactive", [&] { parent->SetActive(false); }},
+        {"switched on under it", [&] { recorders[0]->SetEnabled(true); }},
+        {"parent active", [&] { parent->SetActive(true); }},
+        {"own object inactive", [&] { child->SetActive(false); }},
+        {"own object active", [&] { child->SetActive(true); }},
+        {"moved under an inactive object",
+         [&] { child->transform()->SetParent(outside->transform()); }},
+        {"added there", [&] { recorders.push_back(child->AddComponent<Recorder>(&log, "c")); }},
+        {"back at the top", [&] { child->transform()->SetParent(nullptr); }},
+        {"one destroyed", [&] { engine.Destroy(recorders[1]); }},
+        {"the object destroyed", [&] { engine.Destroy(child); }},
+    };
+    for (const auto& [name, change] : changes) {
+        change();
+        for (const Recorder* r : recorders) {
+            const bool parts = r->enabled() && child->activeInHierarchy() && r->IsAlive();
+            EXPECT_EQ(r->isActiveAndEnabled(), parts) << name << ", " << r->name_;
+        }
+        // Read before the frame: a destroyed component is gone after it.
+        std::vector<std::pair<std::string, bool>> expected;  // name, updated
+        for (const Recorder* r : recorders)
+            expected.emplace_back(r->name_, r->isActiveAndEnabled());
+        std::erase_if(recorders, [](const Recorder* r) { return !r->IsAlive(); });
+        log.clear();
+        engine.Frame(kStep);
+        for (const auto& [recorder, updated] : expected)
+            EXPECT_EQ(std::count(log.begin(), log.end(), recorder + ":Update") > 0, updated)
+                << name << ", " << recorder;
+        if (recorders.empty()) break;  // the object is gone too
     }
 }
 

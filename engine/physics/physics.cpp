@@ -51,6 +51,7 @@ void Physics::Register(Collider& collider) {
     candidates_.resize((colliders_.size() + 63) / 64);
     SetBit(candidates_, collider.registryIndex_, true);
     partitionStale_ = true;
+    byLayerStale_ = true;
     ReservePassBuffers();
 }
 
@@ -71,6 +72,7 @@ void Physics::ReservePassBuffers() {
     ReserveFor(bodies_, n);
     ReserveFor(activeColliders_, n);
     ReserveFor(passiveColliders_, n);
+    ReserveFor(byLayer_, n);
     ReserveFor(extents_, n);
     ReserveFor(found_, n);
     ReserveFor(contacts_, n);
@@ -97,6 +99,7 @@ void Physics::Unregister(Collider& collider) {
     colliders_.pop_back();
     candidates_.resize((colliders_.size() + 63) / 64);
     partitionStale_ = true;
+    byLayerStale_ = true;
     // Its memory may go before the next pass (at the latest at the end of the frame): no
     // contact, and no entry still waiting for delivery, may keep pointing at it.
     std::erase_if(contacts_,
@@ -438,31 +441,60 @@ void Physics::DeliverToObject(GameObject& object, Collider* other, size_t index)
 
 // ---- overlap queries -------------------------------------------------------------------
 
+std::span<Collider* const> Physics::CollidersOnLayer(int layer) const {
+    const auto layerOf = [](const Collider& c) {
+        const int own = c.gameObject()->layer();
+        return static_cast<size_t>(Layers::IsValid(own) ? own : 0);
+    };
+    if (byLayerStale_ || byLayerLayerVersion_ != GameObject::layerVersion()) {
+        // A counting sort: the buffer was reserved with the registry, so nothing allocates.
+        std::array<uint32_t, Layers::kCount + 1> next{};
+        for (const Collider* c : colliders_) ++next[layerOf(*c) + 1];
+        for (size_t i = 1; i < next.size(); ++i) next[i] += next[i - 1];
+        layerStart_ = next;
+        byLayer_.resize(colliders_.size());
+        for (Collider* c : colliders_) byLayer_[next[layerOf(*c)]++] = c;
+        byLayerStale_ = false;
+        byLayerLayerVersion_ = GameObject::layerVersion();
+    }
+    const size_t i = Layers::IsValid(layer) ? static_cast<size_t>(layer) : 0;
+    return std::span<Collider* const>(byLayer_).subspan(layerStart_[i],
+                                                        layerStart_[i + 1] - layerStart_[i]);
+}
+
 template <class Emit>
 void Physics::QuerySphere(const glm::vec3& center, float radius, LayerMask mask,
                           Emit&& emit) const {
     if (!(radius >= 0.0f) || !std::isfinite(radius) || !Finite(center)) return;
     const WorldShape probe = WorldShape::Sphere(center, radius);
-    ForEachTakingPart(
-        [&](Collider* c) {
-            // The rough volume first, then the volume itself only for those near the probe.
-            Bounds plain;
-            if (c->PlainSphereBox(plain)) {
-                if (!probe.bounds.Intersects(plain)) return true;
-            } else {
-                const Collider::KeptShape& rough = c->CoarseShape();
-                if (!rough.finite || !probe.bounds.Intersects(rough.rough())) return true;
-            }
-            const Collider::KeptShape& kept = c->Shape();
-            if (!kept.finite || !probe.bounds.Intersects(kept.shape.bounds) ||
-                !Overlaps(probe, kept.shape))
-                return true;
-            return emit(c);
-        },
-        [&](const Collider& c) {  // the layer first: most colliders are on other layers
-            const int layer = c.gameObject()->layer();
-            return !mask.Contains(Layers::IsValid(layer) ? layer : 0);
-        });
+    const auto test = [&](Collider* c) {
+        // The rough volume first, then the volume itself only for those near the probe.
+        Bounds plain;
+        if (c->PlainSphereBox(plain)) {
+            if (!probe.bounds.Intersects(plain)) return true;
+        } else {
+            const Collider::KeptShape& rough = c->CoarseShape();
+            if (!rough.finite || !probe.bounds.Intersects(rough.rough())) return true;
+        }
+        const Collider::KeptShape& kept = c->Shape();
+        if (!kept.finite || !probe.bounds.Intersects(kept.shape.bounds) ||
+            !Overlaps(probe, kept.shape))
+            return true;
+        return emit(c);
+    };
+    if (std::popcount(mask.value) == 1) {  // one layer (the usual query): only its colliders
+        for (Collider* c : CollidersOnLayer(std::countr_zero(mask.value))) {
+            if (!TakesPart(*c)) continue;
+            Bounds plain;  // most are plain spheres far from the probe: passed over here
+            if (c->PlainSphereBox(plain) && !probe.bounds.Intersects(plain)) continue;
+            if (!test(c)) return;
+        }
+        return;
+    }
+    ForEachTakingPart(test, [&](const Collider& c) {  // the layer first: most are on others
+        const int layer = c.gameObject()->layer();
+        return !mask.Contains(Layers::IsValid(layer) ? layer : 0);
+    });
 }
 
 std::vector<Collider*> Physics::OverlapSphere(const glm::vec3& center, float radius,

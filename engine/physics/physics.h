@@ -26,6 +26,7 @@
 
 #include <array>
 #include <cstdint>
+#include <span>
 #include <vector>
 
 #include <glm/glm.hpp>
@@ -150,8 +151,17 @@ private:
 
     template <class Emit>
     void QuerySphere(const glm::vec3& center, float radius, LayerMask mask, Emit&& emit) const;
+    // The colliders on `layer` (an invalid layer counts as 0), in registry order.
+    std::span<Collider* const> CollidersOnLayer(int layer) const;
 
     std::vector<Collider*> colliders_;
+    // colliders_ ordered by layer, each layer's in registry order, layer i from
+    // layerStart_[i]: for queries of one layer. Worked out again when the registry or any
+    // object's layer has changed.
+    mutable std::vector<Collider*> byLayer_;
+    mutable std::array<uint32_t, Layers::kCount + 1> layerStart_{};
+    mutable bool byLayerStale_ = true;
+    mutable uint64_t byLayerLayerVersion_ = 0;
     // Bit i: colliders_[i] may take part (every collider that does has its bit set).
     mutable std::vector<uint64_t> candidates_;
     // Rigidbodies by owning object, ordered by the object's address for lookup.

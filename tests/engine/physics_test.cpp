@@ -704,6 +704,29 @@ TEST_F(PhysicsTest, OverlapQueriesFilterByLayerAndNonAllocStopsAtItsBuffer) {
     late->transform()->SetPosition({0, 0, 1});
     EXPECT_EQ(Physics::OverlapSphereNonAlloc(origin, 2, buffer, 20, LayerMask::Of(scoreBall)), 1);
     EXPECT_EQ(buffer[0], late);
+
+    // A query of one layer walks that layer's colliders alone: it follows layers that change
+    // and colliders that come and go, and finds them in the order a query of every layer does.
+    late->gameObject()->SetLayer(barrier);
+    EXPECT_TRUE(Physics::OverlapSphere(origin, 2, LayerMask::Of(scoreBall)).empty());
+    EXPECT_EQ(Physics::OverlapSphere(origin, 2, LayerMask::Of(barrier)), Colliders{late});
+    late->gameObject()->SetLayer(99);  // a bad layer counts as the default one
+    EXPECT_EQ(Physics::OverlapSphere(origin, 2, LayerMask::Of(0)), Colliders{late});
+    engine.Destroy(
+        Physics::OverlapSphere(origin, 10, LayerMask::Of(scoreBall)).front()->gameObject());
+    Frames(1);
+    place(scoreBall, 0.1f, 4);
+    Colliders scoreBalls;
+    for (Collider* c : Physics::OverlapSphere(origin, 10))
+        if (c->gameObject()->layer() == scoreBall) scoreBalls.push_back(c);
+    EXPECT_EQ(scoreBalls.size(), 25u);
+    EXPECT_EQ(Physics::OverlapSphere(origin, 10, LayerMask::Of(scoreBall)), scoreBalls);
+    // Colliders that come and go with no layer set.
+    Collider* plain = engine.CreateGameObject("plain")->AddComponent<SphereCollider>(0.5f);
+    EXPECT_EQ(Physics::OverlapSphere(origin, 2, LayerMask::Of(0)), (Colliders{late, plain}));
+    engine.Destroy(late->gameObject());
+    Frames(1);
+    EXPECT_EQ(Physics::OverlapSphere(origin, 2, LayerMask::Of(0)), Colliders{plain});
 }
 
 TEST_F(PhysicsTest, LayerNamesMapToIndicesAndMasks) {

@@ -59,15 +59,7 @@ void ActiveCellGrid::AddActive(int bit, float minX, float minZ, float maxX, floa
     }
 }
 
-uint64_t ActiveCellGrid::CandidatesInReach(float minX, float minZ, float maxX, float maxZ) const {
-    const Range r = RangeOf(minX, minZ, maxX, maxZ);
-    if (r.x1 - r.x0 < 2 && r.z1 - r.z0 < 2) {
-        // At most two cells each way (a body no larger than a cell): its four corner cells
-        // cover it, read without a loop or a branch that data decides.
-        const uint64_t* row0 = &cells_[static_cast<size_t>(r.x0 * sideZ_)];
-        const uint64_t* row1 = &cells_[static_cast<size_t>(r.x1 * sideZ_)];
-        return row0[r.z0] | row0[r.z1] | row1[r.z0] | row1[r.z1];
-    }
+uint64_t ActiveCellGrid::CandidatesInRange(const Range& r) const {
     uint64_t found = 0;
     const uint32_t span = Span(r.z0, r.z1);
     for (int x = r.x0; x <= r.x1; ++x) {

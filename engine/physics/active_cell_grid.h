@@ -10,6 +10,7 @@
 // Cell indices come from one monotonic mapping of coordinates, so two extents that overlap
 // always share a cell, whatever rounding does; extents outside the reach share none.
 
+#include <cstddef>
 #include <cstdint>
 #include <vector>
 
@@ -27,11 +28,19 @@ public:
     void Begin(float minX, float minZ, float maxX, float maxZ, float cellSize);
     // Marks the cells covered by active body `bit` (below kMaxActive).
     void AddActive(int bit, float minX, float minZ, float maxX, float maxZ);
-    // The bits of the active bodies that cover a cell this extent covers. Inline up to the
-    // reach: most passive bodies of a field lie outside it.
+    // The bits of the active bodies that cover a cell this extent covers. Inline but for
+    // bodies larger than a cell: it is asked for every passive body of a field.
     uint64_t Candidates(float minX, float minZ, float maxX, float maxZ) const {
         if (OutsideReach(minX, minZ, maxX, maxZ)) return 0;
-        return CandidatesInReach(minX, minZ, maxX, maxZ);
+        const Range r = RangeOf(minX, minZ, maxX, maxZ);
+        if (r.x1 - r.x0 < 2 && r.z1 - r.z0 < 2) {
+            // At most two cells each way (a body no larger than a cell): its four corner
+            // cells cover it, read without a loop or a branch that data decides.
+            const uint64_t* row0 = &cells_[static_cast<size_t>(r.x0 * sideZ_)];
+            const uint64_t* row1 = &cells_[static_cast<size_t>(r.x1 * sideZ_)];
+            return row0[r.z0] | row0[r.z1] | row1[r.z0] | row1[r.z1];
+        }
+        return CandidatesInRange(r);
     }
 
 private:
@@ -49,7 +58,7 @@ private:
         for (int i = 0; i < 4; ++i) cell[i] = Cell(spot[i] - origin_[i], inverseCell_, last_[i]);
         return {cell[0], cell[1], cell[2], cell[3]};
     }
-    uint64_t CandidatesInReach(float minX, float minZ, float maxX, float maxZ) const;
+    uint64_t CandidatesInRange(const Range& r) const;
     // The cell of a spot `offset` past the reach's minimum along an axis: clamped as a float
     // before the truncation (which is then the floor), so that a spot outside the reach
     // lands in its edge cell and the mapping never decreases. A NaN (an overflowed offset

@@ -291,6 +291,17 @@ void Physics::GatherActive() {
     }
 }
 
+inline uint64_t Physics::ActivesMeeting(uint64_t near, const Bounds& box) const {
+    // A pair whose boxes do not meet never touches (see ConsiderPair): a collider that only
+    // shares a cell with an active body is passed over before its volume is renewed.
+    uint64_t meeting = 0;
+    for (uint64_t bits = near; bits != 0; bits &= bits - 1) {
+        const int i = std::countr_zero(bits);
+        if (bodies_[static_cast<size_t>(i)].bounds.Intersects(box)) meeting |= uint64_t{1} << i;
+    }
+    return meeting;
+}
+
 void Physics::PairThroughCells() {
     // The active bodies mark their cells; a passive body becomes a body only when it shares
     // a cell with one, and is paired with just those.
@@ -319,9 +330,8 @@ void Physics::PairThroughCells() {
         // The rough volume first: most passive colliders are far from every active one.
         Bounds plain;
         if (c->PlainSphereBox(plain)) {  // that box is the sphere's own: no second look
-            const uint64_t near =
-                cells_.Candidates(plain.min.x, plain.min.z, plain.max.x, plain.max.z);
-            if (near == 0) continue;
+            uint64_t near = cells_.Candidates(plain.min.x, plain.min.z, plain.max.x, plain.max.z);
+            if (near == 0 || (near = ActivesMeeting(near, plain)) == 0) continue;
             const Collider::KeptShape& kept = c->Shape();
             if (kept.finite) addPassive(*c, kept, near);
             continue;
@@ -331,7 +341,7 @@ void Physics::PairThroughCells() {
         if (!kept.finite) continue;
         const Bounds& b = kept.rough();
         uint64_t near = cells_.Candidates(b.min.x, b.min.z, b.max.x, b.max.z);
-        if (near == 0) continue;
+        if (near == 0 || (near = ActivesMeeting(near, b)) == 0) continue;
         if (!kept.full) {  // near one: the volume itself, and the cells it really covers
             if (!c->Shape().finite) continue;
             const Bounds& tight = kept.shape.bounds;

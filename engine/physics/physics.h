@@ -140,7 +140,9 @@ private:
     void RenewPartition();
     void GatherActive();
     void PairThroughCells();  // up to ActiveCellGrid::kMaxActive active bodies
-    void PairInReach();       // more, or every pair for checking
+    // The bits of `near` (active bodies, the first ones) whose boxes meet `box`.
+    uint64_t ActivesMeeting(uint64_t near, const Bounds& box) const;
+    void PairInReach();  // more, or every pair for checking
     void AddBody(Collider& c, Rigidbody* rigidbody, const Collider::KeptShape& kept);
     void ConsiderPair(uint32_t i, uint32_t j);
     void FindNewContacts();

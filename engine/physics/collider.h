@@ -101,16 +101,26 @@ private:
         if (KeptIsCurrent()) return kept_;
         return RenewCoarse();
     }
-    // The box of a sphere at the top of the scene that is neither turned nor scaled (most
-    // score balls), from its position and radius: the very bounds its kept volume would get,
-    // without renewing it. A pass or query reads this for every such collider and renews the
-    // volume only for the few near what it looks for. False for any other collider.
-    bool PlainSphereBox(Bounds& out) const {
+    // A sphere at the top of the scene that is neither turned nor scaled (most score balls)
+    // is its position and radius: the very centre and radius its kept volume would get,
+    // read without renewing it. Passes and queries read this for every such collider and
+    // renew the volume only when they need it. False for any other collider.
+    bool PlainSphere(glm::vec3& at, float& radius) const {
         const Transform* t = transform();
         if (!sphere_ || t->parent() || !t->onlyMoves()) return false;
-        const glm::vec3 c = t->localPosition() + center;
-        const glm::vec3 r(std::abs(*volume_));
-        out = {c - r, c + r};
+        at = t->localPosition() + center;
+        radius = std::abs(*volume_);
+        return true;
+    }
+    // Its box, as WorldShape::SetSphere makes it.
+    static Bounds SphereBox(const glm::vec3& at, float radius) {
+        return {at - glm::vec3(radius), at + glm::vec3(radius)};
+    }
+    bool PlainSphereBox(Bounds& out) const {
+        glm::vec3 at;
+        float radius;
+        if (!PlainSphere(at, radius)) return false;
+        out = SphereBox(at, radius);
         return true;
     }
     // Compared bit for bit, so that a NaN matches itself and -0 differs from 0.

@@ -478,14 +478,19 @@ void Physics::QuerySphere(const glm::vec3& center, float radius, LayerMask mask,
     if (!(radius >= 0.0f) || !std::isfinite(radius) || !Finite(center)) return;
     const WorldShape probe = WorldShape::Sphere(center, radius);
     const auto test = [&](Collider* c) {
-        // The rough volume first, then the volume itself only for those near the probe.
-        Bounds plain;
-        if (c->PlainSphereBox(plain)) {
-            if (!probe.bounds.Intersects(plain)) return true;
-        } else {
-            const Collider::KeptShape& rough = c->CoarseShape();
-            if (!rough.finite || !probe.bounds.Intersects(rough.rough())) return true;
+        // The rough volume first, then the volume itself only for those near the probe; a
+        // plain sphere is tested as it stands, its kept volume left as it is.
+        glm::vec3 at;
+        float r;
+        if (c->PlainSphere(at, r)) {
+            const Bounds box = Collider::SphereBox(at, r);
+            if (!probe.bounds.Intersects(box) || !WorldShape::BoundsAreFinite(box) ||
+                !SpheresOverlap(probe.center, probe.radius, at, r))
+                return true;
+            return emit(c);
         }
+        const Collider::KeptShape& rough = c->CoarseShape();
+        if (!rough.finite || !probe.bounds.Intersects(rough.rough())) return true;
         const Collider::KeptShape& kept = c->Shape();
         if (!kept.finite || !probe.bounds.Intersects(kept.shape.bounds) ||
             !Overlaps(probe, kept.shape))

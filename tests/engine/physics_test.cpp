@@ -588,26 +588,32 @@ TEST_F(PhysicsTest, NonFiniteVolumesOverlapNothing) {
         {.name = "infinite radius", .radius = kInf},
         {.name = "huge scale", .scale = glm::vec3(1e30f), .counts = true},
     };
-    for (const Case& c : cases) {
-        GameObject* holder = engine.CreateGameObject("holder");
-        holder->transform()->SetPosition({3, 0, 0});
-        Ball player = MakeBall("player", {0, 0, 0}, true);
-        Ball ball = MakeBall("ball", {0, 0, 0}, false, 0.5f, holder->transform());
-        eng::Transform* t = ball.object->transform();
-        t->SetPosition(c.position);
-        t->SetLocalScale(c.scale);
-        t->SetLocalRotation(c.turn);
-        holder->transform()->SetLocalScale(c.parentScale);
-        ball.collider->radius = c.radius;
-        Frames(2);
-        EXPECT_EQ(player.recorder->entered.size(), c.counts ? 1u : 0u) << c.name;
-        const auto found = Physics::OverlapSphere({0, 0, 0}, 1e6f);
-        EXPECT_EQ(std::count(found.begin(), found.end(), ball.collider), c.counts ? 1 : 0)
-            << c.name;
-        engine.Destroy(player.object);
-        engine.Destroy(holder);
-        Frames(1);
-    }
+    // Each under a moved holder, and (but for the holder's own case) at the top of the
+    // scene, where an unturned, unscaled ball is read from its position alone.
+    for (const bool onTop : {false, true})
+        for (const Case& c : cases) {
+            if (onTop && c.parentScale != glm::vec3(1.0f)) continue;
+            SCOPED_TRACE(onTop ? "at the top" : "under a holder");
+            GameObject* holder = engine.CreateGameObject("holder");
+            holder->transform()->SetPosition({3, 0, 0});
+            Ball player = MakeBall("player", {0, 0, 0}, true);
+            Ball ball =
+                MakeBall("ball", {0, 0, 0}, false, 0.5f, onTop ? nullptr : holder->transform());
+            eng::Transform* t = ball.object->transform();
+            t->SetPosition(c.position);
+            t->SetLocalScale(c.scale);
+            t->SetLocalRotation(c.turn);
+            holder->transform()->SetLocalScale(c.parentScale);
+            ball.collider->radius = c.radius;
+            Frames(2);
+            EXPECT_EQ(player.recorder->entered.size(), c.counts ? 1u : 0u) << c.name;
+            const auto found = Physics::OverlapSphere({0, 0, 0}, 1e6f);
+            EXPECT_EQ(std::count(found.begin(), found.end(), ball.collider), c.counts ? 1 : 0)
+                << c.name;
+            engine.Destroy(player.object);
+            engine.Destroy(holder);
+            Frames(1);
+        }
 }
 
 TEST_F(PhysicsTest, ARigidbodyThatComesGoesOrMovesAboveAColliderDecidesItsContacts) {

@@ -80,6 +80,12 @@ inline float ReachOfBox(const glm::vec3& size, const glm::vec3& scale) {
     return glm::length(size * scale) * 0.5f;
 }
 
+// A sphere's radius times the largest of its world scale's sizes.
+inline float ReachOfSphere(float radius, const glm::vec3& scale) {
+    return std::abs(radius) *
+           std::max(std::max(std::abs(scale.x), std::abs(scale.y)), std::abs(scale.z));
+}
+
 inline Bounds AroundPoint(const glm::vec3& point, float reach) {
     return {point - glm::vec3(reach), point + glm::vec3(reach)};
 }
@@ -119,17 +125,35 @@ const WorldShape& Collider::worldShape() const {
     return Shape().shape;
 }
 
+void Collider::KeepPart(const Transform& t, const Transform& top) const {
+    // The steps of the walk below the top's own offset (Place), and the scale they make.
+    glm::vec3 scale(1.0f);
+    const glm::vec3 point = t.localPosition() + TurnedAndScaled(t, center);
+    if (!t.onlyMoves()) scale *= t.localScale();
+    part_.offset = TurnedAndScaled(top, point);
+    if (!top.onlyMoves()) scale *= top.localScale();
+    part_.reach = ReachAtScale(scale);
+    part_.top = &top;
+    part_.ownVersion = t.ownVersion();
+    part_.topTurnVersion = top.turnVersion();
+    part_.center = center;
+    std::copy(volume_, volume_ + volumeCount_, part_.volume);
+}
+
+float SphereCollider::ReachAtScale(const glm::vec3& scale) const {
+    return ReachOfSphere(radius, scale);
+}
+
 void SphereCollider::ComputeWorldShape(WorldShape& out) const {
-    // A ball at the top of the scene that is neither turned nor scaled (most score balls)
-    // is only moved: the walk below would give the same values.
-    const Transform* t = gameObject()->transform();
-    if (!t->parent() && t->onlyMoves()) {
-        out.SetSphere(t->localPosition() + center, radius);
+    // Most balls are placed without the walk below, which would give the same values.
+    glm::vec3 at;
+    float r;
+    if (QuickPlace(at, r) == Quick::kExact) {
+        out.SetSphere(at, r);
         return;
     }
-    const Placement p = Place<false>(t, center);
-    const glm::vec3 scale = glm::abs(p.scale);
-    out.SetSphere(p.point, std::abs(radius) * std::max(std::max(scale.x, scale.y), scale.z));
+    const Placement p = Place<false>(transform(), center);
+    out.SetSphere(p.point, ReachOfSphere(radius, p.scale));
 }
 
 void BoxCollider::ComputeWorldShape(WorldShape& out) const {
@@ -137,36 +161,19 @@ void BoxCollider::ComputeWorldShape(WorldShape& out) const {
     out.SetBox(p.point, glm::mat3_cast(p.rotation), glm::abs(size * p.scale) * 0.5f);
 }
 
+float BoxCollider::ReachAtScale(const glm::vec3& scale) const {
+    return ReachOfBox(size, scale);
+}
+
 void BoxCollider::ComputeCoarseBounds(Bounds& out) const {
-    const Transform* t = transform();
-    const Transform* top = t->parent();
-    if (!top || top->parent()) {
-        const Placement p = Place<false>(t, center);
-        out = AroundPoint(p.point, ReachOfBox(size, p.scale));
-        return;
+    glm::vec3 at;
+    float reach;
+    if (QuickPlace(at, reach) == Quick::kNone) {
+        const Placement p = Place<false>(transform(), center);
+        at = p.point;
+        reach = ReachOfBox(size, p.scale);
     }
-    // A part of a top-level object (a barrier's boxes): that object moves every frame, but
-    // what lies below its own offset only changes with the part's own values, the top's turn
-    // or scale, or the box's centre or size. The same steps as the walk above.
-    const auto same = [](const glm::vec3& a, const glm::vec3& b) {
-        return std::memcmp(&a, &b, sizeof a) == 0;
-    };
-    if (part_.top != top || part_.ownVersion != t->ownVersion() ||
-        part_.topTurnVersion != top->turnVersion() || !same(part_.center, center) ||
-        !same(part_.size, size)) {
-        glm::vec3 scale(1.0f);
-        const glm::vec3 point = t->localPosition() + TurnedAndScaled(*t, center);
-        if (!t->onlyMoves()) scale *= t->localScale();
-        part_.offset = TurnedAndScaled(*top, point);
-        if (!top->onlyMoves()) scale *= top->localScale();
-        part_.reach = ReachOfBox(size, scale);
-        part_.top = top;
-        part_.ownVersion = t->ownVersion();
-        part_.topTurnVersion = top->turnVersion();
-        part_.center = center;
-        part_.size = size;
-    }
-    out = AroundPoint(top->localPosition() + part_.offset, part_.reach);
+    out = AroundPoint(at, reach);
 }
 
 void Rigidbody::EngineAttach() {

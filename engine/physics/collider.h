@@ -53,6 +53,42 @@ protected:
     void EngineDetach() override;
     void EngineSwitchedOn() override;
 
+    // Where a collider is, read without its kept volume, for the two places most field
+    // colliders sit:
+    // - a sphere at the top of the scene that is neither turned nor scaled (score balls) is
+    //   its position and radius;
+    // - a collider on a child of a top-level object (a barrier's parts, a ball in a holder):
+    //   the top moves every frame, but what lies below its own offset changes only with the
+    //   child's own values, the top's turn or scale, or the collider's centre or volume, and
+    //   is kept until then (`part_`).
+    // `at` is the centre and `reach` how far the volume reaches from it: for a sphere
+    // (kExact) the very centre and radius its kept volume would get; for a box (kAround)
+    // the sphere that holds it. Passes and queries read this for every such collider and
+    // renew the kept volume only when they need it.
+    enum class Quick { kNone, kExact, kAround };
+    [[gnu::always_inline]] Quick QuickPlace(glm::vec3& at, float& reach) const {
+        const Transform* t = transform();
+        const Transform* top = t->parent();
+        if (!top) {
+            if (!sphere_ || !t->onlyMoves()) return Quick::kNone;
+            at = t->localPosition() + center;
+            reach = std::abs(*volume_);
+            return Quick::kExact;
+        }
+        if (top->parent()) return Quick::kNone;
+        if (!PartIsCurrent(*t, *top)) KeepPart(*t, *top);
+        at = top->localPosition() + part_.offset;
+        reach = part_.reach;
+        return sphere_ ? Quick::kExact : Quick::kAround;
+    }
+    // The box around a sphere, as WorldShape::SetSphere makes it.
+    static Bounds SphereBox(const glm::vec3& at, float radius) {
+        return {at - glm::vec3(radius), at + glm::vec3(radius)};
+    }
+    // How far the volume reaches from its centre at world scale `scale`: exactly for a
+    // sphere, the half diagonal for a box.
+    virtual float ReachAtScale(const glm::vec3& scale) const = 0;
+
     // The world volume worked out afresh from the current transforms, into `out`.
     virtual void ComputeWorldShape(WorldShape& out) const = 0;
     // A box that holds the world volume, for a collider constructed with hasCoarseBounds
@@ -101,28 +137,14 @@ private:
         if (KeptIsCurrent()) return kept_;
         return RenewCoarse();
     }
-    // A sphere at the top of the scene that is neither turned nor scaled (most score balls)
-    // is its position and radius: the very centre and radius its kept volume would get,
-    // read without renewing it. Passes and queries read this for every such collider and
-    // renew the volume only when they need it. False for any other collider.
-    bool PlainSphere(glm::vec3& at, float& radius) const {
-        const Transform* t = transform();
-        if (!sphere_ || t->parent() || !t->onlyMoves()) return false;
-        at = t->localPosition() + center;
-        radius = std::abs(*volume_);
-        return true;
+    bool PartIsCurrent(const Transform& t, const Transform& top) const {
+        return part_.top == &top && part_.ownVersion == t.ownVersion() &&
+               part_.topTurnVersion == top.turnVersion() && SameBits(&part_.center.x, &center.x) &&
+               (volumeCount_ == 1 ? Bits(part_.volume[0]) == Bits(*volume_)
+                                  : SameBits(part_.volume, volume_));
     }
-    // Its box, as WorldShape::SetSphere makes it.
-    static Bounds SphereBox(const glm::vec3& at, float radius) {
-        return {at - glm::vec3(radius), at + glm::vec3(radius)};
-    }
-    bool PlainSphereBox(Bounds& out) const {
-        glm::vec3 at;
-        float radius;
-        if (!PlainSphere(at, radius)) return false;
-        out = SphereBox(at, radius);
-        return true;
-    }
+    void KeepPart(const Transform& t, const Transform& top) const;
+
     // Compared bit for bit, so that a NaN matches itself and -0 differs from 0.
     static uint32_t Bits(float f) { return BitCast<uint32_t>(f); }
     static bool SameBits(const float* a, const float* b) {
@@ -149,6 +171,16 @@ private:
     uint32_t contactSerial_ = 0;  // names this collider in the contact set; renewed on disable
     mutable KeptRigidbody keptRigidbody_;
     mutable KeptShape kept_;
+    struct PartPlacement {
+        const Transform* top = nullptr;
+        uint64_t ownVersion = 0;
+        uint64_t topTurnVersion = 0;
+        glm::vec3 center{0.0f};
+        float volume[3] = {};
+        glm::vec3 offset{0.0f};  // of the centre from the top's own offset
+        float reach = 0.0f;
+    };
+    mutable PartPlacement part_;
     size_t registryIndex_ = 0;
     bool warnedBadLayer_ = false;
 };
@@ -164,6 +196,7 @@ public:
 
 protected:
     void ComputeWorldShape(WorldShape& out) const override;
+    float ReachAtScale(const glm::vec3& scale) const override;
 };
 
 // A box of `size` around `center`, turned with the object's world rotation and stretched
@@ -178,20 +211,7 @@ public:
 protected:
     void ComputeWorldShape(WorldShape& out) const override;
     void ComputeCoarseBounds(Bounds& out) const override;
-
-private:
-    // For a box on a child of a top-level object: the walk's values below the top's own
-    // offset, and what they were worked out from.
-    struct PartPlacement {
-        const Transform* top = nullptr;
-        uint64_t ownVersion = 0;
-        uint64_t topTurnVersion = 0;
-        glm::vec3 center{0.0f};
-        glm::vec3 size{0.0f};
-        glm::vec3 offset{0.0f};
-        float reach = 0.0f;
-    };
-    mutable PartPlacement part_;
+    float ReachAtScale(const glm::vec3& scale) const override;
 };
 
 // Marks an object (and the colliders on it and below it) as moving by its own code rather

@@ -327,13 +327,23 @@ void Physics::PairThroughCells() {
     };
     for (Collider* c : passiveColliders_) {
         if (!TakesPart(*c)) continue;
-        // The rough volume first: most passive colliders are far from every active one.
-        Bounds plain;
-        if (c->PlainSphereBox(plain)) {  // that box is the sphere's own: no second look
-            uint64_t near = cells_.Candidates(plain.min.x, plain.min.z, plain.max.x, plain.max.z);
-            if (near == 0 || (near = ActivesMeeting(near, plain)) == 0) continue;
+        // The rough volume first: most passive colliders are far from every active one. Most
+        // give their place without their kept volume (a sphere's box is then its own).
+        glm::vec3 at;
+        float reach;
+        if (const Collider::Quick quick = c->QuickPlace(at, reach);
+            quick != Collider::Quick::kNone) {
+            const Bounds box = Collider::SphereBox(at, reach);
+            uint64_t near = cells_.Candidates(box.min.x, box.min.z, box.max.x, box.max.z);
+            if (near == 0 || (near = ActivesMeeting(near, box)) == 0) continue;
             const Collider::KeptShape& kept = c->Shape();
-            if (kept.finite) addPassive(*c, kept, near);
+            if (!kept.finite) continue;
+            if (quick == Collider::Quick::kAround) {
+                const Bounds& tight = kept.shape.bounds;
+                near &= cells_.Candidates(tight.min.x, tight.min.z, tight.max.x, tight.max.z);
+                if (near == 0) continue;
+            }
+            addPassive(*c, kept, near);
             continue;
         }
         // `kept` is the collider's own record, so it shows a renewal made below.
@@ -478,19 +488,24 @@ void Physics::QuerySphere(const glm::vec3& center, float radius, LayerMask mask,
     if (!(radius >= 0.0f) || !std::isfinite(radius) || !Finite(center)) return;
     const WorldShape probe = WorldShape::Sphere(center, radius);
     const auto test = [&](Collider* c) {
-        // The rough volume first, then the volume itself only for those near the probe; a
-        // plain sphere is tested as it stands, its kept volume left as it is.
+        // The rough volume first, then the volume itself only for those near the probe. A
+        // sphere whose place is known without its kept volume (see the pass) is tested as
+        // it stands, its kept volume left as it is.
         glm::vec3 at;
-        float r;
-        if (c->PlainSphere(at, r)) {
-            const Bounds box = Collider::SphereBox(at, r);
-            if (!probe.bounds.Intersects(box) || !WorldShape::BoundsAreFinite(box) ||
-                !SpheresOverlap(probe.center, probe.radius, at, r))
-                return true;
-            return emit(c);
+        float reach;
+        const Collider::Quick quick = c->QuickPlace(at, reach);
+        if (quick != Collider::Quick::kNone) {
+            const Bounds box = Collider::SphereBox(at, reach);
+            if (!probe.bounds.Intersects(box)) return true;
+            if (quick == Collider::Quick::kExact)
+                return !WorldShape::BoundsAreFinite(box) ||
+                               !SpheresOverlap(probe.center, probe.radius, at, reach)
+                           ? true
+                           : emit(c);
+        } else {
+            const Collider::KeptShape& rough = c->CoarseShape();
+            if (!rough.finite || !probe.bounds.Intersects(rough.rough())) return true;
         }
-        const Collider::KeptShape& rough = c->CoarseShape();
-        if (!rough.finite || !probe.bounds.Intersects(rough.rough())) return true;
         const Collider::KeptShape& kept = c->Shape();
         if (!kept.finite || !probe.bounds.Intersects(kept.shape.bounds) ||
             !Overlaps(probe, kept.shape))
@@ -500,8 +515,12 @@ void Physics::QuerySphere(const glm::vec3& center, float radius, LayerMask mask,
     if (std::popcount(mask.value) == 1) {  // one layer (the usual query): only its colliders
         for (Collider* c : CollidersOnLayer(std::countr_zero(mask.value))) {
             if (!TakesPart(*c)) continue;
-            Bounds plain;  // most are plain spheres far from the probe: passed over here
-            if (c->PlainSphereBox(plain) && !probe.bounds.Intersects(plain)) continue;
+            // Most are far from the probe: passed over here.
+            glm::vec3 at;
+            float reach;
+            if (c->QuickPlace(at, reach) != Collider::Quick::kNone &&
+                !probe.bounds.Intersects(Collider::SphereBox(at, reach)))
+                continue;
             if (!test(c)) return;
         }
         return;

@@ -511,6 +511,84 @@ TEST_F(PhysicsTest, ABarriersBoxIsFoundWhereverItsHierarchyOrValuesTakeIt) {
     }
 }
 
+// A ball on a child of a top-level object is placed from what lies below the top's offset,
+// kept between passes and queries. The probe sits just inside the ball's edge as the
+// hierarchy places it now, so a stale centre or radius misses it.
+TEST_F(PhysicsTest, ABallInAHolderIsFoundWhereverItsHierarchyOrValuesTakeIt) {
+    GameObject* top = engine.CreateGameObject("holder");
+    GameObject* part = engine.CreateGameObject("ball", top->transform());
+    GameObject* other = engine.CreateGameObject("other");
+    GameObject* outer = engine.CreateGameObject("outer");
+    part->transform()->SetLocalPosition({0, 0, 2});
+    auto* sphere = part->AddComponent<SphereCollider>(0.5f);
+    const Ball probe = MakeBall("probe", {0, 0, 0}, true, 0.3f);
+    const auto check = [&](const char* name) {
+        const eng::Transform* t = part->transform();
+        const glm::vec3 scale = glm::abs(t->lossyScale());
+        const float radius = sphere->radius * std::max({scale.x, scale.y, scale.z});
+        const glm::vec3 at = t->TransformPoint(sphere->center) + glm::vec3(radius + 0.25f, 0, 0);
+        probe.object->transform()->SetPosition(at);
+        physics().Step();
+        bool touches = false;
+        for (const eng::ContactPair& pair : physics().contacts())
+            touches = touches || pair.a == sphere || pair.b == sphere;
+        EXPECT_TRUE(touches) << name;
+        const Colliders found = Physics::OverlapSphere(at, 0.3f, LayerMask::Of(0));
+        EXPECT_EQ(std::count(found.begin(), found.end(), sphere), 1) << name;
+    };
+    const std::pair<const char*, std::function<void()>> changes[] = {
+        {"as made", [] {}},
+        {"holder moved",
+         [&] {
+             top->transform()->SetPosition({6, 0, -4});
+         }},
+        {"holder turned",
+         [&] {
+             top->transform()->Rotate({0, 100, 0});
+         }},
+        {"holder scaled",
+         [&] {
+             top->transform()->SetLocalScale({3, 1, 1});
+         }},
+        {"ball moved",
+         [&] {
+             part->transform()->SetLocalPosition({2, 0, -1});
+         }},
+        {"ball scaled",
+         [&] {
+             part->transform()->SetLocalScale({1, 2, 1});
+         }},
+        {"centre off the ball's own",
+         [&] {
+             sphere->center = {0, 0, 1};
+         }},
+        {"ball turned",
+         [&] {
+             part->transform()->SetLocalEulerAngles({0, 90, 0});
+         }},
+        {"radius", [&] { sphere->radius = 2; }},
+        {"ball under another holder", [&] { part->transform()->SetParent(other->transform()); }},
+        {"that holder moved",
+         [&] {
+             other->transform()->SetPosition({-5, 0, 7});
+         }},
+        {"that holder under another", [&] { other->transform()->SetParent(outer->transform()); }},
+        {"the outer one moved",
+         [&] {
+             outer->transform()->SetPosition({3, 0, 3});
+         }},
+        {"the holder back at the top", [&] { other->transform()->SetParent(nullptr); }},
+        {"moved again",
+         [&] {
+             other->transform()->SetPosition({9, 0, 1});
+         }},
+    };
+    for (const auto& [name, change] : changes) {
+        change();
+        check(name);
+    }
+}
+
 // Passes and queries only look at colliders that may take part; that bookkeeping must follow
 // colliders that leave (others move into their slots), switch off and come back.
 TEST_F(PhysicsTest, EveryColliderTakesPartAfterOthersLeaveOrSwitchOffAndOn) {

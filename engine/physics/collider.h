@@ -169,8 +169,6 @@ private:
     bool hasCoarseBounds_;
     bool sphere_;
     uint32_t contactSerial_ = 0;  // names this collider in the contact set; renewed on disable
-    mutable KeptRigidbody keptRigidbody_;
-    mutable KeptShape kept_;
     struct PartPlacement {
         const Transform* top = nullptr;
         uint64_t ownVersion = 0;
@@ -181,6 +179,9 @@ private:
         float reach = 0.0f;
     };
     mutable PartPlacement part_;
+    // Read only for colliders near something, or when they change.
+    mutable KeptRigidbody keptRigidbody_;
+    mutable KeptShape kept_;
     size_t registryIndex_ = 0;
     bool warnedBadLayer_ = false;
 };

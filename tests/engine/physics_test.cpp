@@ -430,32 +430,46 @@ TEST_F(PhysicsTest, KeptVolumesFollowTheirHierarchyAndTheirOwnValues) {
     }
 }
 
-// A box on a child of a top-level object is placed roughly from what lies below the top's
-// offset, kept between passes; a change to any of it must move the box at once. The ball
-// sits where the box is now (or just past its new edge), so a stale placement misses it.
-TEST_F(PhysicsTest, ABarriersBoxIsFoundWhereverItsHierarchyOrValuesTakeIt) {
+// Colliders on a child of a top-level object are placed from what lies below the top's
+// offset, kept between passes and queries; a change to any of it must move them at once.
+// One probe sits where the box is now (or, once the box is long, near its far end), the
+// other just inside the ball's edge, so a stale place or size misses them.
+TEST_F(PhysicsTest, APartsCollidersAreFoundWhereverItsHierarchyOrValuesTakeThem) {
     GameObject* top = engine.CreateGameObject("barrier");
     GameObject* part = engine.CreateGameObject("part", top->transform());
     GameObject* other = engine.CreateGameObject("other");
-    GameObject* holder = engine.CreateGameObject("holder");
+    GameObject* outer = engine.CreateGameObject("outer");
     top->transform()->SetEulerAngles({0, 30, 0});
     part->transform()->SetLocalPosition({0, 0, 2});
     auto* box = part->AddComponent<BoxCollider>(glm::vec3(1));
     box->center = {0, 0, 1};
-    const Ball ball = MakeBall("ball", {0, 0, 0}, true, 0.3f);
-    // Where the ball goes: the box's centre, or once the box is long, near its far end along
-    // its own x axis (beyond the reach of the box it was).
+    auto* sphere = part->AddComponent<SphereCollider>(0.5f);
+    const Ball boxProbe = MakeBall("box probe", {0, 0, 0}, true, 0.3f);
+    const Ball sphereProbe = MakeBall("sphere probe", {0, 0, 0}, true, 0.3f);
     bool nearTheEnd = false;
-    const auto touches = [&] {
+    const auto check = [&](const char* name) {
         const eng::Transform* t = part->transform();
-        glm::vec3 at = t->TransformPoint(box->center);
+        glm::vec3 atBox = t->TransformPoint(box->center);
         if (nearTheEnd)
-            at += glm::normalize(t->right()) * (0.5f * box->size.x * t->lossyScale().x - 0.5f);
-        ball.object->transform()->SetPosition(at);
+            atBox += glm::normalize(t->right()) * (0.5f * box->size.x * t->lossyScale().x - 0.5f);
+        const glm::vec3 scale = glm::abs(t->lossyScale());
+        const float radius = sphere->radius * std::max({scale.x, scale.y, scale.z});
+        const glm::vec3 atSphere =
+            t->TransformPoint(sphere->center) + glm::vec3(radius + 0.25f, 0, 0);
+        boxProbe.object->transform()->SetPosition(atBox);
+        sphereProbe.object->transform()->SetPosition(atSphere);
         physics().Step();
-        for (const eng::ContactPair& pair : physics().contacts())
-            if (pair.a == box || pair.b == box) return true;
-        return false;
+        const auto touches = [&](const Collider* c, const Ball& probe) {
+            for (const eng::ContactPair& pair : physics().contacts())
+                if ((pair.a == c && pair.b == probe.collider) ||
+                    (pair.b == c && pair.a == probe.collider))
+                    return true;
+            return false;
+        };
+        EXPECT_TRUE(touches(box, boxProbe)) << name;
+        EXPECT_TRUE(touches(sphere, sphereProbe)) << name;
+        const Colliders found = Physics::OverlapSphere(atSphere, 0.3f, LayerMask::Of(0));
+        EXPECT_EQ(std::count(found.begin(), found.end(), sphere), 1) << name;
     };
     const std::pair<const char*, std::function<void()>> changes[] = {
         {"as made", [] {}},
@@ -480,104 +494,25 @@ TEST_F(PhysicsTest, ABarriersBoxIsFoundWhereverItsHierarchyOrValuesTakeIt) {
          [&] {
              part->transform()->SetLocalScale({1, 1, 4});
          }},
-        {"box centre",
+        {"centres",
          [&] {
-             box->center = {0, 0, -2};
+             box->center = {0, 0, -2}, sphere->center = {0, 0, 1};
          }},
-        {"box size",
+        {"sizes",
          [&] {
-             box->size = {20, 1, 1}, nearTheEnd = true;
+             box->size = {20, 1, 1}, sphere->radius = 2, nearTheEnd = true;
          }},
         {"part under another top", [&] { part->transform()->SetParent(other->transform()); }},
         {"that top moved",
          [&] {
              other->transform()->SetPosition({-5, 0, 7});
          }},
-        {"top under a holder", [&] { other->transform()->SetParent(holder->transform()); }},
-        {"holder moved",
-         [&] {
-             holder->transform()->SetPosition({3, 0, 3});
-         }},
-        {"top back at the top", [&] { other->transform()->SetParent(nullptr); }},
-        {"that top moved again",
-         [&] {
-             other->transform()->SetPosition({9, 0, 1});
-         }},
-    };
-    for (const auto& [name, change] : changes) {
-        change();
-        EXPECT_TRUE(touches()) << name;
-        EXPECT_TRUE(touches()) << name << ", a pass later";
-    }
-}
-
-// A ball on a child of a top-level object is placed from what lies below the top's offset,
-// kept between passes and queries. The probe sits just inside the ball's edge as the
-// hierarchy places it now, so a stale centre or radius misses it.
-TEST_F(PhysicsTest, ABallInAHolderIsFoundWhereverItsHierarchyOrValuesTakeIt) {
-    GameObject* top = engine.CreateGameObject("holder");
-    GameObject* part = engine.CreateGameObject("ball", top->transform());
-    GameObject* other = engine.CreateGameObject("other");
-    GameObject* outer = engine.CreateGameObject("outer");
-    part->transform()->SetLocalPosition({0, 0, 2});
-    auto* sphere = part->AddComponent<SphereCollider>(0.5f);
-    const Ball probe = MakeBall("probe", {0, 0, 0}, true, 0.3f);
-    const auto check = [&](const char* name) {
-        const eng::Transform* t = part->transform();
-        const glm::vec3 scale = glm::abs(t->lossyScale());
-        const float radius = sphere->radius * std::max({scale.x, scale.y, scale.z});
-        const glm::vec3 at = t->TransformPoint(sphere->center) + glm::vec3(radius + 0.25f, 0, 0);
-        probe.object->transform()->SetPosition(at);
-        physics().Step();
-        bool touches = false;
-        for (const eng::ContactPair& pair : physics().contacts())
-            touches = touches || pair.a == sphere || pair.b == sphere;
-        EXPECT_TRUE(touches) << name;
-        const Colliders found = Physics::OverlapSphere(at, 0.3f, LayerMask::Of(0));
-        EXPECT_EQ(std::count(found.begin(), found.end(), sphere), 1) << name;
-    };
-    const std::pair<const char*, std::function<void()>> changes[] = {
-        {"as made", [] {}},
-        {"holder moved",
-         [&] {
-             top->transform()->SetPosition({6, 0, -4});
-         }},
-        {"holder turned",
-         [&] {
-             top->transform()->Rotate({0, 100, 0});
-         }},
-        {"holder scaled",
-         [&] {
-             top->transform()->SetLocalScale({3, 1, 1});
-         }},
-        {"ball moved",
-         [&] {
-             part->transform()->SetLocalPosition({2, 0, -1});
-         }},
-        {"ball scaled",
-         [&] {
-             part->transform()->SetLocalScale({1, 2, 1});
-         }},
-        {"centre off the ball's own",
-         [&] {
-             sphere->center = {0, 0, 1};
-         }},
-        {"ball turned",
-         [&] {
-             part->transform()->SetLocalEulerAngles({0, 90, 0});
-         }},
-        {"radius", [&] { sphere->radius = 2; }},
-        {"ball under another holder", [&] { part->transform()->SetParent(other->transform()); }},
-        {"that holder moved",
-         [&] {
-             other->transform()->SetPosition({-5, 0, 7});
-         }},
-        {"that holder under another", [&] { other->transform()->SetParent(outer->transform()); }},
+        {"that top under another", [&] { other->transform()->SetParent(outer->transform()); }},
         {"the outer one moved",
          [&] {
              outer->transform()->SetPosition({3, 0, 3});
          }},
-        {"the holder back at the top", [&] { other->transform()->SetParent(nullptr); }},
+        {"that top back at the top", [&] { other->transform()->SetParent(nullptr); }},
         {"moved again",
          [&] {
              other->transform()->SetPosition({9, 0, 1});
@@ -586,6 +521,7 @@ TEST_F(PhysicsTest, ABallInAHolderIsFoundWhereverItsHierarchyOrValuesTakeIt) {
     for (const auto& [name, change] : changes) {
         change();
         check(name);
+        check(name);  // and a pass later, from what was kept
     }
 }
 

@@ -7,15 +7,16 @@
 #include <fstream>
 #include <string>
 
-#include <unistd.h>
-
 #include "engine/core/log.h"
 #include "engine/platform/font_atlas.h"
 #include "engine/platform/text_layout.h"
 #include "engine/platform/utf8.h"
+#include "tests/support/temp_dir.h"
 
 namespace eng::platform {
 namespace {
+
+using spinhole::testing_support::TempDir;
 
 std::vector<uint32_t> Decode(std::string_view text) {
     std::vector<uint32_t> out;
@@ -55,14 +56,6 @@ protected:
     }
     FontAtlas atlas_;
 };
-
-std::string BakeDir(const char* name) {
-    auto dir = std::filesystem::temp_directory_path() /
-               ("spinhole_glyphs_" + std::string(name) + "_" + std::to_string(::getpid()));
-    std::filesystem::remove_all(dir);
-    std::filesystem::create_directories(dir);
-    return dir.string();
-}
 
 TEST_F(PlatformFonts, EveryCharacterOfTheGameHasAGlyph) {
     // Latin letters, digits and "+" come from the first font, Chinese from the fallback,
@@ -114,7 +107,8 @@ TEST_F(PlatformFonts, AtlasHoldsTheRowsOfEveryGlyphAndNoMore) {
     }
     EXPECT_LT(atlas_.pixelRows(), FontAtlas::kAtlasSize / 2);
 
-    const std::string dir = BakeDir("rows");
+    const TempDir temp("spinhole_glyphs_rows");
+    const std::string dir = temp.path.string();
     ASSERT_TRUE(atlas_.SaveBaked(dir));
     FontAtlas baked;
     ASSERT_TRUE(baked.LoadBaked(dir));
@@ -157,7 +151,8 @@ TEST_F(PlatformFonts, LinesAreAlignedInsideTheBox) {
 // The baked atlas is what the browser build draws with: it must give back the very glyphs
 // and pixels the fonts gave, and draw a character it lacks as the box, with one warning.
 TEST_F(PlatformFonts, BakedAtlasGivesBackTheSameGlyphsWithoutAnyFont) {
-    const std::string dir = BakeDir("round_trip");
+    const TempDir temp("spinhole_glyphs_round_trip");
+    const std::string dir = temp.path.string();
     const uint32_t wanted[] = {0, 'A', 'g', '7', '+', ' ', 0x4E8C, 0x8FDE, 0x51FB};
     for (uint32_t cp : wanted) atlas_.Get(cp);
     ASSERT_TRUE(atlas_.SaveBaked(dir));
@@ -201,7 +196,8 @@ TEST_F(PlatformFonts, BakedAtlasGivesBackTheSameGlyphsWithoutAnyFont) {
 }
 
 TEST_F(PlatformFonts, MissingBakedGlyphsComeFromTheFallbackFonts) {
-    const std::string dir = BakeDir("fallback");
+    const TempDir temp("spinhole_glyphs_fallback");
+    const std::string dir = temp.path.string();
     atlas_.Get('A');
     ASSERT_TRUE(atlas_.SaveBaked(dir));
     FontAtlas baked;
@@ -214,7 +210,8 @@ TEST_F(PlatformFonts, MissingBakedGlyphsComeFromTheFallbackFonts) {
 }
 
 TEST(PlatformTextNoFonts, BrokenBakedAtlasIsRefusedAndTheAtlasStaysUsable) {
-    const std::string dir = BakeDir("broken");
+    const TempDir temp("spinhole_glyphs_broken");
+    const std::string dir = temp.path.string();
     struct Case {
         const char* name;
         const char* table;

@@ -13,16 +13,11 @@
 #include "engine/core/files.h"
 #include "engine/core/log.h"
 #include "engine/core/random.h"
+#include "tests/support/temp_dir.h"
 
 namespace {
 
-std::string TempDir(const char* name) {
-    auto dir = std::filesystem::temp_directory_path() /
-               ("spinhole_" + std::string(name) + "_" + std::to_string(::getpid()));
-    std::filesystem::remove_all(dir);
-    std::filesystem::create_directories(dir);
-    return dir.string();
-}
+using spinhole::testing_support::TempDir;
 
 TEST(Random, SameSeedSameSequenceAndRangesHoldTheirEnds) {
     eng::Random::Seed(42);
@@ -40,7 +35,8 @@ TEST(Random, SameSeedSameSequenceAndRangesHoldTheirEnds) {
 }
 
 TEST(Settings, PersistAcrossEnginesInTheDataFolder) {
-    std::string dir = TempDir("settings");
+    const TempDir temp("spinhole_settings");
+    std::string dir = temp.path.string();
     {
         eng::EngineOptions options;
         options.dataDir = dir;
@@ -56,7 +52,8 @@ TEST(Settings, PersistAcrossEnginesInTheDataFolder) {
 }
 
 TEST(Settings, CorruptFileFallsBackToDefaultsAndIsKeptAside) {
-    std::string dir = TempDir("settings_bad");
+    const TempDir temp("spinhole_settings_bad");
+    std::string dir = temp.path.string();
     std::ofstream(dir + "/settings.json") << "{not json";
     eng::EngineOptions options;
     options.dataDir = dir;
@@ -66,7 +63,8 @@ TEST(Settings, CorruptFileFallsBackToDefaultsAndIsKeptAside) {
 }
 
 TEST(Settings, ASecondBadFileNeverReplacesTheFirst) {
-    std::string dir = TempDir("settings_bad_twice");
+    const TempDir temp("spinhole_settings_bad_twice");
+    std::string dir = temp.path.string();
     for (const char* text : {"{first", "{second"}) {
         std::ofstream(dir + "/settings.json") << text;
         eng::EngineOptions options;
@@ -78,7 +76,8 @@ TEST(Settings, ASecondBadFileNeverReplacesTheFirst) {
 }
 
 TEST(Settings, AnUnreadableFileIsNeverWrittenOver) {
-    std::string dir = TempDir("settings_unreadable");
+    const TempDir temp("spinhole_settings_unreadable");
+    std::string dir = temp.path.string();
     // Reading a process's memory from its start fails with an I/O error, even for root.
     std::filesystem::create_symlink("/proc/self/mem", dir + "/settings.json");
     eng::EngineOptions options;
@@ -91,7 +90,8 @@ TEST(Settings, AnUnreadableFileIsNeverWrittenOver) {
 }
 
 TEST(Assets, FilesByPathSyncAndAsync) {
-    std::string dir = TempDir("assets");
+    const TempDir temp("spinhole_assets");
+    std::string dir = temp.path.string();
     std::filesystem::create_directories(dir + "/Config");
     std::ofstream(dir + "/Config/BallConfig.csv") << "id,name\n";
     eng::EngineOptions options;
@@ -132,7 +132,8 @@ TEST(Assets, FilesByPathSyncAndAsync) {
 // A picture's pixels go once a texture holds them, and come back from its file for another
 // texture; a picture made in code keeps them, and a file gone meanwhile gives a blank picture.
 TEST(Assets, PicturePixelsAreReleasedAndDecodedAgainFromTheirFile) {
-    std::string dir = TempDir("pictures");
+    const TempDir temp("spinhole_pictures");
+    std::string dir = temp.path.string();
     std::filesystem::create_directories(dir + "/Texture");
     const std::vector<uint8_t> rgba = {255, 0, 0, 255, 0, 255, 0, 128, 0, 0, 255, 255,
                                        9,   8, 7, 6,   5, 4,   3, 2,   1, 0, 0,   0};
@@ -165,7 +166,8 @@ TEST(Assets, PicturePixelsAreReleasedAndDecodedAgainFromTheirFile) {
 }
 
 TEST(Files, AtomicWriteReplacesWholeAndLeavesNoTemporary) {
-    std::string dir = TempDir("files");
+    const TempDir temp("spinhole_files");
+    std::string dir = temp.path.string();
     std::string path = dir + "/playerdata.json";
     ASSERT_TRUE(eng::WriteTextFileAtomic(path, "first"));
     ASSERT_TRUE(eng::WriteTextFileAtomic(path, "second"));
@@ -179,7 +181,8 @@ TEST(Files, AtomicWriteReplacesWholeAndLeavesNoTemporary) {
 std::vector<std::pair<std::string, std::string>> seenWrites;
 
 TEST(Files, WrittenHookSeesEachWholeWriteAndNoFailedOne) {
-    std::string dir = TempDir("files_hook");
+    const TempDir temp("spinhole_files_hook");
+    std::string dir = temp.path.string();
     seenWrites.clear();
     eng::SetFileWrittenHook([](const std::string& path) {
         seenWrites.emplace_back(path, eng::ReadTextFile(path).value_or("<missing>"));

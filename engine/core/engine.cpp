@@ -264,7 +264,7 @@ void Engine::RunStarts() {
     for (size_t i = 0; i < pendingStart_.size(); ++i) {
         Component* c = pendingStart_[i];
         if (!c) continue;
-        if (c->IsAlive() && c->awoken_ && c->enabled_ && c->owner_->activeInHierarchy()) {
+        if (c->awoken_ && c->isActiveAndEnabled()) {
             pendingStart_[i] = nullptr;
             c->started_ = true;
             c->SetBlocker(Component::kNotStarted, false);

@@ -86,10 +86,6 @@ inline float ReachOfSphere(float radius, const glm::vec3& scale) {
            std::max(std::max(std::abs(scale.x), std::abs(scale.y)), std::abs(scale.z));
 }
 
-inline Bounds AroundPoint(const glm::vec3& point, float reach) {
-    return {point - glm::vec3(reach), point + glm::vec3(reach)};
-}
-
 }  // namespace
 
 void Collider::KeepSources() const {
@@ -173,7 +169,7 @@ void BoxCollider::ComputeCoarseBounds(Bounds& out) const {
         at = p.point;
         reach = ReachOfBox(size, p.scale);
     }
-    out = AroundPoint(at, reach);
+    out = SphereBox(at, reach);  // the sphere that holds the box
 }
 
 void Rigidbody::EngineAttach() {

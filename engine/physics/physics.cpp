@@ -328,7 +328,9 @@ void Physics::PairThroughCells() {
     for (Collider* c : passiveColliders_) {
         if (!TakesPart(*c)) continue;
         // The rough volume first: most passive colliders are far from every active one. Most
-        // give their place without their kept volume (a sphere's box is then its own).
+        // give their place without their kept volume (a sphere's box is then its own). The
+        // two ways are written out apart: one tail reading either box through a pointer
+        // cost a twentieth of the frame.
         glm::vec3 at;
         float reach;
         if (const Collider::Quick quick = c->QuickPlace(at, reach);
@@ -497,11 +499,12 @@ void Physics::QuerySphere(const glm::vec3& center, float radius, LayerMask mask,
         if (quick != Collider::Quick::kNone) {
             const Bounds box = Collider::SphereBox(at, reach);
             if (!probe.bounds.Intersects(box)) return true;
-            if (quick == Collider::Quick::kExact)
-                return !WorldShape::BoundsAreFinite(box) ||
-                               !SpheresOverlap(probe.center, probe.radius, at, reach)
-                           ? true
-                           : emit(c);
+            if (quick == Collider::Quick::kExact) {
+                if (!WorldShape::BoundsAreFinite(box) ||
+                    !SpheresOverlap(probe.center, probe.radius, at, reach))
+                    return true;
+                return emit(c);
+            }
         } else {
             const Collider::KeptShape& rough = c->CoarseShape();
             if (!rough.finite || !probe.bounds.Intersects(rough.rough())) return true;

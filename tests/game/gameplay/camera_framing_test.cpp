@@ -87,8 +87,8 @@ struct FramingScene : ::testing::Test {
         ball = engine.CreateGameObject("PlayerBall")->transform();
         eng::GameObject* rig = engine.CreateGameObject("CameraRig");
         eng::GameObject* cam = engine.CreateGameObject("Main Camera", rig->transform());
-        cam->SetTag("MainCamera");
         eng::GameObject* lensObject = engine.CreateGameObject("Lens", cam->transform());
+        lensObject->SetTag("MainCamera");
         lens = lensObject->AddComponent<eng::Camera>();
         auto* control = rig->AddComponent<CameraControl>();
         control->playerBall = ball;

@@ -6,33 +6,13 @@
 
 const test = require('node:test');
 const assert = require('node:assert/strict');
-const http = require('node:http');
 const fs = require('node:fs');
 const path = require('node:path');
 const { chromium, devices } = require('playwright-core');
+const { serve } = require('./serve');
 
 const root = path.resolve(__dirname, '../../build/web');
 const chromiumPath = process.env.SPINHOLE_CHROMIUM || '/usr/bin/chromium';
-const types = { '.html': 'text/html', '.js': 'text/javascript', '.wasm': 'application/wasm',
-                '.data': 'application/octet-stream' };
-
-// build/web/ on a free port of 127.0.0.1; only its own files, by their plain names.
-function serve() {
-  const server = http.createServer((req, res) => {
-    const name = decodeURIComponent(new URL(req.url, 'http://x').pathname).replace(/^\/+/, '');
-    const file = path.join(root, name || 'index.html');
-    if (path.dirname(file) !== root || !fs.existsSync(file)) {
-      res.writeHead(404).end();
-      return;
-    }
-    const body = fs.readFileSync(file);
-    res.writeHead(200, { 'Content-Type': types[path.extname(file)] || 'application/octet-stream',
-                         'Content-Length': body.length });
-    res.end(body);
-  });
-  return new Promise((resolve) => server.listen(0, '127.0.0.1', () => resolve(server)));
-}
-
 const status = (page) => page.evaluate(() => window.spinhole.status());
 
 // Headless tabs are never hidden: the page is told so the way a browser tells it.
@@ -85,8 +65,8 @@ async function pictureFigures(page, png) {
 test('the browser build plays on a phone with touch', { timeout: 90000 }, async (t) => {
   assert.ok(fs.existsSync(path.join(root, 'spinhole.wasm')), 'build/web/ holds the build (scripts/web)');
   assert.ok(fs.existsSync(chromiumPath), `Chromium at ${chromiumPath}`);
-  const server = await serve();
-  const url = `http://127.0.0.1:${server.address().port}/?seed=7`;
+  const server = await serve(root);
+  const url = `${server.url}?seed=7`;
   const browser = await chromium.launch({
     executablePath: chromiumPath,
     args: ['--enable-unsafe-swiftshader', '--use-angle=swiftshader', '--ignore-gpu-blocklist',
@@ -94,7 +74,7 @@ test('the browser build plays on a phone with touch', { timeout: 90000 }, async 
   });
   t.after(async () => {
     await browser.close();
-    server.close();
+    await server.stop();
   });
   const context = await browser.newContext({ ...devices['Pixel 7'] });
   const page = await context.newPage();

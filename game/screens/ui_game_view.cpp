@@ -16,6 +16,12 @@ namespace spinhole {
 
 UIGameView::UIGameView() {
     RegisterHandler("OnBtnPauseGameClick", [this] { OnBtnPauseGameClick(); });
+    // Pauses a run in play; while the run is held (a countdown, a tutorial step) it does nothing.
+    SetBackAction([this] {
+        if (GameControl::HasInstance() && GameControl::instance()->IsInGame() &&
+            !GameControl::instance()->inPause())
+            OnBtnPauseGameClick();
+    });
 }
 
 void UIGameView::OnOpen(const std::any&) {

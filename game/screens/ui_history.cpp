@@ -21,6 +21,7 @@ int64_t WholeDistance(float height) {
 
 UIHistory::UIHistory() {
     RegisterHandler("OnBtnWatchBestClick", [this] { OnBtnWatchBestClick(); });
+    SetBackAction([this] { CloseUI(); });
 }
 
 void UIHistory::OnBtnWatchBestClick() {

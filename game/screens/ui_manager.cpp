@@ -5,6 +5,7 @@
 #include "engine/assets/assets.h"
 #include "engine/core/engine.h"
 #include "engine/core/log.h"
+#include "engine/input/input.h"
 #include "engine/ui/rect_transform.h"
 #include "game/screens/ui_base.h"
 
@@ -68,6 +69,18 @@ UIBase* UIManager::GetOpenUI(std::string_view name) const {
         if (it->name == name)
             if (UIBase* screen = it->screen.get()) return screen;
     return nullptr;
+}
+
+void UIManager::Update() {
+    if (eng::InputState::GetKeyDown(eng::Key::Escape)) PressBack();
+}
+
+bool UIManager::PressBack() {
+    // A back action opens and closes screens: walk a copy, newest first.
+    const std::vector<OpenScreen> open = openScreens_;
+    for (auto it = open.rbegin(); it != open.rend(); ++it)
+        if (UIBase* screen = it->screen.get(); screen && screen->OnBackKey()) return true;
+    return false;
 }
 
 void UIManager::OnDestroyIns() {

@@ -18,6 +18,9 @@ public:
     eng::Ref<eng::Image> background;
     eng::Ref<eng::Text> msgText;
 
+    // The back key is for the screen beneath.
+    UIMessage() { LetBackKeyThrough(); }
+
     // Shows `uiData` when it is a text (otherwise nothing) and fades out a second later.
     void OnOpen(const std::any& uiData) override;
     void FadeOut();

@@ -9,6 +9,7 @@
 namespace spinhole {
 
 UISetting::UISetting() {
+    SetBackAction([this] { CloseUI(); });
     RegisterHandler("OnBtnAudioClick", [this] { OnBtnAudioClick(); });
     RegisterHandler("OnBtnMusicClick", [this] { OnBtnMusicClick(); });
     RegisterHandler("OnBtnReducedMotionClick", [this] { OnBtnReducedMotionClick(); });

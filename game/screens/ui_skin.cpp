@@ -27,6 +27,7 @@ void Emit(GameEventType type, const GameEventPayload& payload = {}) {
 
 UISkin::UISkin() {
     RegisterHandler("OnBtnBackClick", [this] { OnBtnBackClick(); });
+    SetBackAction([this] { OnBtnBackClick(); });
     RegisterHandler("OnWatchAdUnlock", [this] { OnWatchAdUnlock(); });
 }
 

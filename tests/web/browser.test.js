@@ -1,7 +1,7 @@
 // The browser build in Debian's headless Chromium on a phone profile with touch: the menu
 // shows, a tap on the play button starts a run, a held touch spins the ball and scores, the
-// run pauses when the tab is hidden, the best score survives a reload, and a screenshot
-// shows a drawn field.
+// run pauses when the tab is hidden, the best score survives a reload, the records screen
+// plays the best run back, and a screenshot shows a drawn field.
 'use strict';
 
 const test = require('node:test');
@@ -62,7 +62,7 @@ async function pictureFigures(page, png) {
   }, png.toString('base64'));
 }
 
-test('the browser build plays on a phone with touch', { timeout: 90000 }, async (t) => {
+test('the browser build plays on a phone with touch', { timeout: 150000 }, async (t) => {
   assert.ok(fs.existsSync(path.join(root, 'spinhole.wasm')), 'build/web/ holds the build (scripts/web)');
   assert.ok(fs.existsSync(chromiumPath), `Chromium at ${chromiumPath}`);
   const server = await serve(root);
@@ -173,6 +173,27 @@ test('the browser build plays on a phone with touch', { timeout: 90000 }, async 
     await page.waitForFunction(() => !window.spinhole.storageBusy(), null, { timeout: 10000 });
     s = await openGame(page, url);
     assert.equal(s.best, best);
+  });
+
+  await t.test('the records screen plays the best run back', async () => {
+    const [rx, ry] = s.buttons.BtnRecord;
+    await page.touchscreen.tap(rx, ry);
+    s = await waitFor(page, 'the records screen', (v) => v.screens.includes('UIHistory'));
+    assert.ok(s.buttons.BtnWatchBest, `the watch button is offered: ${JSON.stringify(s.buttons)}`);
+    const best = s.best;
+    await page.waitForTimeout(600);  // a new screen ignores taps for its first moment
+    const [wx, wy] = s.buttons.BtnWatchBest;
+    await page.touchscreen.tap(wx, wy);
+    s = await waitFor(page, 'the best run playing', (v) => v.replay.watching && v.scene === 'Game');
+    assert.match(s.replay.mark, /^(回放|REPLAY)/);
+    // The viewer's taps steer the viewing, never the run: the right third doubles the speed.
+    await page.touchscreen.tap(380, 500);
+    s = await waitFor(page, 'double speed', (v) => v.replay.mark.endsWith('2×'), 5000);
+    s = await waitFor(page, 'the run to score as it did', (v) => v.score > 0, 40000);
+    fs.writeFileSync(path.join(root, '../web-test/replay.png'), await page.screenshot());
+    await page.keyboard.press('Escape');
+    s = await waitFor(page, 'the menu again', (v) => !v.replay.watching && v.screens.includes('UIMain'));
+    assert.equal(s.best, best, 'watching changed no record');
   });
 
   await t.test('a mouse click works as the finger', async () => {

@@ -213,7 +213,7 @@ void BuildGameOver(GameObject& root) {
     screen->highScoreText =
         MakeLabel(*panel, "HighScoreText", "0", 100, ui::Fixed(ui::kTop, {0, -700}, {800, 130}));
     MakeScreenButton(*panel, "BtnRestart", "over.restart",
-                     ui::Fixed(ui::kBottom, {0, 350}, {620, 190}), kPrimary, screen,
+                     ui::Fixed(ui::kBottom, {0, 325}, {620, 180}), kPrimary, screen,
                      "OnRestartBtnClick", 72, kIconRestart);
     MakeScreenButton(*panel, "BtnHome", "over.home", ui::Fixed(ui::kBottom, {0, 120}, {620, 160}),
                      kSecondary, screen, "OnHomeClick", kButtonSize, kIconHome);

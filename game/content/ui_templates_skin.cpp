@@ -60,10 +60,11 @@ void BuildSkin(GameObject& root) {
     auto* screen = root.AddComponent<UISkin>();
     screen->skinItemPrefab = eng::Resources::Load<eng::Template>(kSkinItemPath);
 
-    MakeScreenButton(root, "BtnBack", "skin.back", ui::Fixed(ui::kTopLeft, {170, -110}, {280, 140}),
+    // The skin's name shares the top bar with the back button, above the preview's hole.
+    MakeScreenButton(root, "BtnBack", "skin.back", ui::Fixed(ui::kTopLeft, {175, -110}, {320, 140}),
                      kNeutral, screen, "OnBtnBackClick", 56, kIconHome);
     screen->skinName =
-        MakeLabel(root, "SkinName", "", kTitleSize, ui::Fixed(ui::kTop, {0, -260}, {900, 150}));
+        MakeLabel(root, "SkinName", "", 72, ui::Fixed(ui::kTop, {0, -110}, {420, 140}));
 
     // The two unlock panels, shown while the current skin is locked.
     GameObject* panels =

@@ -73,6 +73,14 @@ void UIGameView::OnAddRound() {
     PlayRoundTextAnim([this] { ShowScoreAnim(); });
 }
 
+void UIGameView::RefreshTexts() {
+    shownBest_ = -1;  // formatted again in the new language
+    RefreshScore();
+    eng::Text* banner = numLevelText.get();
+    if (banner && gameData && banner->gameObject()->activeSelf())
+        banner->text = FormatText(Tr("game.level"), {gameData->level});
+}
+
 void UIGameView::RefreshScore() {
     if (eng::Text* score = scoreText.get(); score && gameData)
         score->text = std::to_string(gameData->score);

@@ -38,6 +38,7 @@ public:
     eng::Ref<eng::Text> bestText;
 
     void OnOpen(const std::any& uiData) override;
+    void RefreshTexts() override;
     void OnClose() override;
 
     // The pause button: pauses the run, then opens "UIStop".

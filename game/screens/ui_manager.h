@@ -55,7 +55,11 @@ public:
     using ScreenObserver = std::function<void(std::string_view action, std::string_view name)>;
     static void SetScreenObserver(ScreenObserver observer) { observer_ = std::move(observer); }
 
+    // RefreshTexts on every open screen, oldest first (after a switch of language).
+    void RefreshTexts();
+
 protected:
+    void OnInit() override;
     void OnDestroyIns() override;
 
 private:
@@ -74,6 +78,8 @@ private:
 
     std::map<std::string, eng::Ref<UIBase>, std::less<>> uiDict;
     std::vector<OpenScreen> openScreens_;  // every open instance, recorded or not, by age
+
+    int languageListener_ = 0;
 
     inline static ScreenObserver observer_;
 };

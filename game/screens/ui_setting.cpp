@@ -75,3 +75,11 @@ void UISetting::Show(eng::Image* button, eng::Text* state, bool on) const {
 }
 
 }  // namespace spinhole
+
+namespace spinhole {
+
+void UISetting::RefreshTexts() {
+    Refresh();
+}
+
+}  // namespace spinhole

@@ -20,153 +20,23 @@
 #include "game/foundation/texts.h"
 #include "game/replay/replay_store.h"
 #include "game/replay/replay_watch.h"
-#include "screen_test_scene.h"
+#include "screen_cases.h"
 #include "support/layout_check.h"
 
 namespace spinhole {
 namespace {
 
+using screens_testing::kScreens;
 using screens_testing::kStep;
+using screens_testing::ScreenCase;
+using screens_testing::ScreenRig;
 namespace ui = eng::ui;
-
-// The engine of one case: the real start scene (menu, title, skin preview) and a game scene
-// with a run controller for the screens of a run.
-struct LayoutRig {
-    screens_testing::TempDataDir dir;
-    eng::Engine engine{screens_testing::ScreenEngineOptions(dir.path.string())};
-    std::vector<layout::KeepClear> keepClear;
-
-    explicit LayoutRig(const std::string& lang) {
-        Texts::SetLanguage(lang, false);
-        screens_testing::PrepareContent(engine);
-        engine.scenes().Register("Start", BuildStartScene);
-        engine.scenes().Register("Game", [](eng::Engine& e) {
-            screens_testing::ScreenScene game{
-                e, screens_testing::SceneParts{.run = true, .ads = true}};
-        });
-        engine.scenes().LoadScene("Start");
-        Step(2);
-    }
-    ~LayoutRig() {
-        replay::SetWatchHandler(nullptr);
-        Texts::SetLanguage(kDefaultLanguage, false);
-    }
-    void Step(int frames = 1) {
-        for (int i = 0; i < frames; ++i) engine.Frame(kStep);
-    }
-    UIManager& screens() { return *UIManager::instance(); }
-    void Press(std::string_view screen, std::string_view handler) {
-        UIBase* open = screens().GetOpenUI(screen);
-        ASSERT_NE(open, nullptr) << screen;
-        open->InvokeHandler(handler);
-        Step(30);  // icons load, slides and fades settle
-    }
-    void PlayScene() {
-        engine.scenes().LoadScene("Game");
-        Step(2);
-    }
-};
-
-// Where the skin screen shows its preview: the start scene's hole with its ring, as the camera
-// sees it.
-layout::KeepClear PreviewHole(eng::Engine& engine) {
-    auto* camera = engine.FindObjectOfType<eng::Camera>();
-    eng::GameObject* ring = engine.Find("Horizon");
-    if (!camera || !ring) return {"no preview hole", {}};
-    const glm::vec3 centre = ring->transform()->position();
-    const float radius = 8.5f * 0.5f;
-    eng::Rect rect;
-    bool first = true;
-    for (glm::vec3 edge : {glm::vec3{radius, 0, 0}, glm::vec3{-radius, 0, 0},
-                           glm::vec3{0, 0, radius}, glm::vec3{0, 0, -radius}}) {
-        const glm::vec2 p(camera->WorldToScreenPoint(centre + edge));
-        rect = first ? eng::Rect{p.x, p.y, 0, 0}
-                     : eng::Rect::MinMax(glm::min(rect.min(), p), glm::max(rect.max(), p));
-        first = false;
-    }
-    return {"the skin preview's hole", rect};
-}
-
-struct ScreenCase {
-    const char* name;
-    const char* screen;  // the screen whose layout is checked
-    std::function<void(LayoutRig&)> open;
-};
-
-const ScreenCase kScreens[] = {
-    {"Menu", "UIMain", [](LayoutRig&) {}},
-    {"Records", "UIHistory",
-     [](LayoutRig& rig) {
-         // A best run kept and an app that can play it: the watch button shows.
-         const auto best = rig.dir.path / std::string(replay::kBestReplay);
-         std::filesystem::create_directories(best.parent_path());
-         std::ofstream(best) << "replay";
-         replay::SetWatchHandler([](const std::string&) {});
-         rig.Press("UIMain", "OnBtnRecordClick");
-     }},
-    {"Settings", "UISetting", [](LayoutRig& rig) { rig.Press("UIMain", "OnBtnSettingClick"); }},
-    {"Skins", "UISkin",
-     [](LayoutRig& rig) {
-         rig.Press("UIMain", "OnBtnSkinClick");
-         rig.keepClear.push_back(PreviewHole(rig.engine));
-     }},
-    {"LockedSkin", "UISkin",
-     [](LayoutRig& rig) {
-         rig.Press("UIMain", "OnBtnSkinClick");
-         GameEvents::instance()->Emit(GameEventType::SelectSkin, {std::string("6")});
-         rig.Step(60);
-         rig.keepClear.push_back(PreviewHole(rig.engine));
-     }},
-    {"Play", "UIGameView",
-     [](LayoutRig& rig) {
-         rig.PlayScene();
-         rig.screens().OpenUI("UIGameView");
-         // A level banner and a multiplier at once, both at rest in their animations.
-         GameEvents::instance()->Emit(GameEventType::AddLevel);
-         GameEvents::instance()->Emit(GameEventType::AddRound);
-         rig.Step(60);
-     }},
-    {"Pause", "UIStop",
-     [](LayoutRig& rig) {
-         rig.PlayScene();
-         rig.screens().OpenUI("UIStop");
-         rig.Step(30);
-     }},
-    {"ContinueOffer", "UIResurrection",
-     [](LayoutRig& rig) {
-         rig.PlayScene();
-         rig.screens().OpenUI("UIResurrection");
-         rig.Step(30);
-     }},
-    {"EndOfRun", "UIGameOver",
-     [](LayoutRig& rig) {
-         rig.PlayScene();
-         rig.screens().OpenUI("UIGameOver");
-         rig.Step(30);
-     }},
-    {"Countdown", "UIRelifeTime",
-     [](LayoutRig& rig) {
-         rig.PlayScene();
-         rig.screens().OpenUI("UIRelifeTime");
-         rig.Step(12);
-     }},
-    {"Message", "UIMessage",
-     [](LayoutRig& rig) {
-         rig.Press("UIMain", "OnBtnSkinClick");
-         rig.screens().OpenUIMore("UIMessage", std::string(Tr("skin.ad_failed")));
-         rig.Step(12);
-     }},
-};
-
-void PrintTo(const ScreenCase& screenCase, std::ostream* os) {
-    *os << screenCase.name;
-}
 
 struct LayoutScreensTest : ::testing::TestWithParam<std::tuple<ScreenCase, const char*>> {};
 
 TEST_P(LayoutScreensTest, NoTextAtAnEdgeAgainstANeighbourOrOverThePreview) {
     const auto& [screenCase, lang] = GetParam();
-    LayoutRig rig(lang);
+    ScreenRig rig(lang);
     screenCase.open(rig);
     UIBase* screen = rig.screens().GetOpenUI(screenCase.screen);
     ASSERT_NE(screen, nullptr) << screenCase.screen << " is not open";
@@ -187,7 +57,7 @@ INSTANTIATE_TEST_SUITE_P(EveryScreen, LayoutScreensTest,
 // A panel over the menu hides the menu's buttons it reaches wholly: none peeks out at its edges.
 TEST(LayoutPanelsTest, PanelsOverTheMenuCoverItsButtonsWhollyOrNotAtAll) {
     for (const char* handler : {"OnBtnSettingClick", "OnBtnRecordClick"}) {
-        LayoutRig rig("en");
+        ScreenRig rig("en");
         rig.Press("UIMain", handler);
         const std::string screenName =
             handler == std::string("OnBtnSettingClick") ? "UISetting" : "UIHistory";

@@ -113,7 +113,7 @@ void UIGameView::HideScoreAnim() {
     eng::Text* score = scoreText.get();
     if (!score) return;
     eng::Tweens::Kill(score);
-    eng::UITweens::Fade(score, 0.0f, kScoreFadeSeconds);
+    eng::UITweens::Fade(score, kScoreDimAlpha, kScoreFadeSeconds);
 }
 
 void UIGameView::PlayAndWatch(eng::Animation* anim, std::function<void()> cb) {

@@ -24,6 +24,8 @@ class UIGameView : public UIBase {
 public:
     static constexpr float kScoreFadeSeconds = 0.2f;
     static constexpr float kScoreRestAlpha = 0.8f;
+    // While the multiplier pops the score steps back, but stays readable.
+    static constexpr float kScoreDimAlpha = 0.5f;
 
     UIGameView();
 

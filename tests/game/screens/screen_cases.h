@@ -115,10 +115,11 @@ inline const ScreenCase kScreens[] = {
      [](ScreenRig& rig) {
          rig.PlayScene();
          rig.screens().OpenUI("UIGameView");
-         // A level banner and a multiplier at once, both at rest in their animations.
+         // A level banner popping in and a multiplier at the start of its pop, its largest.
          GameEvents::instance()->Emit(GameEventType::AddLevel);
+         rig.Step(30);
          GameEvents::instance()->Emit(GameEventType::AddRound);
-         rig.Step(60);
+         rig.Step(1);
      }},
     {"Pause", "UIStop",
      [](ScreenRig& rig) {

@@ -127,9 +127,9 @@ void BuildGameView(GameObject& root) {
         MakeLabel(root, "BestText", "", 52, ui::Fixed(ui::kTop, {0, -295}, {700, 70}),
                   {0.85f, 0.86f, 1, 0.8f});
 
-    // Below the middle: clear of the multiplier's pop above it and of the replay mark.
+    // Under the multiplier, clear of its pop, and far below a replay's mark at the top.
     eng::Text* banner = MakeLabel(root, "NumLevelText", "", 120,
-                                  ui::Fixed(ui::kCenter, {0, -420}, {900, 180}), kAccent);
+                                  ui::Fixed(ui::kCenter, {0, -180}, {900, 180}), kAccent);
     for (float y : {105.0f, -105.0f}) {
         eng::Image* bar = ui::MakeImage(*banner->gameObject(), "BannerBar",
                                         ui::Fixed(ui::kCenter, {0, y}, {680, 10}), kAccent);

@@ -58,11 +58,11 @@ void BuildHistory(GameObject& root) {
     // A caption of its own size, so that the longest language fits right of the camera.
     screen->watchBestBtn =
         MakeScreenButton(*panel, "BtnWatchBest", "history.watch_best",
-                         ui::Fixed(ui::kBottom, {0, 310}, {720, 160}), kSecondary, screen,
+                         ui::Fixed(ui::kBottom, {0, 320}, {720, 160}), kSecondary, screen,
                          "OnBtnWatchBestClick", 54, kIconVideo)
             ->gameObject();
     MakeScreenButton(*panel, "BtnClose", "common.close",
-                     ui::Fixed(ui::kBottom, {0, 130}, {440, 160}), kNeutral, screen, "CloseUI",
+                     ui::Fixed(ui::kBottom, {0, 115}, {440, 160}), kNeutral, screen, "CloseUI",
                      kButtonSize, kIconClose);
 }
 

@@ -27,18 +27,18 @@ void BuildMain(GameObject& root) {
     MakeScreenButton(root, "BtnPlay", "main.play", ui::Fixed(ui::kCenter, {0, -200}, {620, 230}),
                      kPrimary, screen, "OnBtnPlayClick", 110, kIconPlay);
     MakeScreenButton(root, "BtnRecord", "main.records",
-                     ui::Fixed(ui::kBottom, {-350, 300}, {310, 200}), kSecondary, screen,
-                     "OnBtnRecordClick", 52, kIconRecords);
+                     ui::Fixed(ui::kBottom, {-350, 300}, {320, 200}), kSecondary, screen,
+                     "OnBtnRecordClick", 50, kIconRecords);
     eng::Button* skin = MakeScreenButton(root, "BtnSkin", "main.skins",
-                                         ui::Fixed(ui::kBottom, {0, 300}, {310, 200}), kAccent,
-                                         screen, "OnBtnSkinClick", 52, kIconSkins);
+                                         ui::Fixed(ui::kBottom, {0, 300}, {320, 200}), kAccent,
+                                         screen, "OnBtnSkinClick", 50, kIconSkins);
     eng::Image* dot = MakeRedDot(*skin->gameObject(), "SkinRedPoint",
                                  ui::Fixed(ui::kTopRight, {-8, -8}, {60, 60}));
     screen->skinRedPoint = dot->gameObject();
     dot->gameObject()->SetActive(false);
     MakeScreenButton(root, "BtnSetting", "main.settings",
-                     ui::Fixed(ui::kBottom, {350, 300}, {310, 200}), kSecondary, screen,
-                     "OnBtnSettingClick", 52, kIconSettings);
+                     ui::Fixed(ui::kBottom, {350, 300}, {320, 200}), kSecondary, screen,
+                     "OnBtnSettingClick", 50, kIconSettings);
 }
 
 void BuildHistory(GameObject& root) {
@@ -72,7 +72,7 @@ void BuildSetting(GameObject& root) {
     auto* screen = root.AddComponent<UISetting>();
     MakeBackdrop(root);
     // Above the menu's bottom row of buttons, so that none of them shows beside its edges.
-    GameObject* panel = MakePanel(root, "Panel", ui::Fixed(ui::kCenter, {0, 110}, {900, 1320}));
+    GameObject* panel = MakePanel(root, "Panel", ui::Fixed(ui::kCenter, {0, 120}, {900, 1320}));
     MakeKeyLabel(*panel, "Title", "setting.title", kTitleSize,
                  ui::Fixed(ui::kTop, {0, -105}, {800, 150}), kAccent);
     const auto toggle = [&](const char* name, const char* caption, float y, const char* handler,
@@ -92,7 +92,7 @@ void BuildSetting(GameObject& root) {
         MakeRounded(pill, 46.0f, 0.6f, false);
         pill->raycastTarget = false;
         *stateText =
-            MakeLabel(*pill->gameObject(), "StateText", "", 40, ui::Stretch(6.0f), kCaption);
+            MakeLabel(*pill->gameObject(), "StateText", "", 38, ui::Stretch(6.0f), kCaption);
         (*stateText)->outline.reset();
         return button->gameObject()->GetComponent<eng::Image>();
     };

@@ -85,9 +85,9 @@ void BuildSkin(GameObject& root) {
                       kCaption, kIconVideo);
     video->preserveAspect = true;
     video->raycastTarget = false;
-    screen->watchAdUnlockText = ui::AddLabel(*watchAd->gameObject(), "", 54, kCaption);
+    screen->watchAdUnlockText = ui::AddLabel(*watchAd->gameObject(), "", 50, kCaption);
     ui::Place(*screen->watchAdUnlockText->gameObject(),
-              ui::Span(ui::kBottomLeft, ui::kTopRight, {130, 0}, {-10, 0}));
+              ui::Span(ui::kBottomLeft, ui::kTopRight, {125, 0}, {-20, 0}));
     screen->btnLayout = panels;
 
     // The grid: two rows of five cells at the bottom of the screen.

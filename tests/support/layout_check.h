@@ -44,8 +44,9 @@ struct KeepClear {
 };
 
 struct Options {
-    // Room kept between a text and the edges of what it sits in, times its font size.
-    float edgeRoom = 0.2f;
+    // Room kept between a text and the edges of what it sits in, times its font size (about
+    // a button's usual padding).
+    float edgeRoom = 0.4f;
     // Room kept between a text and an element beside it, times its font size.
     // ... for a text beside another, the smaller font size counts.
     float siblingRoom = 0.5f;

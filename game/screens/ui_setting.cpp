@@ -74,10 +74,6 @@ void UISetting::Show(eng::Image* button, eng::Text* state, bool on) const {
         pill->color = on ? onColor : offColor;
 }
 
-}  // namespace spinhole
-
-namespace spinhole {
-
 void UISetting::RefreshTexts() {
     Refresh();
 }

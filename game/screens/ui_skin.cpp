@@ -210,10 +210,6 @@ void UISkin::SortUnlockList() {
         skinItemList[i]->SetGameObjSiblingIndex(static_cast<int>(i));
 }
 
-}  // namespace spinhole
-
-namespace spinhole {
-
 void UISkin::RefreshTexts() {
     if (curShopBallData) RefreshView();
 }

@@ -179,8 +179,29 @@ std::string Texts::language() {
     return state().loadedCode.empty() ? std::string(kDefaultLanguage) : state().loadedCode;
 }
 
+namespace {
+
+std::vector<std::pair<int, std::function<void()>>>& LanguageListeners() {
+    static std::vector<std::pair<int, std::function<void()>>> listeners;
+    return listeners;
+}
+
+}  // namespace
+
+int Texts::AddLanguageListener(std::function<void()> listener) {
+    static int next = 0;
+    LanguageListeners().emplace_back(++next, std::move(listener));
+    return next;
+}
+
+void Texts::RemoveLanguageListener(int id) {
+    auto& listeners = LanguageListeners();
+    std::erase_if(listeners, [id](const auto& entry) { return entry.first == id; });
+}
+
 bool Texts::SetLanguage(std::string_view code, bool store) {
     State& s = Ready();
+    const uint64_t before = s.revision;
     const auto available = Available();
     if (std::find(available.begin(), available.end(), code) == available.end()) {
         eng::Log::Warning("texts: no language " + std::string(code));
@@ -192,7 +213,11 @@ bool Texts::SetLanguage(std::string_view code, bool store) {
     } else {
         s.override = std::string(code);
     }
-    Ready();
+    if (Ready().revision != before) {
+        // A listener may add or remove listeners: call a copy.
+        const auto listeners = LanguageListeners();
+        for (const auto& [id, listener] : listeners) listener();
+    }
     return true;
 }
 

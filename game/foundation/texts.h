@@ -13,6 +13,7 @@
 // "<Table>.<id>.<column>" to replace one of them (ConfigText).
 
 #include <cstdint>
+#include <functional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -43,6 +44,10 @@ public:
     static std::string NextLanguage();
     // Rises whenever the texts change (LocalizedText relabels on it).
     static uint64_t revision();
+    // Called after every switch of language, in the order added (the screen manager relabels
+    // the open screens). The id removes it again.
+    static int AddLanguageListener(std::function<void()> listener);
+    static void RemoveLanguageListener(int id);
 
     static int32_t PackCode(std::string_view code);
     static std::string UnpackCode(int32_t packed);

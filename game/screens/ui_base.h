@@ -39,6 +39,10 @@ public:
     virtual void OnOpen(const std::any& /*uiData*/) {}
     // When the screen is closed, and just before a re-open.
     virtual void OnClose() {}
+    // Writes again every text the screen formats itself (template texts of a language key
+    // follow on their own); called by the screen manager on every open screen when the
+    // language changes, and by screens from their OnOpen.
+    virtual void RefreshTexts() {}
     // Asks the screen manager to close this screen; nothing without a manager.
     void CloseUI();
 

@@ -30,6 +30,10 @@ void UIHistory::OnBtnWatchBestClick() {
 
 void UIHistory::OnOpen(const std::any&) {
     if (eng::GameObject* button = watchBestBtn.get()) button->SetActive(replay::CanWatchBestRun());
+    RefreshTexts();
+}
+
+void UIHistory::RefreshTexts() {
     const PlayerData defaults;
     const PlayerData& data =
         PlayerManager::HasInstance() ? PlayerManager::instance()->playerData() : defaults;

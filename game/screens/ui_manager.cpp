@@ -7,6 +7,7 @@
 #include "engine/core/log.h"
 #include "engine/input/input.h"
 #include "engine/ui/rect_transform.h"
+#include "game/foundation/texts.h"
 #include "game/screens/ui_base.h"
 
 namespace spinhole {
@@ -83,7 +84,19 @@ bool UIManager::PressBack() {
     return false;
 }
 
+void UIManager::OnInit() {
+    languageListener_ = Texts::AddLanguageListener([this] { RefreshTexts(); });
+}
+
+void UIManager::RefreshTexts() {
+    std::vector<eng::Ref<UIBase>> open;
+    for (const OpenScreen& screen : openScreens_) open.push_back(screen.screen);
+    for (const auto& screen : open)
+        if (UIBase* live = screen.get()) live->RefreshTexts();
+}
+
 void UIManager::OnDestroyIns() {
+    Texts::RemoveLanguageListener(languageListener_);
     for (const OpenScreen& open : openScreens_) Notify("close", open.name);
     openScreens_.clear();
     uiDict.clear();

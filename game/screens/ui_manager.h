@@ -60,8 +60,11 @@ public:
     static void SetScreenObserver(ScreenObserver observer) { observer_ = std::move(observer); }
 
     void Update() override;
+    // RefreshTexts on every open screen, oldest first (after a switch of language).
+    void RefreshTexts();
 
 protected:
+    void OnInit() override;
     void OnDestroyIns() override;
 
 private:
@@ -80,6 +83,8 @@ private:
 
     std::map<std::string, eng::Ref<UIBase>, std::less<>> uiDict;
     std::vector<OpenScreen> openScreens_;  // every open instance, recorded or not, by age
+
+    int languageListener_ = 0;
 
     inline static ScreenObserver observer_;
 };

@@ -75,4 +75,8 @@ void UISetting::Show(eng::Image* button, eng::Text* state, bool on) const {
         pill->color = on ? onColor : offColor;
 }
 
+void UISetting::RefreshTexts() {
+    Refresh();
+}
+
 }  // namespace spinhole

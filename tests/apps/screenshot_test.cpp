@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <cstdlib>
 #include <filesystem>
 #include <functional>
@@ -13,6 +14,8 @@
 #include <vector>
 
 #include <unistd.h>
+
+#include <glm/gtc/constants.hpp>
 
 #include "apps/sim/simulator.h"
 #include "engine/core/engine.h"
@@ -263,6 +266,38 @@ TEST_F(Screenshot, ScreensDrawTheirTexts) {
         for (size_t i = 0; i < changed.size(); ++i) outside += changed[i] && !insideSome[i];
         EXPECT_EQ(outside, 0) << "pixels of texts drawn outside their rectangles";
     }
+}
+
+// The disc behind the menu (the hole's ring, seen from straight above) is even all the way
+// round: no line where the hole's halo and the ring fight for depth.
+TEST_F(Screenshot, StartSceneDiscHasNoSeam) {
+    Play("Start", 1.0, false);
+    for (eng::Canvas* canvas : engine().ui().canvases()) canvas->gameObject()->SetActive(false);
+    const Shot shot = Render();
+    Save(shot, "disc");
+    const eng::Camera* camera = eng::Camera::main();
+    eng::GameObject* ring = engine().Find("Horizon");
+    ASSERT_NE(camera, nullptr);
+    ASSERT_NE(ring, nullptr);
+    const glm::vec3 centre = ring->transform()->position();
+    constexpr float kMidRing = 8.5f * 0.5f * 0.75f;  // halfway between its inner and outer edge
+    constexpr int kSamples = 720;
+    int worst = 0, previous = -1;
+    float worstAngle = 0.0f;
+    for (int i = 0; i <= kSamples; ++i) {
+        const float angle = glm::two_pi<float>() * static_cast<float>(i) / kSamples;
+        const glm::vec3 at = centre + glm::vec3(std::cos(angle), 0, std::sin(angle)) * kMidRing;
+        glm::ivec2 pixel;
+        ASSERT_TRUE(Shot::ToPixel(glm::vec2(camera->WorldToScreenPoint(at)), pixel));
+        const int brightness = Brightness(shot.At(pixel.x, pixel.y));
+        if (previous >= 0 && std::abs(brightness - previous) > worst) {
+            worst = std::abs(brightness - previous);
+            worstAngle = glm::degrees(angle);
+        }
+        previous = brightness;
+    }
+    EXPECT_LT(worst, 24) << "a step of " << worst << " in brightness at " << worstAngle
+                         << " degrees";
 }
 
 // A first run's tutorial: the tip line over the field and the speech bubble with its text

@@ -28,8 +28,6 @@ constexpr size_t kHeaderSize = 1024;
 constexpr size_t kErrorLines = 8;
 constexpr size_t kErrorLineSize = 256;
 constexpr size_t kMaxModules = 160;
-// A held-back signal waits this long for the first one to end the process.
-constexpr uint64_t kHeldBackWaitNs = 10'000'000'000ull;
 
 // Fixed storage read by the handler; nothing here is allocated once armed.
 std::atomic<int> reportFd{-1};
@@ -49,7 +47,6 @@ char ownBuildId[eng::os::LoadedModule::kBuildIdSize + 1];
 // Who writes the report: 0 until the first fatal signal or std::terminate claims it.
 std::atomic<long> reportingThread{0};
 std::atomic<bool> reportDone{false};
-std::atomic<int> endingSignal{0};  // the signal the process is to die with
 std::atomic<uint32_t> heldBack{0};
 std::atomic<PartWrittenHook> partWrittenHook{nullptr};
 
@@ -164,6 +161,7 @@ void WriteCounts() {
         .WriteTo(subject.fd);
 }
 
+#ifndef __EMSCRIPTEN__
 // "#3 0x55d4c3a1b2c4 spinhole+0x3b2c4 [build id bbfa…] /path/to/spinhole", or the address
 // alone when no module holds it.
 void WriteFrame(uint64_t number, uintptr_t address) {
@@ -185,6 +183,7 @@ void WriteFrame(uint64_t number, uintptr_t address) {
     }
     line.Text("\n").WriteTo(subject.fd);
 }
+#endif
 
 void WriteBacktrace() {
     WriteText(subject.fd, "backtrace:\n");
@@ -223,9 +222,9 @@ void WriteErrorLines() {
     }
 }
 
+#ifndef __EMSCRIPTEN__
 const char* SignalName(int sig) {
     switch (sig) {
-#ifndef __EMSCRIPTEN__
         case SIGSEGV:
             return "SIGSEGV";
         case SIGABRT:
@@ -236,17 +235,18 @@ const char* SignalName(int sig) {
             return "SIGILL";
         case SIGBUS:
             return "SIGBUS";
-#endif
         default:
             return "signal";
     }
 }
 
-#ifndef __EMSCRIPTEN__
 // Where a fault inside a part of the report jumps to: the part is cut, the report goes on.
 sigjmp_buf partRecovery;
 std::atomic<bool> partRecoveryArmed{false};
 std::atomic<int> partCutBy{0};
+std::atomic<int> endingSignal{0};  // the signal the process is to die with
+// A held-back signal waits this long for the first one to end the process.
+constexpr uint64_t kHeldBackWaitNs = 10'000'000'000ull;
 #endif
 
 void WritePart(const char* name, void (*write)()) {

@@ -55,7 +55,9 @@ TEST(Symbolize, NamesTheFaultingFunctionAndItsLine) {
         "volatile\\*\\) at [^\\n]*/tests/sdk/crash_symbolize_test\\.cpp:" +
         std::to_string(kFaultLine) + "\\n#1 ");
     EXPECT_TRUE(std::regex_search(run.out, first)) << run.out;
-    EXPECT_NE(run.out.find("TestBody at "), std::string::npos) << run.out;
+    EXPECT_TRUE(std::regex_search(
+        run.out, std::regex("\\n    [^\\n]*TestBody[^\\n]* at [^\\n]*crash_symbolize_test\\.cpp:")))
+        << run.out;
     EXPECT_NE(run.out.find("end of report\n"), std::string::npos) << "the whole report follows";
 }
 

@@ -39,6 +39,17 @@
 #ifndef SPINHOLE_TEST_SANITIZED
 #define SPINHOLE_TEST_SANITIZED 0
 #endif
+// ThreadSanitizer holds back a signal raised inside a signal handler until the handler returns.
+#if defined(__SANITIZE_THREAD__)
+#define SPINHOLE_TEST_THREAD_SANITIZED 1
+#elif defined(__has_feature)
+#if __has_feature(thread_sanitizer)
+#define SPINHOLE_TEST_THREAD_SANITIZED 1
+#endif
+#endif
+#ifndef SPINHOLE_TEST_THREAD_SANITIZED
+#define SPINHOLE_TEST_THREAD_SANITIZED 0
+#endif
 
 namespace spinhole::sdk::crash_test {
 

@@ -99,6 +99,11 @@ TEST(CrashReportSecondSignal, NeitherCutsNorRepeatsTheReportAndTheFirstSignalEnd
     for (const Case& c : cases) {
         SCOPED_TRACE(std::string("second signal in the part ") + c.part + ", case " +
                      std::to_string(&c - cases));
+        // Under ThreadSanitizer a signal on the writing thread only arrives once the report
+        // is over: it cannot come during it.
+        const bool onTheWritingThread = c.second == Second::SentToTheWritingThread ||
+                                        c.second == Second::FaultOnTheWritingThread;
+        if (SPINHOLE_TEST_THREAD_SANITIZED && onTheWritingThread) continue;
         TempDir dir;
         const pid_t child = StartChild(dir.path.string(), c.first, [&c] {
             plan.part = c.part;

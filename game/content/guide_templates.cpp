@@ -41,9 +41,9 @@ constexpr glm::vec2 kBubbleTextOffset{0.35f, 0.45f};
 // tilted camera it can lie farther than the picture's centre and vanish behind it. Their own
 // draw orders put the picture over the field's effects and the text over the picture.
 constexpr int kBubblePictureOrder = 20;
+constexpr int kBubbleTextOrder = 21;
 // Above the field by more than the player ball's radius, so that the ball passes under it.
 constexpr float kBubbleLift = 2.0f;
-constexpr int kBubbleTextOrder = 21;
 
 // A light dim over the whole screen that takes every touch (shared with the ball, so the
 // finger that holds the overlay open also spins it), and the tip line over the field.
@@ -60,7 +60,7 @@ void BuildGuide(GameObject& root) {
     screen->tipText = tip;
 }
 
-// Lies flat on the field facing the camera above; picture and text float a little over it.
+// Lies flat on the field facing the camera above; picture and text float over it.
 void BuildDialog(GameObject& root) {
     root.transform()->SetLocalEulerAngles({90, 0, 0});
     auto* dialog = root.AddComponent<GuideDialogItem>();

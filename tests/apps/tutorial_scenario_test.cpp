@@ -4,6 +4,8 @@
 
 #include <filesystem>
 #include <fstream>
+#include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -122,10 +124,12 @@ public:
     const PlayerBall& ball() { return *control().playerBall(); }
     bool alive() { return control().IsInGame(); }
 
-    const UIGuide* Overlay() {
+    // The step whose overlay is open, if any.
+    std::optional<GuideId> ShownStep() {
         auto* guide =
             dynamic_cast<UIGuide*>(UIManager::instance()->GetOpenUI(GuideManager::kGuideScreen));
-        return guide && guide->guideData() ? guide : nullptr;
+        if (!guide || !guide->guideData()) return std::nullopt;
+        return guide->guideData()->curId();
     }
 
     void Finger(bool down) {
@@ -139,14 +143,14 @@ public:
 
     // One frame of following the tips.
     void Step() {
-        const UIGuide* overlay = Overlay();
-        if (overlay != shown_) {
-            shown_ = overlay;
+        const std::optional<GuideId> step = ShownStep();
+        if (step != shown_) {
+            shown_ = step;
             shownAt_ = sim_->now();
         }
-        if (!overlay)
+        if (!step)
             Finger(false);
-        else if (overlay->guideData()->curId() == GuideId::TouchAndSpinBall)
+        else if (*step == GuideId::TouchAndSpinBall)
             Finger(true);
         else
             Finger(!down_ && sim_->now() - shownAt_ >= 0.5);
@@ -155,7 +159,7 @@ public:
 
 private:
     std::unique_ptr<Simulator> sim_;
-    const UIGuide* shown_ = nullptr;
+    std::optional<GuideId> shown_;
     double shownAt_ = 0;
     bool down_ = false;
 };
@@ -171,11 +175,10 @@ TEST(TutorialScenario, APlayerWhoOnlyTapsKeepsTheBallAfterEveryTapStep) {
         double tapAt = -1;
         bool started = false;
         while (player.sim().now() < 90 && (tapped.empty() || tapped.back() != GuideId::GetProp)) {
-            const UIGuide* before = player.Overlay();
+            const std::optional<GuideId> before = player.ShownStep();
             player.Step();
-            if (before && !player.Overlay() &&
-                before->guideData()->curId() != GuideId::TouchAndSpinBall) {
-                tapped.push_back(before->guideData()->curId());
+            if (before && !player.ShownStep() && *before != GuideId::TouchAndSpinBall) {
+                tapped.push_back(*before);
                 tapAt = player.sim().now();
             }
             // Play frames within a second of a tap (a next step may pause the run meanwhile).

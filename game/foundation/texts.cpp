@@ -166,12 +166,15 @@ const std::string& Tr(std::string_view key) {
 std::string_view ConfigText(std::string_view table, std::string_view id, std::string_view column,
                             std::string_view text) {
     State& s = Ready();
-    if (s.current.empty()) return text;
+    if (s.current.empty() && s.fallback.empty()) return text;
     std::string key;
     key.reserve(table.size() + id.size() + column.size() + 2);
     key.append(table).append(".").append(id).append(".").append(column);
-    auto it = s.current.find(key);
-    return it == s.current.end() ? text : std::string_view(it->second);
+    if (auto it = s.current.find(key); it != s.current.end()) return it->second;
+    // The default language's table may lay out a config text too (line breaks, which config
+    // cells cannot hold).
+    if (auto it = s.fallback.find(key); it != s.fallback.end()) return it->second;
+    return text;
 }
 
 std::string Texts::language() {

@@ -27,7 +27,7 @@ inline constexpr std::string_view kDefaultLanguage = "zh";
 // valid until the language changes: copy it into what shows it.
 const std::string& Tr(std::string_view key);
 // A config row's text: the current language's "<table>.<id>.<column>" when it has one, else
-// the config's own `text`.
+// the default language's, else the config's own `text`.
 std::string_view ConfigText(std::string_view table, std::string_view id, std::string_view column,
                             std::string_view text);
 

@@ -10,10 +10,10 @@ const fs = require('node:fs');
 const path = require('node:path');
 const { chromium, devices } = require('playwright-core');
 const { serve } = require('./serve');
+const { status, waitFor } = require('./game_status');
 
 const root = path.resolve(__dirname, '../../build/web');
 const chromiumPath = process.env.SPINHOLE_CHROMIUM || '/usr/bin/chromium';
-const status = (page) => page.evaluate(() => window.spinhole.status());
 
 // Headless tabs are never hidden: the page is told so the way a browser tells it.
 const setHidden = (page, hidden) => page.evaluate((h) => {
@@ -22,17 +22,6 @@ const setHidden = (page, hidden) => page.evaluate((h) => {
                                                        get: () => (h ? 'hidden' : 'visible') });
   document.dispatchEvent(new Event('visibilitychange'));
 }, hidden);
-
-async function waitFor(page, what, predicate, timeout = 20000) {
-  const start = Date.now();
-  for (;;) {
-    const s = await status(page).catch(() => null);
-    if (s && (await predicate(s))) return s;
-    if (Date.now() - start > timeout)
-      assert.fail(`${what} within ${timeout} ms; last status ${JSON.stringify(s)}`);
-    await page.waitForTimeout(100);
-  }
-}
 
 async function openGame(page, url) {
   await page.goto(url);

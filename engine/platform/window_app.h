@@ -30,6 +30,7 @@
 #include "engine/platform/letterbox.h"
 #include "engine/platform/render_stats.h"
 #include "engine/platform/window.h"
+#include "engine/render/render_scale.h"
 
 namespace eng {
 class Engine;
@@ -83,8 +84,9 @@ public:
     // Draws the current moment offscreen at `size` (the reference size by default) and
     // writes it as a PNG. False (logged) on failure.
     bool RenderToPng(const std::string& path, glm::ivec2 size = {0, 0});
-    // The same, into RGBA rows top to bottom.
-    bool RenderToPixels(std::vector<uint8_t>& rgba, glm::ivec2 size = {0, 0});
+    // The same, into RGBA rows top to bottom; the world at `worldFraction` of the pixels.
+    bool RenderToPixels(std::vector<uint8_t>& rgba, glm::ivec2 size = {0, 0},
+                        float worldFraction = 1.0f);
 
     std::function<void(Engine&)> beforeStep;
     // Called once per drawn frame, after the window's events were handled.
@@ -108,6 +110,9 @@ public:
     std::function<void(bool inBackground)> onBackgroundChanged;
 
     const RenderStats& stats() const;
+    // World pixels per window point the world is drawn at (engine/render/render_scale.h):
+    // the screen's pixel ratio at first, lower while drawn frames run long.
+    float renderScale() const { return renderScale_.scale(); }
     const Letterbox& letterbox() const { return letterbox_; }
     const Window* window() const { return window_.get(); }
     GlRenderer* renderer() { return renderer_.get(); }
@@ -134,6 +139,8 @@ private:
     bool closed_ = false;
     bool minimised_ = false;
     uint64_t lastCounter_ = 0;
+    RenderScaleController renderScale_;
+    uint64_t lastDrawn_ = 0;  // when the last drawn frame began (0: none yet)
 };
 
 }  // namespace eng::platform

@@ -116,7 +116,9 @@ private:
 
 uint64_t MaxReplayFrames(float dt) {
     if (!(dt > 0.0f)) return 0;
-    const double frames = std::floor(kMaxReplaySeconds / static_cast<double>(dt) + 0.5);
+    // A step stored as a float is a little off its intended value (1/120 a little long):
+    // a day of such steps still counts as a day.
+    const double frames = std::floor(kMaxReplaySeconds / static_cast<double>(dt) * (1.0 + 1e-6));
     return frames >= static_cast<double>(kMaxReplayFrames) ? kMaxReplayFrames
                                                            : static_cast<uint64_t>(frames);
 }

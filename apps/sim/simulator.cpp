@@ -94,14 +94,14 @@ bool ParseSimArguments(const std::vector<std::string>& args, SimOptions& out, st
         } else if (a == "--dt") {
             if (!value(v) || !ParseNumber(v, out.dt) || !(out.dt > 0.0f) || out.dt > 1.0f)
                 return error = "--dt takes a step in seconds, above 0 and at most 1", false;
-        } else if (a == "--data-dir") {
-            if (!value(out.dataDir)) return false;
-        } else if (a == "--assets-dir") {
-            if (!value(out.assetsDir)) return false;
-        } else if (a == "--input") {
-            if (!value(out.inputFile)) return false;
-        } else if (a == "--trace") {
-            if (!value(out.traceFile)) return false;
+        } else if (a == "--data-dir" || a == "--assets-dir" || a == "--input" || a == "--trace") {
+            // An empty path would quietly mean the default, or nothing at all.
+            std::string SimOptions::*field = a == "--data-dir"     ? &SimOptions::dataDir
+                                             : a == "--assets-dir" ? &SimOptions::assetsDir
+                                             : a == "--input"      ? &SimOptions::inputFile
+                                                                   : &SimOptions::traceFile;
+            if (!value(out.*field)) return false;
+            if ((out.*field).empty()) return error = a + " needs a path, not an empty word", false;
         } else if (a == "--scene") {
             if (!value(out.scene)) return false;
         } else if (a == "--lang") {

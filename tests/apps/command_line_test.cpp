@@ -128,6 +128,8 @@ TEST_F(CommandLine, RefusalsExitTwoWithOneLineSayingWhy) {
         {"sim --frobnicate", "unknown option --frobnicate"},
         {"--frobnicate", "unknown option --frobnicate"},
         // Values.
+        {"sim --seconds 1 --data-dir ''", "--data-dir needs a path"},
+        {"sim --seconds 1 --trace ''" + data, "--trace needs a path"},
         {"--screenshot", "--screenshot needs a file"},
         {"--quit-after-frames 0", "--quit-after-frames needs a whole number"},
         {"--replay " + file + " --seconds", "--seconds needs a value"},

@@ -48,7 +48,6 @@ constexpr Option kQuitAfter{"--quit-after-frames", "N", "quit after N frames sho
 constexpr Option kStatusFile{"--status-file", "PATH", "keep the game's status in PATH"};
 constexpr Option kScreenshot{"--screenshot", "FILE.png", "render the moment at --seconds to a PNG"};
 constexpr Option kReplay{"--replay", "FILE", "the replay file"};
-constexpr Option kHelp{"--help", "", "this text (also -h)"};
 
 struct ModeInfo {
     Mode mode;
@@ -152,7 +151,7 @@ std::string UsageText() {
             text += "      " + left + std::string(option.help) + "\n";
         }
     }
-    text += "  spinhole --help                             this text\n";
+    text += "  spinhole --help (or -h)                     this text\n";
     return text;
 }
 

@@ -10,6 +10,7 @@
 #include <gtest/gtest.h>
 
 #include "apps/sim/command_line.h"
+#include "apps/sim/simulator.h"
 #include "engine/assets/assets.h"
 #include "engine/core/engine.h"
 #include "engine/core/file_caps.h"
@@ -160,6 +161,34 @@ TEST(FileCaps, AFileOfTheCapIsReadAndOneByteMoreIsRefusedAndKept) {
 }
 
 // The caps sit far above what the game itself writes or packages.
+TEST(FileCaps, TheFilesARunWritesAreFarBelowTheirCaps) {
+    TempDir dir("spinhole-file-caps-run");
+    sim::SimOptions options;
+    options.seconds = 120;
+    options.autoplay = true;
+    options.weakBot = true;  // several runs end, each writing its saves and replays
+    options.scene = "Start";
+    options.dataDir = dir.file("data");
+    sim::Simulator(options).Run();
+    const struct {
+        std::string file;
+        size_t cap;
+    } files[] = {
+        {"playerdata.json", eng::file_caps::kSaveFile},
+        {"ShopBallData.json", eng::file_caps::kSaveFile},
+        {"GuideSaveData.json", eng::file_caps::kSaveFile},
+        {"replays/best.rpl", eng::file_caps::kReplay},
+        {"replays/last.rpl", eng::file_caps::kReplay},
+        {sdk::kDeviceIdFile, eng::file_caps::kDeviceId},
+    };
+    for (const auto& f : files) {
+        SCOPED_TRACE(f.file);
+        const fs::path path = dir.path / "data" / f.file;
+        ASSERT_TRUE(fs::exists(path));
+        EXPECT_LT(fs::file_size(path) * 100, f.cap);
+    }
+}
+
 TEST(FileCaps, TheLargestPackagedTableIsFarBelowItsCap) {
     size_t largest = 0;
     for (const auto& entry : fs::recursive_directory_iterator(SPINHOLE_ASSETS_DIR))

@@ -82,7 +82,7 @@ const ModeInfo kModes[] = {
     {Mode::WatchReplay,
      "replay watching",
      "spinhole --replay FILE [OPTIONS]            watch a replay in a window",
-     {kReplay, kAssetsDir, kScreenshot, kSeconds}},
+     {kReplay, kAssetsDir, kScreenshot, kSeconds, kLang}},
 };
 
 #undef SPINHOLE_RUN_OPTIONS

@@ -1,3 +1,5 @@
+#include <algorithm>
+#include <cmath>
 #include <cstdio>
 #include <optional>
 
@@ -25,6 +27,22 @@
 namespace spinhole::app {
 
 #ifdef SPINHOLE_HAS_WINDOW
+void SteerWindowByViewer(eng::platform::WindowApp& window, replay::ReplayViewer& viewer) {
+    window.liveInput = &viewer.liveInput();
+    window.beforeStep = [&viewer](eng::Engine&) { viewer.BeforeStep(); };
+    window.holdSteps = [&viewer] { return viewer.holdRestOfFrame(); };
+    window.afterEvents = [&window, &viewer] {
+        viewer.Update();
+        window.speed = viewer.speed();
+        // A wait passed quickly needs many steps per drawn frame, even at 30 frames a second.
+        const double stepsPerSecond = 1.0 / window.clock().step();
+        window.SetMaxStepsPerFrame(
+            std::max(eng::platform::FixedStepClock::kDefaultMaxStepsPerFrame,
+                     static_cast<int>(std::ceil(window.speed * stepsPerSecond / 30.0))));
+        if (viewer.wantsToLeave()) window.Quit();
+    };
+}
+
 WatchEnd WatchInWindow(replay::Replay replay, const std::string& assetsDir,
                        const std::string& lang) {
     eng::EngineOptions engineOptions;
@@ -44,20 +62,14 @@ WatchEnd WatchInWindow(replay::Replay replay, const std::string& assetsDir,
     windowOptions.assetsDir = engine.assets().rootDir();
     eng::platform::WindowApp window(engine, windowOptions);
     if (!window.ok()) return WatchEnd::NotPlayed;
-    window.liveInput = &viewer.liveInput();
-    window.beforeStep = [&viewer](eng::Engine&) { viewer.BeforeStep(); };
-    window.afterEvents = [&] {
-        viewer.Update();
-        window.speed = viewer.speed();
-        if (viewer.wantsToLeave()) window.Quit();
-    };
+    SteerWindowByViewer(window, viewer);
     window.Run();
     return window.closed() ? WatchEnd::WindowClosed : WatchEnd::Left;
 }
 #endif
 
 int RunReplay(const std::vector<std::string>& args) {
-    std::string file, assetsDir, screenshot, error;
+    std::string file, assetsDir, screenshot, lang, error;
     bool hasScreenshot = false;
     double seconds = 0.0;
     auto refuse = [](const std::string& why) {
@@ -75,6 +87,10 @@ int RunReplay(const std::vector<std::string>& args) {
         } else if (args[i - 1] == "--screenshot") {
             screenshot = value;
             hasScreenshot = true;
+        } else if (args[i - 1] == "--lang") {
+            lang = value;
+            if (Texts::PackCode(lang) == 0)
+                return refuse("--lang takes a language code (zh, en, ...)");
         } else {  // --seconds
             char* end = nullptr;
             seconds = std::strtod(value.c_str(), &end);
@@ -95,7 +111,7 @@ int RunReplay(const std::vector<std::string>& args) {
 #ifdef SPINHOLE_HAS_WINDOW
     if (screenshot.empty()) {
         int console = eng::Log::AddSink(eng::Log::ConsoleSink());
-        WatchEnd end = WatchInWindow(std::move(*replay), assetsDir);
+        WatchEnd end = WatchInWindow(std::move(*replay), assetsDir, lang);
         eng::Log::RemoveSink(console);
         return end == WatchEnd::NotPlayed ? 1 : 0;
     }
@@ -106,6 +122,7 @@ int RunReplay(const std::vector<std::string>& args) {
         engineOptions.assetsDir = assetsDir.empty() ? SPINHOLE_ASSETS_DIR : assetsDir;
         eng::Engine engine(std::move(engineOptions));
         RegisterContent(engine);
+        if (!lang.empty()) Texts::SetLanguage(lang, false);
         replay::ReplayViewer viewer(engine, std::move(*replay));
         eng::platform::WindowAppOptions windowOptions;
         windowOptions.assetsDir = engine.assets().rootDir();

@@ -187,7 +187,8 @@ TEST_F(CommandLine, HelpListsEveryOptionOfEveryModeAndExitsZero) {
               "--lang CODE", "--ads OUTCOME", "--ads-latency FRAMES"}},
             {"spinhole sim --replay FILE", {"--replay FILE", "--assets-dir DIR"}},
             {"spinhole --replay FILE",
-             {"--replay FILE", "--assets-dir DIR", "--screenshot FILE.png", "--seconds S"}},
+             {"--replay FILE", "--assets-dir DIR", "--screenshot FILE.png", "--seconds S",
+              "--lang CODE"}},
         };
         size_t from = 0;
         for (const auto& mode : modes) {

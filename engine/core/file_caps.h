@@ -30,6 +30,8 @@ inline constexpr size_t kDeviceId = 4 * kKiB;
 // (the Chinese fallback is about 4 MB).
 inline constexpr size_t kGlyphAtlas = 16 * kMiB;
 inline constexpr size_t kFont = 64 * kMiB;
+// A packaged sound (OGG Vorbis): the longest piece of music is under 100 KB.
+inline constexpr size_t kSound = 16 * kMiB;
 // Any other file read whole.
 inline constexpr size_t kAnyFile = 64 * kMiB;
 

@@ -2,12 +2,13 @@
 """Kill test: the simulator is killed with SIGKILL at random moments while it saves.
 
 Each round starts `spinhole sim --autoplay` on one data folder (every tenth round two copies
-at once) and kills it: half the rounds the moment a temporary save file appears, the others
-after a random delay. After every kill each save file must hold a whole JSON record, no
-record may have gone backwards, nothing may have been set aside as bad, and the next start
-must log no warning or error. Then the crash rounds (kill_test_crash_reports.py): a fatal
-signal and, during the crash report, a second one or SIGKILL. A last full run must end
-cleanly and leave no temporary file.
+at once) and kills it: half the rounds the moment a temporary file appears (every other one of
+those a replay's, in replays/), the others after a random delay. After every kill each save
+file must hold a whole JSON record and each kept replay a whole replay, no record (nor the
+best replay's score) may have gone backwards, nothing may have been set aside as bad, and the
+next start must log no warning or error. Then the crash rounds (kill_test_crash_reports.py):
+a fatal signal and, during the crash report, a second one or SIGKILL. A last full run must
+end cleanly and leave no temporary file.
 
     tools/kill_test.py --binary build/release/apps/spinhole [--kills 300] [--crash-rounds 40]
                        [--seed 1]
@@ -21,6 +22,7 @@ import os
 import random
 import shutil
 import signal
+import struct
 import subprocess
 import sys
 import tempfile
@@ -29,6 +31,7 @@ import time
 from kill_test_crash_reports import run_crash_rounds
 
 SAVE_FILES = ("playerdata.json", "ShopBallData.json", "GuideSaveData.json")
+REPLAYS = ("best.rpl", "last.rpl")
 RECORDS = ("highScore", "maxRound", "maxLevel", "maxHeight", "deadTime")
 
 
@@ -38,7 +41,40 @@ def fail(message):
 
 
 def temp_files(folder):
-    return [n for n in os.listdir(folder) if ".tmp" in n]
+    names = [n for n in os.listdir(folder) if ".tmp" in n]
+    replays = os.path.join(folder, "replays")
+    if os.path.isdir(replays):
+        names += ["replays/" + n for n in os.listdir(replays) if ".tmp" in n]
+    return names
+
+
+def varint(raw, at):
+    value = shift = 0
+    while True:
+        byte = raw[at]
+        at += 1
+        value |= (byte & 0x7F) << shift
+        shift += 7
+        if not byte & 0x80:
+            return value, at
+
+
+def fnv1a32(raw):
+    value = 2166136261
+    for byte in raw:
+        value = ((value ^ byte) * 16777619) & 0xFFFFFFFF
+    return value
+
+
+def replay_score(raw):
+    """The score of a whole replay file (docs/replay.md), or None when it is not whole."""
+    if len(raw) < 9 or raw[:5] != b"SPRP\x01":
+        return None
+    if struct.unpack("<I", raw[-4:])[0] != fnv1a32(raw[:-4]):
+        return None
+    length, at = varint(raw, 5)
+    zigzag, _ = varint(raw, at + length + 8 + 8 + 4 + 1)
+    return (zigzag >> 1) ^ -(zigzag & 1)
 
 
 # The weak bot ends its runs often, and every end of a run saves.
@@ -50,20 +86,46 @@ def start(binary, folder, seed, log):
 
 
 def kill_when_writing(processes, folder, timeout):
-    """Kills the moment a temporary file shows; True when one did before the timeout."""
+    """Kills the moment a temporary file shows in `folder`; True when one did in time."""
     end = time.monotonic() + timeout
     while time.monotonic() < end:
-        with os.scandir(folder) as entries:
-            if any(".tmp." in e.name for e in entries):
-                for p in processes:
-                    p.send_signal(signal.SIGKILL)
-                return True
+        try:
+            with os.scandir(folder) as entries:
+                writing = any(".tmp." in e.name for e in entries)
+        except FileNotFoundError:  # replays/ before the first run has ended
+            writing = False
+        if writing:
+            for p in processes:
+                p.send_signal(signal.SIGKILL)
+            return True
     for p in processes:
         p.send_signal(signal.SIGKILL)
     return False
 
 
+def check_replays(folder, last, round_number):
+    replays = os.path.join(folder, "replays")
+    if not os.path.isdir(replays):
+        return
+    for name in os.listdir(replays):
+        if ".bad" in name:
+            fail(f"round {round_number}: replays/{name} was set aside as bad")
+    for name in REPLAYS:
+        path = os.path.join(replays, name)
+        if not os.path.exists(path):
+            continue
+        with open(path, "rb") as f:
+            score = replay_score(f.read())
+        if score is None:
+            fail(f"round {round_number}: replays/{name} is not a whole replay")
+        if name == "best.rpl":
+            if score < last.get("best replay", score):
+                fail(f"round {round_number}: the best replay went back to score {score}")
+            last["best replay"] = score
+
+
 def check_files(folder, last, round_number):
+    check_replays(folder, last, round_number)
     for name in os.listdir(folder):
         if ".bad" in name:
             fail(f"round {round_number}: {name} was set aside as bad")
@@ -112,7 +174,7 @@ def main():
     folder = tempfile.mkdtemp(prefix="spinhole-kill-")
     log_path = os.path.join(tempfile.mkdtemp(prefix="spinhole-kill-log-"), "stderr")
     last = {}
-    aimed = landed_in_write = 0
+    aimed = aimed_at_replays = landed_in_write = landed_in_replay_write = 0
     started = time.monotonic()
     try:
         for round_number in range(1, args.kills + 1):
@@ -122,7 +184,12 @@ def main():
                              for _ in range(copies)]
                 if round_number % 2 == 0:
                     aimed += 1
-                    kill_when_writing(processes, folder, timeout=3.0)
+                    # Every other aimed kill lands in a replay's write, at a run's end.
+                    at_replays = round_number % 4 == 0
+                    aimed_at_replays += at_replays
+                    kill_when_writing(
+                        processes, os.path.join(folder, "replays") if at_replays else folder,
+                        timeout=3.0)
                 else:
                     time.sleep(rng.uniform(0.01, 0.4))
                     for p in processes:
@@ -131,6 +198,7 @@ def main():
                     p.wait()
             if temp_files(folder):
                 landed_in_write += 1
+                landed_in_replay_write += any(n.startswith("replays/") for n in temp_files(folder))
             with open(log_path, "rb") as log:
                 said = log.read().decode("utf-8", "replace").strip()
             if said:
@@ -154,8 +222,10 @@ def main():
         shutil.rmtree(folder, ignore_errors=True)
         shutil.rmtree(os.path.dirname(log_path), ignore_errors=True)
 
-    print(f"kill test: {args.kills} kills ({aimed} aimed at a write), "
-          f"{landed_in_write} landed while a temporary file existed; "
+    print(f"kill test: {args.kills} kills ({aimed} aimed at a write, {aimed_at_replays} of "
+          f"them at a replay's), "
+          f"{landed_in_write} landed while a temporary file existed "
+          f"({landed_in_replay_write} a replay's); "
           f"{args.crash_rounds} crash rounds ({cut_short} reports cut by SIGKILL); "
           f"records at the end: " + ", ".join(f"{k} {last.get(k, 0)}" for k in RECORDS) +
           f"; {time.monotonic() - started:.1f} s")

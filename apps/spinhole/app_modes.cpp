@@ -8,6 +8,7 @@
 #include <string>
 #include <utility>
 
+#include "apps/sim/command_line.h"
 #include "apps/sim/simulator.h"
 #include "engine/assets/assets.h"
 #include "engine/core/engine.h"
@@ -50,8 +51,11 @@ struct Split {
 Split SplitArguments(const std::vector<std::string>& args) {
     Split split;
     for (size_t i = 0; i < args.size(); ++i) {
-        if (args[i] == "--screenshot" && i + 1 < args.size()) {
-            split.screenshot = args[++i];
+        if (args[i] == "--screenshot") {
+            if (i + 1 < args.size())
+                split.screenshot = args[++i];
+            else
+                split.error = "--screenshot needs a file";
         } else if (args[i] == "--quit-after-frames") {
             const std::string value = i + 1 < args.size() ? args[++i] : "";
             size_t used = 0;
@@ -72,17 +76,10 @@ Split SplitArguments(const std::vector<std::string>& args) {
     return split;
 }
 
-void Usage() {
-    std::fprintf(
-        stderr,
-        "usage: spinhole [--data-dir DIR] [--seed N] [--scene NAME] [--lang CODE]\n"
-        "                [--quit-after-frames N]\n"
-        "       spinhole sim [--seed N] [--seconds S] [--dt D] [--data-dir DIR] [--input FILE]\n"
-        "                    [--autoplay] [--trace FILE] [--scene NAME] [--lang CODE]\n"
-        "                    [--ads|--ads-a|--ads-b success|fail|close-early|load-error:CODE]\n"
-        "       spinhole --screenshot FILE.png --seconds S [--seed N] [--autoplay] [--input "
-        "FILE]\n"
-        "       spinhole --replay FILE [--screenshot FILE.png --seconds S]\n");
+// A refusal: one line, exit status 2.
+int Refuse(const std::string& error) {
+    std::fprintf(stderr, "spinhole: %s\n", error.c_str());
+    return 2;
 }
 
 #if defined(SPINHOLE_HAS_WINDOW) && !defined(__EMSCRIPTEN__)
@@ -190,13 +187,11 @@ int RunScreenshot(const std::vector<std::string>& args) {
     sim::SimOptions options;
     options.scene = "Start";
     std::string error;
-    if (split.screenshot.empty() || !sim::ParseSimArguments(split.rest, options, error) ||
-        !sim::CheckSimFiles(options, error)) {
-        std::fprintf(stderr, "spinhole: %s\n",
-                     error.empty() ? "--screenshot needs a file" : error.c_str());
-        Usage();
-        return 2;
-    }
+    if (!sim::CheckModeOptions(sim::Mode::Screenshot, args, error) ||
+        !(error = split.error).empty() || !sim::ParseSimArguments(split.rest, options, error) ||
+        !sim::CheckOutputFile("--screenshot", split.screenshot, error) ||
+        !sim::CheckSimFiles(options, error))
+        return Refuse(error);
 #ifdef SPINHOLE_HAS_WINDOW
     int console = eng::Log::AddSink(eng::Log::ConsoleSink());
     sim::Simulator simulator(options);
@@ -229,11 +224,12 @@ int RunPlay(const std::vector<std::string>& args) {
         static_cast<uint64_t>(std::chrono::steady_clock::now().time_since_epoch().count());
     Split split = SplitArguments(args);
     std::string error = split.error;
-    if (!error.empty() || !sim::ParseSimArguments(split.rest, options, error)) {
-        std::fprintf(stderr, "spinhole: %s\n", error.c_str());
-        Usage();
-        return 2;
-    }
+    if (!sim::CheckModeOptions(sim::Mode::Play, args, error) || !error.empty() ||
+        !sim::ParseSimArguments(split.rest, options, error))
+        return Refuse(error);
+#ifndef __EMSCRIPTEN__  // the page has no command line, and its folders are its own
+    if (!sim::CheckSimFiles(options, error)) return Refuse(error);
+#endif
 #ifdef __EMSCRIPTEN__
     RunBrowserSession(options);
 #elif defined(SPINHOLE_HAS_WINDOW)

@@ -2,15 +2,22 @@
 // spinhole sim ...              the headless simulator (apps/sim/simulator.h)
 // spinhole --screenshot F ...   a PNG of a moment of a run (apps/spinhole/app_modes.h)
 // spinhole --replay F           watch a kept run
+// spinhole --help               every mode with its options (apps/sim/command_line.h)
 #include <algorithm>
+#include <cstdio>
 #include <string>
 #include <vector>
 
+#include "apps/sim/command_line.h"
 #include "apps/sim/simulator.h"
 #include "apps/spinhole/app_modes.h"
 
 int main(int argc, char** argv) {
     std::vector<std::string> args(argv + 1, argv + argc);
+    if (spinhole::sim::AsksForHelp(args)) {
+        std::fputs(spinhole::sim::UsageText().c_str(), stdout);
+        return 0;
+    }
     if (!args.empty() && args[0] == "sim") {
         args.erase(args.begin());
         return spinhole::sim::RunSimCommand(args);

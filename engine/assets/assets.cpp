@@ -65,7 +65,7 @@ std::unique_ptr<Asset> Assets::LoadFromDisk(const std::string& path) const {
     if (rootDir_.empty() || path.empty() || path.find("..") != std::string::npos) return nullptr;
     const std::string base = rootDir_ + "/" + path;
     for (const char* ext : {".csv", ".txt", ".json"}) {
-        if (auto text = ReadTextFile(base + ext))
+        if (auto text = ReadTextFile(base + ext, file_caps::kTable))
             return std::make_unique<TextAsset>(path, std::move(*text));
     }
     if (FileExists(base + ".ogg")) {

@@ -66,7 +66,7 @@ void AudioStream::Rewind() {
 }
 
 bool OpenAudioFile(const std::string& file, AudioClipData& out) {
-    auto bytes = ReadTextFile(file);
+    auto bytes = ReadTextFile(file, file_caps::kSound);
     if (!bytes) return false;
     auto encoded = std::make_shared<const std::string>(std::move(*bytes));
     stb_vorbis* decoder = OpenDecoder(*encoded);

@@ -15,8 +15,14 @@ Settings::Settings(std::string dataDir) {
 }
 
 void Settings::Load() {
-    FileRead read = ReadFileChecked(path_);
+    FileRead read = ReadFileChecked(path_, file_caps::kSettings);
     if (read.status == FileRead::Status::Missing) return;
+    if (read.status == FileRead::Status::TooLarge) {
+        const auto bad = MoveAsideAsBad(path_);
+        Log::Warning("settings file " + path_ + " is " + read.error + ", using defaults" +
+                     (bad ? "; kept it as " + *bad : std::string()));
+        return;
+    }
     if (read.status != FileRead::Status::Ok) {
         // Not bad content: the file is left alone and never written over.
         leftAlone_ = true;

@@ -62,7 +62,7 @@ bool JsonSaveUtils::ReadFile(std::string_view jsonName, Json& json) {
     } else {
         const std::string path = FilePath(jsonName);
         if (IsLeftAlone(path)) return false;
-        eng::FileRead read = eng::ReadFileChecked(path);
+        eng::FileRead read = eng::ReadFileChecked(path, eng::file_caps::kSaveFile);
         switch (read.status) {
             case eng::FileRead::Status::Missing:
                 return false;
@@ -71,6 +71,9 @@ bool JsonSaveUtils::ReadFile(std::string_view jsonName, Json& json) {
                 return false;
             case eng::FileRead::Status::Failed:
                 LeaveAlone(jsonName, "could not be read (" + read.error + ")");
+                return false;
+            case eng::FileRead::Status::TooLarge:
+                SetAside(jsonName, "is " + read.error);
                 return false;
             case eng::FileRead::Status::Ok:
                 text = std::move(read.text);

@@ -8,12 +8,13 @@
 // keeps either the old or the new whole file; a failed write is logged as an error and the
 // game goes on. Loading a missing file gives the record's defaults silently. A file whose
 // content cannot be parsed is logged as a warning, moved aside to a free "<name>.bad" name
-// (never replacing an earlier one) so nothing is lost, and the defaults are used. A file that
-// is there but cannot be read (a read error, not bad content), or something that is not a
-// file standing in its place, is logged once and left alone: the defaults are played with in
-// memory and that record is not saved until the game (the engine) starts again, so the
-// player's records are never overwritten. Loading never creates or changes a good file.
-// Main thread only.
+// (never replacing an earlier one) so nothing is lost, and the defaults are used; so is a
+// file larger than the save files' cap (engine/core/file_caps.h), refused before it is
+// read. A file that is there but cannot be read (a read error, not bad content), or
+// something that is not a file standing in its place, is logged once and left alone: the
+// defaults are played with in memory and that record is not saved until the game (the
+// engine) starts again, so the player's records are never overwritten. Loading never creates
+// or changes a good file. Main thread only.
 
 #include <functional>
 #include <string>

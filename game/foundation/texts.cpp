@@ -75,8 +75,8 @@ bool LoadTable(std::string_view code, Table& out) {
         eng::Engine::Current() ? eng::Resources::Load<eng::TextAsset>(path) : nullptr;
     if (asset) {
         text = asset->text();
-    } else if (auto file =
-                   eng::ReadTextFile(std::string(SPINHOLE_ASSETS_DIR) + "/" + path + ".csv")) {
+    } else if (auto file = eng::ReadTextFile(std::string(SPINHOLE_ASSETS_DIR) + "/" + path + ".csv",
+                                             eng::file_caps::kTable)) {
         text = std::move(*file);  // an engine without assets (tests): the build's own tables
     } else {
         return false;

@@ -136,6 +136,31 @@ TEST_F(FilesTest, CheckedReadTellsMissingFromUnreadableFromNotAFile) {
     EXPECT_EQ(eng::WhatIsInTheWay(PathOf("missing.json")), "");
 }
 
+// A file's size as the system gives it is not trusted: a file that reads longer than it says
+// (as /proc files do, which say 0) is cut off at the cap, not read whole into memory.
+TEST_F(FilesTest, CheckedReadStopsAtTheCapEvenWhenTheSizeSaysLess) {
+    WriteRaw("ten.txt", "0123456789");
+    EXPECT_EQ(eng::ReadFileChecked(PathOf("ten.txt"), 10).status, eng::FileRead::Status::Ok);
+    const eng::FileRead over = eng::ReadFileChecked(PathOf("ten.txt"), 9);
+    EXPECT_EQ(over.status, eng::FileRead::Status::TooLarge);
+    EXPECT_EQ(over.error, "larger than the 9 bytes such a file may hold");
+    EXPECT_TRUE(over.text.empty());
+    ASSERT_EQ(fs::file_size("/proc/self/maps"), 0u);
+    const eng::FileRead growing = eng::ReadFileChecked("/proc/self/maps", 16);
+    EXPECT_EQ(growing.status, eng::FileRead::Status::TooLarge);
+    EXPECT_TRUE(growing.text.empty());
+}
+
+TEST_F(FilesTest, AFolderThatCannotBeMadeSaysWhy) {
+    WriteRaw("plain", "x");
+    std::string why;
+    EXPECT_FALSE(eng::EnsureDirectory(PathOf("plain"), &why));
+    EXPECT_EQ(why, "a file is in the way");
+    EXPECT_FALSE(eng::EnsureDirectory(PathOf("plain/below"), &why));
+    EXPECT_NE(why.find("Not a directory"), std::string::npos) << why;
+    EXPECT_TRUE(eng::EnsureDirectory(PathOf("new/deeper"), &why));
+}
+
 TEST_F(FilesTest, AFolderInTheWayFailsTheWriteAndSaysSo) {
     fs::create_directory(PathOf("playerdata.json"));
     EXPECT_FALSE(eng::WriteTextFileAtomic(PathOf("playerdata.json"), "{}"));

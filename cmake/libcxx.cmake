@@ -7,6 +7,10 @@ if(NOT CMAKE_CXX_COMPILER_ID STREQUAL "Clang")
     message(FATAL_ERROR "SPINHOLE_LIBCXX needs clang (the clang preset uses clang++-14)")
 endif()
 add_compile_options($<$<COMPILE_LANGUAGE:CXX>:-stdlib=libc++>)
+# libc++'s own checks (an index past the end, front() of an empty container) abort with a
+# message: undefined behaviour that libstdc++ would let pass fails a test here. The deeper
+# debug mode (_LIBCPP_DEBUG=1) needs a libc++ built for it; Debian's crashes in it.
+add_compile_definitions($<$<COMPILE_LANGUAGE:CXX>:_LIBCPP_DEBUG=0>)
 add_link_options(-stdlib=libc++)
 set(SPINHOLE_BENCH OFF CACHE BOOL "" FORCE)
 

@@ -5,9 +5,12 @@ Each round starts `spinhole sim --autoplay` on one data folder (every tenth roun
 at once) and kills it: half the rounds the moment a temporary save file appears, the others
 after a random delay. After every kill each save file must hold a whole JSON record, no
 record may have gone backwards, nothing may have been set aside as bad, and the next start
-must log no warning or error. A last full run must end cleanly and leave no temporary file.
+must log no warning or error. Then the crash rounds (kill_test_crash_reports.py): a fatal
+signal and, during the crash report, a second one or SIGKILL. A last full run must end
+cleanly and leave no temporary file.
 
-    tools/kill_test.py --binary build/release/apps/spinhole [--kills 300] [--seed 1]
+    tools/kill_test.py --binary build/release/apps/spinhole [--kills 300] [--crash-rounds 40]
+                       [--seed 1]
 
 Prints what it did; exits 1 on the first broken promise.
 """
@@ -22,6 +25,8 @@ import subprocess
 import sys
 import tempfile
 import time
+
+from kill_test_crash_reports import run_crash_rounds
 
 SAVE_FILES = ("playerdata.json", "ShopBallData.json", "GuideSaveData.json")
 RECORDS = ("highScore", "maxRound", "maxLevel", "maxHeight", "deadTime")
@@ -99,6 +104,7 @@ def main():
     parser = argparse.ArgumentParser(description=__doc__.splitlines()[0])
     parser.add_argument("--binary", required=True)
     parser.add_argument("--kills", type=int, default=300)
+    parser.add_argument("--crash-rounds", type=int, default=40)
     parser.add_argument("--seed", type=int, default=1)
     args = parser.parse_args()
     rng = random.Random(args.seed)
@@ -131,6 +137,9 @@ def main():
                 fail(f"round {round_number}: the start after a kill was not clean:\n{said}")
             check_files(folder, last, round_number)
 
+        cut_short = run_crash_rounds(args.binary, folder, args.crash_rounds, rng,
+                                     lambda label: check_files(folder, last, label), fail)
+
         # A last run to its end: clean, and no temporary file left behind.
         result = subprocess.run(
             [args.binary, "sim", "--data-dir", folder, "--autoplay=weak", "--seconds", "120"],
@@ -147,6 +156,7 @@ def main():
 
     print(f"kill test: {args.kills} kills ({aimed} aimed at a write), "
           f"{landed_in_write} landed while a temporary file existed; "
+          f"{args.crash_rounds} crash rounds ({cut_short} reports cut by SIGKILL); "
           f"records at the end: " + ", ".join(f"{k} {last.get(k, 0)}" for k in RECORDS) +
           f"; {time.monotonic() - started:.1f} s")
 

@@ -28,7 +28,7 @@
 #include "game/screens/app_focus.h"
 #endif
 #ifdef __EMSCRIPTEN__
-#include "apps/spinhole/web_page.h"
+#include "apps/spinhole/browser_session.h"
 #endif
 
 #ifndef SPINHOLE_ASSETS_DIR
@@ -183,46 +183,6 @@ bool PlayInWindow(const sim::SimOptions& options, int quitAfterFrames) {
 }
 #endif
 
-#ifdef __EMSCRIPTEN__
-// The browser's loop never returns, so the engine and the window live on the heap for as
-// long as the page does.
-[[noreturn]] void PlayInBrowser(const sim::SimOptions& options) {
-    eng::Log::AddSink(eng::Log::ConsoleSink());
-    eng::EngineOptions engineOptions;
-    engineOptions.assetsDir = options.assetsDir.empty() ? SPINHOLE_ASSETS_DIR : options.assetsDir;
-    engineOptions.dataDir = options.dataDir.empty() ? eng::DefaultDataDir() : options.dataDir;
-    eng::EnsureDirectory(engineOptions.dataDir);
-    engineOptions.seed = options.seed;
-    engineOptions.audioBackend = eng::platform::CreateAudioBackend();
-    // Videos are shown to the player, as in the window build.
-    for (auto [network, ads] :
-         {std::pair{sdk::AdNetwork::A, options.adsA}, std::pair{sdk::AdNetwork::B, options.adsB}}) {
-        ads.overlay = true;
-        ads.frameSeconds = 1.0f / 120.0f;
-        sdk::SetStandInOptions(network, ads);
-    }
-    auto* engine = new eng::Engine(std::move(engineOptions));
-    RegisterContent(*engine);
-    eng::platform::WindowAppOptions windowOptions;
-    windowOptions.assetsDir = engine->assets().rootDir();
-    windowOptions.window.preferEs = true;
-    auto* window = new eng::platform::WindowApp(*engine, windowOptions);
-    if (!window->ok()) {
-        eng::Log::Error("web: no WebGL2 context; the game cannot start");
-        std::exit(1);
-    }
-    window->onFocusChanged = [](bool focused) {
-        sdk::SetHostFocus(focused);
-        OnAppFocusChanged(focused);
-    };
-    window->onBackgroundChanged = [](bool away) { OnAppBackgroundChanged(away); };
-    AttachWebPage(*engine, *window);
-    engine->scenes().LoadScene(options.scene);
-    window->Run();
-    std::exit(0);
-}
-#endif
-
 }  // namespace
 
 int RunScreenshot(const std::vector<std::string>& args) {
@@ -275,7 +235,7 @@ int RunPlay(const std::vector<std::string>& args) {
         return 2;
     }
 #ifdef __EMSCRIPTEN__
-    PlayInBrowser(options);
+    RunBrowserSession(options);
 #elif defined(SPINHOLE_HAS_WINDOW)
     if (PlayInWindow(options, split.quitAfterFrames)) return 0;
     std::puts(

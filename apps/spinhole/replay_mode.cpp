@@ -1,3 +1,5 @@
+#include <algorithm>
+#include <cmath>
 #include <cstdio>
 #include <optional>
 
@@ -24,6 +26,22 @@
 namespace spinhole::app {
 
 #ifdef SPINHOLE_HAS_WINDOW
+void SteerWindowByViewer(eng::platform::WindowApp& window, replay::ReplayViewer& viewer) {
+    window.liveInput = &viewer.liveInput();
+    window.beforeStep = [&viewer](eng::Engine&) { viewer.BeforeStep(); };
+    window.holdSteps = [&viewer] { return viewer.holdRestOfFrame(); };
+    window.afterEvents = [&window, &viewer] {
+        viewer.Update();
+        window.speed = viewer.speed();
+        // A wait passed quickly needs many steps per drawn frame, even at 30 frames a second.
+        const double stepsPerSecond = 1.0 / window.clock().step();
+        window.SetMaxStepsPerFrame(
+            std::max(eng::platform::FixedStepClock::kDefaultMaxStepsPerFrame,
+                     static_cast<int>(std::ceil(window.speed * stepsPerSecond / 30.0))));
+        if (viewer.wantsToLeave()) window.Quit();
+    };
+}
+
 WatchEnd WatchInWindow(replay::Replay replay, const std::string& assetsDir,
                        const std::string& lang) {
     eng::EngineOptions engineOptions;
@@ -43,20 +61,14 @@ WatchEnd WatchInWindow(replay::Replay replay, const std::string& assetsDir,
     windowOptions.assetsDir = engine.assets().rootDir();
     eng::platform::WindowApp window(engine, windowOptions);
     if (!window.ok()) return WatchEnd::NotPlayed;
-    window.liveInput = &viewer.liveInput();
-    window.beforeStep = [&viewer](eng::Engine&) { viewer.BeforeStep(); };
-    window.afterEvents = [&] {
-        viewer.Update();
-        window.speed = viewer.speed();
-        if (viewer.wantsToLeave()) window.Quit();
-    };
+    SteerWindowByViewer(window, viewer);
     window.Run();
     return window.closed() ? WatchEnd::WindowClosed : WatchEnd::Left;
 }
 #endif
 
 int RunReplay(const std::vector<std::string>& args) {
-    std::string file, assetsDir, screenshot;
+    std::string file, assetsDir, screenshot, lang;
     double seconds = 0.0;
     for (size_t i = 0; i < args.size(); ++i) {
         const bool hasValue = i + 1 < args.size();
@@ -66,6 +78,12 @@ int RunReplay(const std::vector<std::string>& args) {
             assetsDir = args[++i];
         } else if (args[i] == "--screenshot" && hasValue) {
             screenshot = args[++i];
+        } else if (args[i] == "--lang" && hasValue) {
+            lang = args[++i];
+            if (Texts::PackCode(lang) == 0) {
+                std::fprintf(stderr, "spinhole: --lang takes a language code (zh, en, ...)\n");
+                return 2;
+            }
         } else if (args[i] == "--seconds" && hasValue) {
             char* end = nullptr;
             seconds = std::strtod(args[i + 1].c_str(), &end);
@@ -76,7 +94,7 @@ int RunReplay(const std::vector<std::string>& args) {
             ++i;
         } else {
             std::fprintf(stderr,
-                         "spinhole: with --replay FILE only --screenshot, --seconds and "
+                         "spinhole: with --replay FILE only --screenshot, --seconds, --lang and "
                          "--assets-dir are taken, not %s\n",
                          args[i].c_str());
             return 2;
@@ -95,7 +113,7 @@ int RunReplay(const std::vector<std::string>& args) {
 #ifdef SPINHOLE_HAS_WINDOW
     if (screenshot.empty()) {
         int console = eng::Log::AddSink(eng::Log::ConsoleSink());
-        WatchEnd end = WatchInWindow(std::move(*replay), assetsDir);
+        WatchEnd end = WatchInWindow(std::move(*replay), assetsDir, lang);
         eng::Log::RemoveSink(console);
         return end == WatchEnd::NotPlayed ? 1 : 0;
     }
@@ -106,6 +124,7 @@ int RunReplay(const std::vector<std::string>& args) {
         engineOptions.assetsDir = assetsDir.empty() ? SPINHOLE_ASSETS_DIR : assetsDir;
         eng::Engine engine(std::move(engineOptions));
         RegisterContent(engine);
+        if (!lang.empty()) Texts::SetLanguage(lang, false);
         replay::ReplayViewer viewer(engine, std::move(*replay));
         eng::platform::WindowAppOptions windowOptions;
         windowOptions.assetsDir = engine.assets().rootDir();

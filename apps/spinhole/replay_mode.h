@@ -10,6 +10,17 @@ namespace spinhole::app {
 enum class WatchEnd { Left, WindowClosed, NotPlayed };
 
 #ifdef SPINHOLE_HAS_WINDOW
+}  // namespace spinhole::app
+namespace eng::platform {
+class WindowApp;
+}
+namespace spinhole::replay {
+class ReplayViewer;
+}
+namespace spinhole::app {
+
+// Hands the window's touches to `viewer` and lets it set the window's speed and steps.
+void SteerWindowByViewer(eng::platform::WindowApp& window, replay::ReplayViewer& viewer);
 // Plays `replay` back in a window of its own until the viewer leaves it or closes the window,
 // in the language `lang` (empty: the default).
 WatchEnd WatchInWindow(replay::Replay replay, const std::string& assetsDir,

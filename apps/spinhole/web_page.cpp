@@ -20,6 +20,7 @@
 #include "engine/ui/rect_transform.h"
 #include "game/gameplay/game_control.h"
 #include "game/progress/player_manager.h"
+#include "game/replay/replay_viewer.h"
 #include "game/screens/ui_base.h"
 #include "game/screens/ui_manager.h"
 #include "game/tutorial/guide_manager.h"
@@ -71,7 +72,8 @@ void AttachWebPage(eng::Engine& engine, eng::platform::WindowApp& window) {
 }  // namespace spinhole::app
 
 // {"scene", "screens": [...], "score", "round", "paused", "best", "guide" (the open tutorial
-// step, 0 for none), "buttons": {name: [x, y]}} as JSON.
+// step, 0 for none), "buttons": {name: [x, y]}, "replay": {"watching", "passingWait", "mark"}}
+// as JSON.
 extern "C" EMSCRIPTEN_KEEPALIVE const char* spinhole_status() {
     using namespace spinhole;
     static std::string text;
@@ -102,6 +104,10 @@ extern "C" EMSCRIPTEN_KEEPALIVE const char* spinhole_status() {
     status["guide"] = guide;
     status["best"] =
         PlayerManager::HasInstance() ? PlayerManager::instance()->playerData().highScore : -1;
+    const replay::ReplayViewer* viewer = replay::ReplayViewer::watching();
+    status["replay"] = {{"watching", viewer != nullptr},
+                        {"passingWait", viewer && viewer->passingWaitQuickly()},
+                        {"mark", viewer ? viewer->mark() : std::string()}};
     text = status.dump();
     return text.c_str();
 }

@@ -2,6 +2,7 @@
 
 #include <utility>
 
+#include "engine/assets/audio_stream.h"
 #include "engine/core/engine.h"
 #include "engine/core/files.h"
 #include "engine/core/log.h"
@@ -69,7 +70,7 @@ std::unique_ptr<Asset> Assets::LoadFromDisk(const std::string& path) const {
     }
     if (FileExists(base + ".ogg")) {
         AudioClipData data;
-        if (DecodeAudioFile(base + ".ogg", data))
+        if (OpenAudioFile(base + ".ogg", data))
             return std::make_unique<AudioClip>(path, std::move(data));
         Log::Warning("could not decode sound " + base + ".ogg");
         return nullptr;

@@ -49,6 +49,9 @@ glm::vec2 InputState::mousePosition() {
 bool InputState::GetKey(Key key) {
     return Engine::Get().input().GetKey(key);
 }
+bool InputState::GetKeyDown(Key key) {
+    return Engine::Get().input().GetKeyDown(key);
+}
 int InputState::screenWidth() {
     return Engine::Get().input().screenWidth();
 }

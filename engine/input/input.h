@@ -9,6 +9,7 @@
 
 namespace eng {
 
+// Escape is also a phone's back key: the game's "back" (each screen says what it does).
 enum class Key { Space, Escape, Count };
 
 struct PointerEvent {
@@ -92,6 +93,8 @@ public:
     static bool GetMouseButtonUp(int button);
     static glm::vec2 mousePosition();
     static bool GetKey(Key key);
+    // True in the frame the key went down.
+    static bool GetKeyDown(Key key);
     static int screenWidth();
     static int screenHeight();
 };

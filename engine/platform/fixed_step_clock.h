@@ -20,6 +20,9 @@ public:
     int Advance(double elapsedSeconds);
 
     double step() const { return step_; }
+    int maxStepsPerFrame() const { return maxSteps_; }
+    // At least 1.
+    void SetMaxStepsPerFrame(int steps) { maxSteps_ = steps < 1 ? 1 : steps; }
     // Real time carried over to the next frame, in seconds (always below one step).
     double pending() const { return pending_; }
     // Steps dropped after stalls since the clock was made.

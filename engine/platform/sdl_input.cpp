@@ -57,7 +57,9 @@ bool SdlInput::Handle(const SDL_Event& event, const Letterbox& box, Input& input
                 input.QueueKey(Key::Space, down);
                 return true;
             }
-            if (event.key.keysym.sym == SDLK_ESCAPE || event.key.keysym.sym == SDLK_AC_BACK) {
+            // A phone's back key arrives as AC_BACK; some keyboards send only its scancode.
+            if (event.key.keysym.sym == SDLK_ESCAPE || event.key.keysym.sym == SDLK_AC_BACK ||
+                event.key.keysym.scancode == SDL_SCANCODE_AC_BACK) {
                 input.QueueKey(Key::Escape, down);
                 return true;
             }

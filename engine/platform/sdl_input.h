@@ -1,9 +1,9 @@
 #pragma once
 // Device events to the engine's input queue. The finger is the left mouse button or the
 // first touch that goes down (later fingers are ignored until it lifts); Space is the
-// held key and Escape the back key. Positions go through the letterbox into reference
-// pixels. Pointer motion is folded into one move per batch of events, sent before the
-// next press or release, so a fast mouse does not flood the queue.
+// held key and Escape or a phone's back key (AC_BACK) the back key. Positions go through the
+// letterbox into reference pixels. Pointer motion is folded into one move per batch of events, sent
+// before the next press or release, so a fast mouse does not flood the queue.
 
 #include <cstdint>
 #include <optional>

@@ -122,14 +122,18 @@ void WindowApp::PumpEvents() {
     input_->Flush(input);
 }
 
-void WindowApp::Run() {
-    if (!ok_) return;
+void WindowApp::Begin() {
     quit_ = false;
     // The first frame compiles the driver's shaders: draw it before the clock starts, so
     // that the game does not begin with a stall.
     DrawFrame();
     if (afterFrameShown) afterFrameShown();
     lastCounter_ = SDL_GetPerformanceCounter();
+}
+
+void WindowApp::Run() {
+    if (!ok_) return;
+    Begin();
 #ifdef __EMSCRIPTEN__
     // The browser calls back once per display frame; this never returns (the page lives on).
     emscripten_set_main_loop_arg([](void* app) { static_cast<WindowApp*>(app)->RunOneFrame(); },
@@ -159,7 +163,10 @@ bool WindowApp::RunOneFrame() {
     const int steps =
         clock_.Advance(std::max(0.0, speed) * static_cast<double>(now - lastCounter_) / frequency);
     lastCounter_ = now;
-    for (int i = 0; i < steps && !quit_; ++i) StepOnce();
+    for (int i = 0; i < steps && !quit_; ++i) {
+        if (i > 0 && holdSteps && holdSteps()) break;
+        StepOnce();
+    }
     DrawFrame();
     if (afterFrameShown) afterFrameShown();
     return true;

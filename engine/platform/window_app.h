@@ -63,6 +63,9 @@ public:
     // Plays until the window is closed or Quit() is called. In the browser it hands the
     // loop to the page's frame callbacks and does not return.
     void Run();
+    // What Run does before its loop: draws the first frame and starts the real clock. A
+    // caller that drives RunOneFrame itself calls it once first.
+    void Begin();
     // One pass of the loop: events, the fixed steps due by the real clock, drawing. False
     // (nothing stepped or drawn) while the window is minimised or the page hidden.
     bool RunOneFrame();
@@ -91,6 +94,11 @@ public:
     Input* liveInput = nullptr;
     // Game steps run at this many times real time (0: none, the picture holds).
     double speed = 1.0;
+    // Asked before each step of a drawn frame after its first: true drops the rest of the
+    // frame's steps (a replay whose fast-passed wait is over). Null: never.
+    std::function<bool()> holdSteps;
+    // The most steps one drawn frame runs; a higher speed needs more.
+    void SetMaxStepsPerFrame(int steps) { clock_.SetMaxStepsPerFrame(steps); }
     // Called by Run after each frame it has drawn and shown (the first one included).
     std::function<void()> afterFrameShown;
     // Called with false when the window loses focus and with true when it gets it back.

@@ -29,7 +29,8 @@ constexpr SkinLook kLooks[] = {
     {"Ball_03", "Trail_03", "#82DCFF", "#3CB4FF", 0.7f, 0.40f, 1.0f},  // 寒冰
     {"Ball_04", "Trail_04", "#5ADC6E", "#1EB43C", 0.7f, 0.35f, 1.0f},  // 翠林
     {"Ball_05", "Trail_05", "#FFCD3C", "#FFAA00", 0.8f, 0.45f, 1.2f},  // 黄金
-    {"Ball_06", "Trail_06", "#AA6EFF", "#823CFF", 0.9f, 0.50f, 1.1f},  // 星云
+    {"Ball_06", "Trail_06", "#AA6EFF", "#823CFF", 0.4f, 0.50f,
+     1.1f},  // 星云 (more glow turns it pink)
     {"Ball_07", "Trail_07", "#C8281E", "#FF5A00", 1.0f, 0.50f, 1.2f},  // 熔岩
     {"Ball_08", "Trail_08", "#3C3C50", "#9696DC", 1.0f, 0.60f, 0.9f},  // 幻影
     {"Ball_09", "Trail_09", "#FFA0C8", "#FF6EAA", 0.7f, 0.45f, 1.0f},  // 樱花

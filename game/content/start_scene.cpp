@@ -49,11 +49,15 @@ void BuildDecor(eng::Engine& e) {
     GameObject* hole = BuildBlackHoleLook(e, 3.0f, 8.5f, 0.5f, 64);
     hole->transform()->SetPosition({0, -4, kPreviewZ});
     // Dimmer than in play, so that the title over it reads.
-    if (GameObject* ring = e.Find("Horizon"))
+    if (GameObject* ring = e.Find("Horizon")) {
+        // The camera looks straight down, so the hole's halo faces it in the ring's own plane:
+        // the two would fight for depth along a hard line. Just below, the halo lies over it.
+        ring->transform()->SetLocalPosition({0, -0.5f, 0});
         if (auto* mesh = ring->GetComponent<eng::MeshRenderer>()) {
             mesh->material().SetColor("_Color", {0.25f, 0.12f, 0.55f, 1});
             mesh->material().SetColor("_EmissionColor", {0.3f, 0.12f, 0.55f, 1});
         }
+    }
     // The same starry sky as the field's, far below.
     GameObject* sky = e.CreateGameObject("Background");
     sky->transform()->SetPosition({0, -30, 0});

@@ -127,8 +127,9 @@ void BuildGameView(GameObject& root) {
         MakeLabel(root, "BestText", "", 52, ui::Fixed(ui::kTop, {0, -295}, {700, 70}),
                   {0.85f, 0.86f, 1, 0.8f});
 
+    // Under the multiplier, clear of its pop, and far below a replay's mark at the top.
     eng::Text* banner = MakeLabel(root, "NumLevelText", "", 120,
-                                  ui::Fixed(ui::kCenter, {0, 430}, {900, 180}), kAccent);
+                                  ui::Fixed(ui::kCenter, {0, -180}, {900, 180}), kAccent);
     for (float y : {105.0f, -105.0f}) {
         eng::Image* bar = ui::MakeImage(*banner->gameObject(), "BannerBar",
                                         ui::Fixed(ui::kCenter, {0, y}, {680, 10}), kAccent);
@@ -213,7 +214,7 @@ void BuildGameOver(GameObject& root) {
     screen->highScoreText =
         MakeLabel(*panel, "HighScoreText", "0", 100, ui::Fixed(ui::kTop, {0, -700}, {800, 130}));
     MakeScreenButton(*panel, "BtnRestart", "over.restart",
-                     ui::Fixed(ui::kBottom, {0, 350}, {620, 190}), kPrimary, screen,
+                     ui::Fixed(ui::kBottom, {0, 325}, {620, 180}), kPrimary, screen,
                      "OnRestartBtnClick", 72, kIconRestart);
     MakeScreenButton(*panel, "BtnHome", "over.home", ui::Fixed(ui::kBottom, {0, 120}, {620, 160}),
                      kSecondary, screen, "OnHomeClick", kButtonSize, kIconHome);

@@ -60,10 +60,11 @@ void BuildSkin(GameObject& root) {
     auto* screen = root.AddComponent<UISkin>();
     screen->skinItemPrefab = eng::Resources::Load<eng::Template>(kSkinItemPath);
 
-    MakeScreenButton(root, "BtnBack", "skin.back", ui::Fixed(ui::kTopLeft, {170, -110}, {280, 140}),
+    // The skin's name shares the top bar with the back button, above the preview's hole.
+    MakeScreenButton(root, "BtnBack", "skin.back", ui::Fixed(ui::kTopLeft, {175, -110}, {320, 140}),
                      kNeutral, screen, "OnBtnBackClick", 56, kIconHome);
     screen->skinName =
-        MakeLabel(root, "SkinName", "", kTitleSize, ui::Fixed(ui::kTop, {0, -260}, {900, 150}));
+        MakeLabel(root, "SkinName", "", 72, ui::Fixed(ui::kTop, {0, -110}, {420, 140}));
 
     // The two unlock panels, shown while the current skin is locked.
     GameObject* panels =
@@ -84,9 +85,9 @@ void BuildSkin(GameObject& root) {
                       kCaption, kIconVideo);
     video->preserveAspect = true;
     video->raycastTarget = false;
-    screen->watchAdUnlockText = ui::AddLabel(*watchAd->gameObject(), "", 54, kCaption);
+    screen->watchAdUnlockText = ui::AddLabel(*watchAd->gameObject(), "", 50, kCaption);
     ui::Place(*screen->watchAdUnlockText->gameObject(),
-              ui::Span(ui::kBottomLeft, ui::kTopRight, {130, 0}, {-10, 0}));
+              ui::Span(ui::kBottomLeft, ui::kTopRight, {125, 0}, {-20, 0}));
     screen->btnLayout = panels;
 
     // The grid: two rows of five cells at the bottom of the screen.

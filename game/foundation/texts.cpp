@@ -176,12 +176,15 @@ const std::string& Tr(std::string_view key) {
 std::string_view ConfigText(std::string_view table, std::string_view id, std::string_view column,
                             std::string_view text) {
     State& s = Ready();
-    if (s.current.empty()) return text;
+    if (s.current.empty() && s.fallback.empty()) return text;
     std::string key;
     key.reserve(table.size() + id.size() + column.size() + 2);
     key.append(table).append(".").append(id).append(".").append(column);
-    auto it = s.current.find(key);
-    return it == s.current.end() ? text : std::string_view(it->second);
+    if (auto it = s.current.find(key); it != s.current.end()) return it->second;
+    // The default language's table may lay out a config text too (line breaks, which config
+    // cells cannot hold).
+    if (auto it = s.fallback.find(key); it != s.fallback.end()) return it->second;
+    return text;
 }
 
 std::string Texts::language() {
@@ -189,8 +192,29 @@ std::string Texts::language() {
     return state().loadedCode.empty() ? std::string(kDefaultLanguage) : state().loadedCode;
 }
 
+namespace {
+
+std::vector<std::pair<int, std::function<void()>>>& LanguageListeners() {
+    static std::vector<std::pair<int, std::function<void()>>> listeners;
+    return listeners;
+}
+
+}  // namespace
+
+int Texts::AddLanguageListener(std::function<void()> listener) {
+    static int next = 0;
+    LanguageListeners().emplace_back(++next, std::move(listener));
+    return next;
+}
+
+void Texts::RemoveLanguageListener(int id) {
+    auto& listeners = LanguageListeners();
+    std::erase_if(listeners, [id](const auto& entry) { return entry.first == id; });
+}
+
 bool Texts::SetLanguage(std::string_view code, bool store) {
     State& s = Ready();
+    const uint64_t before = s.revision;
     const auto available = Available();
     if (std::find(available.begin(), available.end(), code) == available.end()) {
         eng::Log::Warning("texts: no language " + std::string(code));
@@ -202,7 +226,11 @@ bool Texts::SetLanguage(std::string_view code, bool store) {
     } else {
         s.override = std::string(code);
     }
-    Ready();
+    if (Ready().revision != before) {
+        // A listener may add or remove listeners: call a copy.
+        const auto listeners = LanguageListeners();
+        for (const auto& [id, listener] : listeners) listener();
+    }
     return true;
 }
 

@@ -14,6 +14,7 @@
 // "<Table>.<id>.<column>" to replace one of them (ConfigText).
 
 #include <cstdint>
+#include <functional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -34,7 +35,7 @@ std::string LanguageForSystem(std::string_view systemTag);
 // valid until the language changes: copy it into what shows it.
 const std::string& Tr(std::string_view key);
 // A config row's text: the current language's "<table>.<id>.<column>" when it has one, else
-// the config's own `text`.
+// the default language's, else the config's own `text`.
 std::string_view ConfigText(std::string_view table, std::string_view id, std::string_view column,
                             std::string_view text);
 
@@ -51,6 +52,10 @@ public:
     static std::string NextLanguage();
     // Rises whenever the texts change (LocalizedText relabels on it).
     static uint64_t revision();
+    // Called after every switch of language, in the order added (the screen manager relabels
+    // the open screens). The id removes it again.
+    static int AddLanguageListener(std::function<void()> listener);
+    static void RemoveLanguageListener(int id);
 
     static int32_t PackCode(std::string_view code);
     static std::string UnpackCode(int32_t packed);

@@ -117,11 +117,59 @@ Framing FrameHoleAndBall(const FramingInput& in) {
     return out;
 }
 
+Framing FrameWithFocus(const FramingInput& in) {
+    const int n = std::clamp(in.focusCount, 0, kMaxFocusSpheres);
+    if (n == 0) return FrameHoleAndBall(in);
+    const float aspect = in.aspect > 0.0f ? in.aspect : 1.0f;
+    // Hole, ball, then the focus: each try leaves out the first of what the one before held.
+    std::array<Target, kMaxFocusSpheres + 2> all{};
+    all[0] = {in.hole, in.holeRadius};
+    all[1] = {in.ball, in.ballRadius};
+    for (int i = 0; i < n; ++i)
+        all[static_cast<size_t>(i) + 2] = {in.focus[i].centre, in.focus[i].radius};
+    for (int skip = 0; skip < 3; ++skip) {
+        const Target* targets = all.data() + skip;
+        const int count = n + 2 - skip;
+        const Basis b = Aim(in.eye, targets, count, in.frame);
+        const Extent e = Measure(b, in.eye, targets, count);
+        if (!e.inFront) continue;
+        const float fov = 2.0f * glm::degrees(std::atan(NeededHalfTangent(e, in.frame, aspect)));
+        if (fov > in.maxFieldOfView) continue;
+        Framing out;
+        out.rotation = RotationOf(b);
+        out.fieldOfView = std::clamp(fov, in.minFieldOfView, in.maxFieldOfView);
+        out.holeFramed = skip == 0;
+        return out;
+    }
+    return FrameHoleAndBall(in);
+}
+
 bool CameraFraming::calmZoom = false;
 
 const SafeFrame& CameraFraming::safeFrame() {
     static const SafeFrame frame;
     return frame;
+}
+
+void CameraFraming::SetFocus(std::span<const FramedSphere> spheres, float frameTop) {
+    StartEase();
+    focusTop_ = frameTop;
+    focusCount_ = static_cast<int>(std::min(spheres.size(), focus_.size()));
+    std::copy_n(spheres.begin(), focusCount_, focus_.begin());
+}
+
+void CameraFraming::ClearFocus() {
+    if (focusCount_ == 0) return;
+    StartEase();
+    focusCount_ = 0;
+}
+
+void CameraFraming::StartEase() {
+    const eng::Camera* camera = lens.get();
+    if (!camera || !framedOnce_) return;
+    easeFrom_ = camera->transform()->rotation();
+    easeFromFieldOfView_ = camera->fieldOfView;
+    easeLeft_ = kFocusEaseSeconds;
 }
 
 void CameraFraming::LateUpdate() {
@@ -137,9 +185,20 @@ void CameraFraming::LateUpdate() {
     in.minFieldOfView = minFieldOfView;
     in.maxFieldOfView = maxFieldOfView;
     in.frame = safeFrame();
-    const Framing framing = FrameHoleAndBall(in);
-    camera->transform()->SetRotation(framing.rotation);
+    in.focus = focus_;
+    in.focusCount = focusCount_;
+    if (focusCount_ > 0) in.frame.top = std::clamp(focusTop_, in.frame.bottom + 0.2f, in.frame.top);
+    const Framing framing = FrameWithFocus(in);
+    glm::quat rotation = framing.rotation;
     float fov = framing.fieldOfView;
+    if (easeLeft_ > 0.0f) {
+        easeLeft_ = std::max(0.0f, easeLeft_ - eng::Time::deltaTime());
+        const float t = 1.0f - easeLeft_ / kFocusEaseSeconds;
+        const float s = t * t * (3.0f - 2.0f * t);
+        rotation = glm::slerp(easeFrom_, rotation, s);
+        fov = easeFromFieldOfView_ + (fov - easeFromFieldOfView_) * s;
+    }
+    camera->transform()->SetRotation(rotation);
     if (calmZoom && framedOnce_ && fov < camera->fieldOfView)
         fov = std::max(fov, camera->fieldOfView - kCalmNarrowingPerSecond * eng::Time::deltaTime());
     camera->fieldOfView = fov;

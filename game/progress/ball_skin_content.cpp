@@ -58,7 +58,14 @@ void BallSkinContent::OnSelectSkin(const GameEventPayload& payload) {
         p.x = static_cast<float>(i) * kBallSpacing;
         t->SetLocalPosition(p);
         eng::Tweens::Kill(static_cast<const void*>(t));
-        eng::Tweens::LocalMoveX(t, (static_cast<float>(i) - 1.0f) * kBallSpacing, kSlideSeconds);
+        child->SetActive(true);
+        auto slide = eng::Tweens::LocalMoveX(t, (static_cast<float>(i) - 1.0f) * kBallSpacing,
+                                             kSlideSeconds);
+        // Only the touched skin stays in view: the one it replaced leaves with its slide.
+        if (i != 1)
+            slide.OnComplete([ball = eng::Ref<eng::GameObject>(child)] {
+                if (eng::GameObject* go = ball.get()) go->SetActive(false);
+            });
     }
 }
 

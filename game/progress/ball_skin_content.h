@@ -2,7 +2,8 @@
 // The skin preview of the start scene: the object's direct children are preview balls,
 // hidden except while the skin screen is open. Selecting a skin puts the previous skin on
 // the first ball, which slides from the centre to the left, and the touched skin on the
-// second, which slides in from the right to the centre. It listens to ShowSkinBall,
+// second, which slides in from the right to the centre; once there, it alone stays in view
+// (the previous skin's ball is hidden at the end of its slide). It listens to ShowSkinBall,
 // HideSkinBall and SelectSkin from its start on and never unsubscribes (the bus goes with
 // the scene).
 

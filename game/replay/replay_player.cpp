@@ -42,6 +42,7 @@ bool ReplayPlayer::Begin(eng::Engine& engine, std::string& problem) {
     AdsManager::SetShowOverride(
         [this](AdsManager::AdCallback showCb) { pendingShow_ = std::move(showCb); });
     next_ = 0;
+    rewardFrame_ = -1;
     if (replay_.managersBeforeRun) {
         // The lasting managers come from the menu, and the run's scene is built at the start
         // of a frame, as after a press on the play or restart button.
@@ -57,8 +58,24 @@ bool ReplayPlayer::Begin(eng::Engine& engine, std::string& problem) {
     return true;
 }
 
+uint64_t ReplayPlayer::NextFrame(eng::Engine& engine) const {
+    return engine.time().frameCount + 1 - baseFrame_;
+}
+
+uint64_t ReplayPlayer::FramesToNextEvent(eng::Engine& engine) const {
+    const uint64_t now = NextFrame(engine);
+    const uint64_t until =
+        next_ < replay_.events.size() ? replay_.events[next_].frame : replay_.outcome.frames;
+    return until > now ? until - now : 0;
+}
+
+int64_t ReplayPlayer::FramesSinceReward(eng::Engine& engine) const {
+    if (rewardFrame_ < 0) return -1;
+    return static_cast<int64_t>(NextFrame(engine)) - 1 - rewardFrame_;
+}
+
 void ReplayPlayer::BeforeFrame(eng::Engine& engine) {
-    const uint64_t frame = engine.time().frameCount + 1 - baseFrame_;
+    const uint64_t frame = NextFrame(engine);
     while (next_ < replay_.events.size() && replay_.events[next_].frame <= frame) {
         const ReplayEvent& e = replay_.events[next_++];
         switch (e.kind) {
@@ -91,6 +108,7 @@ void ReplayPlayer::BeforeFrame(eng::Engine& engine) {
                     ThreadUtil::RunInMainThread([cb = std::move(pendingShow_), ok = e.a != 0,
                                                  code = e.b] { cb(ok, code); });
                 pendingShow_ = nullptr;
+                if (e.a != 0) rewardFrame_ = static_cast<int64_t>(frame);
                 break;
         }
     }

@@ -38,14 +38,27 @@ public:
     ReplayOutcome Current(eng::Engine& engine) const;
 
     const Replay& replay() const { return replay_; }
+    // Frames from the one the next BeforeFrame applies to the next recorded event, or to the
+    // recorded end when no event is left: how long the run goes on as it is now.
+    uint64_t FramesToNextEvent(eng::Engine& engine) const;
+    // How many events have been handed over so far.
+    size_t eventsApplied() const { return next_; }
+    // The game has asked for a video and its recorded answer has not come yet.
+    bool awaitingVideoAnswer() const { return static_cast<bool>(pendingShow_); }
+    // Frames run since the last rewarded video answer was handed over; -1: none yet.
+    int64_t FramesSinceReward(eng::Engine& engine) const;
 
 private:
+    // The run's frame that the next BeforeFrame applies.
+    uint64_t NextFrame(eng::Engine& engine) const;
+
     // The frame number of the run's first frame (the one its scene is built in).
     uint64_t baseFrame_ = 0;
     size_t next_ = 0;  // the first event not handed over yet
     Replay replay_;
     // The game's request for a video, waiting for the recorded answer.
     std::function<void(bool, int)> pendingShow_;
+    int64_t rewardFrame_ = -1;  // the run's frame of the last rewarded answer
 };
 
 }  // namespace spinhole::replay

@@ -34,6 +34,12 @@ std::vector<std::string> UIBase::HandlerNames() const {
     return names;
 }
 
+bool UIBase::OnBackKey() {
+    if (backPassesThrough_) return false;
+    if (backAction_) backAction_();
+    return true;
+}
+
 void UIBase::IgnorePressesFor(double seconds) {
     const double until = eng::Engine::Get().time().realtimeSinceStartup + seconds;
     std::vector<eng::Button*> buttons;

@@ -10,6 +10,10 @@
 // ("OnBtnPlayClick" -> its method). The templates bind their buttons through this table and
 // the simulator presses them by name, so both go through the same call. Every screen has
 // "CloseUI".
+//
+// The back key (Escape, a phone's back key) goes to the newest open screen: it runs the
+// screen's back action if it has one and is otherwise ignored, unless the screen lets the key
+// through to the screen beneath (short messages).
 
 #include <any>
 #include <functional>
@@ -35,6 +39,10 @@ public:
     virtual void OnOpen(const std::any& /*uiData*/) {}
     // When the screen is closed, and just before a re-open.
     virtual void OnClose() {}
+    // Writes again every text the screen formats itself (template texts of a language key
+    // follow on their own); called by the screen manager on every open screen when the
+    // language changes, and by screens from their OnOpen.
+    virtual void RefreshTexts() {}
     // Asks the screen manager to close this screen; nothing without a manager.
     void CloseUI();
 
@@ -43,8 +51,15 @@ public:
     bool HasHandler(std::string_view name) const;
     std::vector<std::string> HandlerNames() const;
 
+    // The back key reached this screen: false when the screen lets it through.
+    bool OnBackKey();
+
 protected:
     void RegisterHandler(std::string name, ButtonHandler handler);
+    // What the back key does on this screen (what its back, close or pause button does).
+    void SetBackAction(ButtonHandler action) { backAction_ = std::move(action); }
+    // The back key is not this screen's: it goes on to the screen beneath.
+    void LetBackKeyThrough() { backPassesThrough_ = true; }
     // The screen's buttons ignore presses that begin within `seconds` (real time) from now,
     // and any press already under way: a player tapping away when the screen opens does not
     // press what appears under the finger.
@@ -52,6 +67,8 @@ protected:
 
 private:
     std::map<std::string, ButtonHandler, std::less<>> handlers_;
+    ButtonHandler backAction_;
+    bool backPassesThrough_ = false;
 };
 
 // The text of an open-data value: a std::string, std::string_view or C string; empty

@@ -9,6 +9,7 @@ namespace spinhole {
 UIGameOver::UIGameOver() {
     RegisterHandler("OnRestartBtnClick", [this] { OnRestartBtnClick(); });
     RegisterHandler("OnHomeClick", [this] { OnHomeClick(); });
+    SetBackAction([this] { OnHomeClick(); });
 }
 
 void UIGameOver::OnOpen(const std::any&) {

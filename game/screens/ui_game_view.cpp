@@ -16,6 +16,12 @@ namespace spinhole {
 
 UIGameView::UIGameView() {
     RegisterHandler("OnBtnPauseGameClick", [this] { OnBtnPauseGameClick(); });
+    // Pauses a run in play; while the run is held (a countdown, a tutorial step) it does nothing.
+    SetBackAction([this] {
+        if (GameControl::HasInstance() && GameControl::instance()->IsInGame() &&
+            !GameControl::instance()->inPause())
+            OnBtnPauseGameClick();
+    });
 }
 
 void UIGameView::OnOpen(const std::any&) {
@@ -73,6 +79,14 @@ void UIGameView::OnAddRound() {
     PlayRoundTextAnim([this] { ShowScoreAnim(); });
 }
 
+void UIGameView::RefreshTexts() {
+    shownBest_ = -1;  // formatted again in the new language
+    RefreshScore();
+    eng::Text* banner = numLevelText.get();
+    if (banner && gameData && banner->gameObject()->activeSelf())
+        banner->text = FormatText(Tr("game.level"), {gameData->level});
+}
+
 void UIGameView::RefreshScore() {
     if (eng::Text* score = scoreText.get(); score && gameData)
         score->text = std::to_string(gameData->score);
@@ -105,7 +119,7 @@ void UIGameView::HideScoreAnim() {
     eng::Text* score = scoreText.get();
     if (!score) return;
     eng::Tweens::Kill(score);
-    eng::UITweens::Fade(score, 0.0f, kScoreFadeSeconds);
+    eng::UITweens::Fade(score, kScoreDimAlpha, kScoreFadeSeconds);
 }
 
 void UIGameView::PlayAndWatch(eng::Animation* anim, std::function<void()> cb) {

@@ -24,6 +24,8 @@ class UIGameView : public UIBase {
 public:
     static constexpr float kScoreFadeSeconds = 0.2f;
     static constexpr float kScoreRestAlpha = 0.8f;
+    // While the multiplier pops the score steps back, but stays readable.
+    static constexpr float kScoreDimAlpha = 0.5f;
 
     UIGameView();
 
@@ -38,6 +40,7 @@ public:
     eng::Ref<eng::Text> bestText;
 
     void OnOpen(const std::any& uiData) override;
+    void RefreshTexts() override;
     void OnClose() override;
 
     // The pause button: pauses the run, then opens "UIStop".

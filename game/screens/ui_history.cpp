@@ -21,6 +21,7 @@ int64_t WholeDistance(float height) {
 
 UIHistory::UIHistory() {
     RegisterHandler("OnBtnWatchBestClick", [this] { OnBtnWatchBestClick(); });
+    SetBackAction([this] { CloseUI(); });
 }
 
 void UIHistory::OnBtnWatchBestClick() {
@@ -29,6 +30,10 @@ void UIHistory::OnBtnWatchBestClick() {
 
 void UIHistory::OnOpen(const std::any&) {
     if (eng::GameObject* button = watchBestBtn.get()) button->SetActive(replay::CanWatchBestRun());
+    RefreshTexts();
+}
+
+void UIHistory::RefreshTexts() {
     const PlayerData defaults;
     const PlayerData& data =
         PlayerManager::HasInstance() ? PlayerManager::instance()->playerData() : defaults;

@@ -20,6 +20,7 @@ public:
 
     UIHistory();
     void OnOpen(const std::any& uiData) override;
+    void RefreshTexts() override;
     void OnBtnWatchBestClick();
 };
 

@@ -18,6 +18,10 @@ UIMain::UIMain() {
 void UIMain::OnOpen(const std::any&) {
     const bool unlockable = ShopManager::HasInstance() && ShopManager::instance()->HasSkinUnlock();
     if (eng::GameObject* dot = skinRedPoint.get()) dot->SetActive(unlockable);
+    RefreshTexts();
+}
+
+void UIMain::RefreshTexts() {
     if (eng::Text* best = bestScoreText.get()) {
         const int64_t score =
             PlayerManager::HasInstance() ? PlayerManager::instance()->playerData().highScore : 0;

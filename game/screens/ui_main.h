@@ -22,6 +22,7 @@ public:
     eng::Ref<eng::Text> bestScoreText;
 
     void OnOpen(const std::any& uiData) override;
+    void RefreshTexts() override;
     void OnBtnPlayClick();
     void OnBtnRecordClick();
     void OnBtnSkinClick();

@@ -5,7 +5,9 @@
 #include "engine/assets/assets.h"
 #include "engine/core/engine.h"
 #include "engine/core/log.h"
+#include "engine/input/input.h"
 #include "engine/ui/rect_transform.h"
+#include "game/foundation/texts.h"
 #include "game/screens/ui_base.h"
 
 namespace spinhole {
@@ -70,7 +72,31 @@ UIBase* UIManager::GetOpenUI(std::string_view name) const {
     return nullptr;
 }
 
+void UIManager::Update() {
+    if (eng::InputState::GetKeyDown(eng::Key::Escape)) PressBack();
+}
+
+bool UIManager::PressBack() {
+    // A back action opens and closes screens: walk a copy, newest first.
+    const std::vector<OpenScreen> open = openScreens_;
+    for (auto it = open.rbegin(); it != open.rend(); ++it)
+        if (UIBase* screen = it->screen.get(); screen && screen->OnBackKey()) return true;
+    return false;
+}
+
+void UIManager::OnInit() {
+    languageListener_ = Texts::AddLanguageListener([this] { RefreshTexts(); });
+}
+
+void UIManager::RefreshTexts() {
+    std::vector<eng::Ref<UIBase>> open;
+    for (const OpenScreen& screen : openScreens_) open.push_back(screen.screen);
+    for (const auto& screen : open)
+        if (UIBase* live = screen.get()) live->RefreshTexts();
+}
+
 void UIManager::OnDestroyIns() {
+    Texts::RemoveLanguageListener(languageListener_);
     for (const OpenScreen& open : openScreens_) Notify("close", open.name);
     openScreens_.clear();
     uiDict.clear();

@@ -49,13 +49,22 @@ public:
     // opened under it; null when none is open. For the simulator's presses and for tests.
     UIBase* GetOpenUI(std::string_view name) const;
 
+    // Hands the back key to the newest open screen that takes it (UIBase::OnBackKey); false
+    // when none does. Update calls it in each frame the key goes down.
+    bool PressBack();
+
     // Hears ("open", name) just before every OnOpen (re-opens included) and ("close", name)
     // just before every close, and a "close" for each screen still open when the manager
     // goes with its scene (the simulator's trace); null: nobody.
     using ScreenObserver = std::function<void(std::string_view action, std::string_view name)>;
     static void SetScreenObserver(ScreenObserver observer) { observer_ = std::move(observer); }
 
+    void Update() override;
+    // RefreshTexts on every open screen, oldest first (after a switch of language).
+    void RefreshTexts();
+
 protected:
+    void OnInit() override;
     void OnDestroyIns() override;
 
 private:
@@ -74,6 +83,8 @@ private:
 
     std::map<std::string, eng::Ref<UIBase>, std::less<>> uiDict;
     std::vector<OpenScreen> openScreens_;  // every open instance, recorded or not, by age
+
+    int languageListener_ = 0;
 
     inline static ScreenObserver observer_;
 };

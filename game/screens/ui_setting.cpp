@@ -9,6 +9,7 @@
 namespace spinhole {
 
 UISetting::UISetting() {
+    SetBackAction([this] { CloseUI(); });
     RegisterHandler("OnBtnAudioClick", [this] { OnBtnAudioClick(); });
     RegisterHandler("OnBtnMusicClick", [this] { OnBtnMusicClick(); });
     RegisterHandler("OnBtnReducedMotionClick", [this] { OnBtnReducedMotionClick(); });
@@ -72,6 +73,10 @@ void UISetting::Show(eng::Image* button, eng::Text* state, bool on) const {
                          ? state->transform()->parent()->gameObject()->GetComponent<eng::Image>()
                          : nullptr)
         pill->color = on ? onColor : offColor;
+}
+
+void UISetting::RefreshTexts() {
+    Refresh();
 }
 
 }  // namespace spinhole

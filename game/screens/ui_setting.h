@@ -33,6 +33,7 @@ public:
 
     // Reads the switches, then tints the buttons.
     void OnOpen(const std::any& uiData) override;
+    void RefreshTexts() override;
     void OnBtnAudioClick();
     void OnBtnMusicClick();
     void OnBtnReducedMotionClick();

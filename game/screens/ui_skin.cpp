@@ -15,6 +15,7 @@
 #include "game/screens/screen_text.h"
 #include "game/screens/skin_item.h"
 #include "game/screens/ui_manager.h"
+#include "game/screens/ui_message.h"
 
 namespace spinhole {
 namespace {
@@ -27,6 +28,7 @@ void Emit(GameEventType type, const GameEventPayload& payload = {}) {
 
 UISkin::UISkin() {
     RegisterHandler("OnBtnBackClick", [this] { OnBtnBackClick(); });
+    SetBackAction([this] { OnBtnBackClick(); });
     RegisterHandler("OnWatchAdUnlock", [this] { OnWatchAdUnlock(); });
 }
 
@@ -92,7 +94,7 @@ void UISkin::OnWatchAdResult(bool result, const std::string& skinId, const TKEve
     eng::Log::Info("看广告失败");
     SendTKEvent(TKCustomEventId::clickSkinItemUnlockBtnFail, params);
     if (UIManager::HasInstance())
-        UIManager::instance()->OpenUIMore("UIMessage", std::string(Tr("skin.ad_failed")));
+        UIManager::instance()->OpenUIMore("UIMessage", MessageKey{"skin.ad_failed"});
 }
 
 std::vector<SkinItem*> UISkin::skinItems() const {
@@ -207,6 +209,10 @@ void UISkin::SortUnlockList() {
                      });
     for (size_t i = 0; i < skinItemList.size(); ++i)
         skinItemList[i]->SetGameObjSiblingIndex(static_cast<int>(i));
+}
+
+void UISkin::RefreshTexts() {
+    if (curShopBallData) RefreshView();
 }
 
 }  // namespace spinhole

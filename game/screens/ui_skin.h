@@ -42,6 +42,7 @@ public:
     eng::Ref<eng::Text> watchAdUnlockText;
 
     void OnOpen(const std::any& uiData) override;
+    void RefreshTexts() override;
     void OnClose() override;
 
     // Back button: closes this screen, then opens the main menu.

@@ -8,6 +8,8 @@ namespace spinhole {
 UIStop::UIStop() {
     RegisterHandler("OnBtnResumeClick", [this] { OnBtnResumeClick(); });
     RegisterHandler("OnBtnExitClick", [this] { OnBtnExitClick(); });
+    // The key that paused the run resumes it.
+    SetBackAction([this] { OnBtnResumeClick(); });
 }
 
 void UIStop::OnBtnResumeClick() {

@@ -2,6 +2,9 @@
 
 #ifndef __EMSCRIPTEN__
 #include <execinfo.h>  // the browser build has no backtrace and no signals worth handling
+#include <setjmp.h>
+#include <sys/syscall.h>
+#include <ucontext.h>
 #endif
 #include <signal.h>
 #include <time.h>
@@ -16,18 +19,20 @@
 #include <mutex>
 #include <string>
 
+#include "engine/platform/os/loaded_modules.h"
+
 namespace spinhole::sdk::crash_report {
 namespace {
 
 constexpr size_t kHeaderSize = 1024;
 constexpr size_t kErrorLines = 8;
 constexpr size_t kErrorLineSize = 256;
+constexpr size_t kMaxModules = 160;
 
 // Fixed storage read by the handler; nothing here is allocated once armed.
 std::atomic<int> reportFd{-1};
 char header[kHeaderSize];
 std::atomic<size_t> headerLength{0};
-std::atomic<bool> reportWritten{false};
 std::atomic<uint64_t> errorCount{0};
 
 char errorLines[kErrorLines][kErrorLineSize];
@@ -35,8 +40,34 @@ std::atomic<size_t> errorLineLengths[kErrorLines];
 std::atomic<uint64_t> errorLinesRecorded{0};
 std::mutex errorLineMutex;  // between log writers; the handler only reads
 
+eng::os::LoadedModule modules[kMaxModules];
+std::atomic<size_t> moduleCount{0};
+char ownBuildId[eng::os::LoadedModule::kBuildIdSize + 1];
+
+// Who writes the report: 0 until the first fatal signal or std::terminate claims it.
+std::atomic<long> reportingThread{0};
+std::atomic<bool> reportDone{false};
+std::atomic<uint32_t> heldBack{0};
+std::atomic<PartWrittenHook> partWrittenHook{nullptr};
+
+uint64_t SystemMonotonicNs() {
+    timespec now{};
+    ::clock_gettime(CLOCK_MONOTONIC, &now);
+    return static_cast<uint64_t>(now.tv_sec) * 1'000'000'000ull +
+           static_cast<uint64_t>(now.tv_nsec);
+}
+std::atomic<MonotonicClock> waitClock{SystemMonotonicNs};
+
 std::terminate_handler previousTerminate = nullptr;
 std::atomic<bool> installed{false};
+
+long ThreadId() {
+#ifdef __EMSCRIPTEN__
+    return 1;
+#else
+    return static_cast<long>(::syscall(SYS_gettid));
+#endif
+}
 
 void WriteAll(int fd, const char* data, size_t length) {
     while (length > 0) {
@@ -48,26 +79,150 @@ void WriteAll(int fd, const char* data, size_t length) {
     }
 }
 
+// One line put together on the stack and written with one call.
+class Line {
+public:
+    Line& Text(const char* text) {
+        while (*text && length_ < sizeof text_) text_[length_++] = *text++;
+        return *this;
+    }
+    Line& Number(uint64_t value) {
+        char digits[24];
+        size_t i = sizeof digits;
+        do {
+            digits[--i] = static_cast<char>('0' + value % 10);
+            value /= 10;
+        } while (value > 0 && i > 0);
+        return Span(digits + i, sizeof digits - i);
+    }
+    Line& Hex(uint64_t value) {
+        static const char hex[] = "0123456789abcdef";
+        char digits[16];
+        size_t i = sizeof digits;
+        do {
+            digits[--i] = hex[value & 15];
+            value >>= 4;
+        } while (value > 0 && i > 0);
+        return Text("0x").Span(digits + i, sizeof digits - i);
+    }
+    void WriteTo(int fd) const { WriteAll(fd, text_, length_); }
+
+private:
+    Line& Span(const char* data, size_t n) {
+        n = std::min(n, sizeof text_ - length_);
+        std::memcpy(text_ + length_, data, n);
+        length_ += n;
+        return *this;
+    }
+    char text_[512];
+    size_t length_ = 0;
+};
+
 void WriteText(int fd, const char* text) {
     WriteAll(fd, text, std::strlen(text));
 }
 
-void WriteNumber(int fd, uint64_t value) {
-    char digits[24];
-    size_t i = sizeof digits;
-    do {
-        digits[--i] = static_cast<char>('0' + value % 10);
-        value /= 10;
-    } while (value > 0 && i > 0);
-    WriteAll(fd, digits + i, sizeof digits - i);
+// What the report is about, for the parts that write it.
+struct Subject {
+    int fd = -1;
+    const char* reason = "";
+    const char* detail = nullptr;
+    uintptr_t interruptedAt = 0;  // the instruction the signal stopped; 0: not a signal
+};
+Subject subject;
+
+void WriteHeader() {
+    WriteAll(subject.fd, header, headerLength.load(std::memory_order_acquire));
+    Line()
+        .Text("build id: ")
+        .Text(ownBuildId[0] ? ownBuildId : "none")
+        .Text("\n")
+        .WriteTo(subject.fd);
+}
+
+void WriteReason() {
+    Line().Text("reason: ").Text(subject.reason).Text("\n").WriteTo(subject.fd);
+    if (subject.detail) {
+        WriteText(subject.fd, "detail: ");
+        WriteText(subject.fd, subject.detail);
+        WriteText(subject.fd, "\n");
+    }
+}
+
+void WriteCounts() {
+    timespec now{};
+    ::clock_gettime(CLOCK_REALTIME, &now);
+    Line()
+        .Text("time: ")
+        .Number(static_cast<uint64_t>(now.tv_sec))
+        .Text(" (seconds since 1970, UTC)\nreported errors: ")
+        .Number(reportedErrors())
+        .Text("\n")
+        .WriteTo(subject.fd);
 }
 
 #ifndef __EMSCRIPTEN__
-constexpr int kFatalSignals[] = {SIGSEGV, SIGABRT, SIGFPE, SIGILL, SIGBUS};
-constexpr int kMaxFrames = 64;
-struct sigaction previousActions[NSIG];
-alignas(16) char alternateStack[64 * 1024];
+// "#3 0x55d4c3a1b2c4 spinhole+0x3b2c4 [build id bbfa…] /path/to/spinhole", or the address
+// alone when no module holds it.
+void WriteFrame(uint64_t number, uintptr_t address) {
+    Line line;
+    line.Text("#").Number(number).Text(" ").Hex(address);
+    const eng::os::LoadedModule* module =
+        eng::os::ModuleAt(modules, moduleCount.load(std::memory_order_acquire), address);
+    if (module) {
+        line.Text(" ")
+            .Text(eng::os::ModuleName(*module))
+            .Text("+")
+            .Hex(address - module->bias)
+            .Text(" [build id ")
+            .Text(module->buildId[0] ? module->buildId : "none")
+            .Text("] ")
+            .Text(module->path);
+    } else {
+        line.Text(" (in no known module)");
+    }
+    line.Text("\n").WriteTo(subject.fd);
+}
+#endif
 
+void WriteBacktrace() {
+    WriteText(subject.fd, "backtrace:\n");
+#ifndef __EMSCRIPTEN__
+    constexpr int kMaxFrames = 64;
+    void* frames[kMaxFrames];
+    const int count = ::backtrace(frames, kMaxFrames);
+    // From a signal, the frames start at the interrupted instruction: the handler's own
+    // frames above it tell nothing.
+    int first = 0;
+    uint64_t number = 0;
+    if (subject.interruptedAt != 0) {
+        first = count;
+        for (int i = 0; i < count; ++i)
+            if (reinterpret_cast<uintptr_t>(frames[i]) == subject.interruptedAt) first = i;
+        if (first == count) {  // the unwinder lost the way through the signal frame
+            WriteFrame(number++, subject.interruptedAt);
+            first = 0;
+        }
+    }
+    for (int i = first; i < count; ++i)
+        WriteFrame(number++, reinterpret_cast<uintptr_t>(frames[i]));
+#else
+    WriteText(subject.fd, "(not available in the browser build)\n");
+#endif
+}
+
+void WriteErrorLines() {
+    WriteText(subject.fd, "last error lines:\n");
+    const uint64_t recorded = errorLinesRecorded.load(std::memory_order_acquire);
+    const uint64_t first = recorded > kErrorLines ? recorded - kErrorLines : 0;
+    for (uint64_t i = first; i < recorded; ++i) {
+        const size_t slot = i % kErrorLines;
+        WriteAll(subject.fd, errorLines[slot],
+                 errorLineLengths[slot].load(std::memory_order_acquire));
+    }
+}
+
+#ifndef __EMSCRIPTEN__
 const char* SignalName(int sig) {
     switch (sig) {
         case SIGSEGV:
@@ -85,17 +240,141 @@ const char* SignalName(int sig) {
     }
 }
 
-void OnFatalSignal(int sig, siginfo_t* info, void*) {
-    const int savedErrno = errno;
-    WriteReport(SignalName(sig), nullptr);
-    // Chain: the handler that was there before ours (the default, or a sanitizer's) takes
-    // the signal as it would have without us.
+// Where a fault inside a part of the report jumps to: the part is cut, the report goes on.
+sigjmp_buf partRecovery;
+std::atomic<bool> partRecoveryArmed{false};
+std::atomic<int> partCutBy{0};
+std::atomic<int> endingSignal{0};  // the signal the process is to die with
+// A held-back signal waits this long for the first one to end the process.
+constexpr uint64_t kHeldBackWaitNs = 10'000'000'000ull;
+#endif
+
+void WritePart(const char* name, void (*write)()) {
+#ifndef __EMSCRIPTEN__
+    if (sigsetjmp(partRecovery, 1) != 0) {
+        partRecoveryArmed.store(false);
+        Line()
+            .Text("(cut short here by ")
+            .Text(SignalName(partCutBy.load()))
+            .Text(")\n")
+            .WriteTo(subject.fd);
+        return;
+    }
+    partRecoveryArmed.store(true);
+#endif
+    write();
+    if (PartWrittenHook hook = partWrittenHook.load()) hook(name);
+#ifndef __EMSCRIPTEN__
+    partRecoveryArmed.store(false);
+#endif
+}
+
+// Claims the report for this thread; false when another thread or an earlier call has it.
+bool ClaimReport() {
+    long none = 0;
+    return reportingThread.compare_exchange_strong(none, ThreadId());
+}
+
+void WriteClaimedReport(const char* reason, const char* detail, uintptr_t interruptedAt) {
+    subject = Subject{reportFd.load(std::memory_order_acquire), reason, detail, interruptedAt};
+    if (subject.fd >= 0) {
+        WritePart("header", WriteHeader);
+        WritePart("reason", WriteReason);
+        WritePart("counts", WriteCounts);
+        WritePart("backtrace", WriteBacktrace);
+        WritePart("error lines", WriteErrorLines);
+        WriteText(subject.fd, "end of report\n");
+        ::fsync(subject.fd);
+    }
+    reportDone.store(true, std::memory_order_release);
+}
+
+#ifndef __EMSCRIPTEN__
+constexpr int kFatalSignals[] = {SIGSEGV, SIGABRT, SIGFPE, SIGILL, SIGBUS};
+struct sigaction previousActions[NSIG];
+alignas(16) char alternateStack[64 * 1024];
+
+// A fault the processor raised (not a signal sent by kill, raise or abort).
+bool IsFault(int sig, const siginfo_t* info) {
+    return info && info->si_code > 0 && sig != SIGABRT;
+}
+
+uintptr_t InterruptedInstruction(void* context) {
+    const auto* uc = static_cast<const ucontext_t*>(context);
+    if (!uc) return 0;
+#if defined(__x86_64__)
+    return static_cast<uintptr_t>(uc->uc_mcontext.gregs[REG_RIP]);
+#elif defined(__aarch64__)
+    return static_cast<uintptr_t>(uc->uc_mcontext.pc);
+#else
+    return 0;
+#endif
+}
+
+// Chains to the handler that was there before ours (the default, or a sanitizer's), which
+// takes the signal as it would have without us.
+void EndWith(int sig, const siginfo_t* info, int savedErrno) {
     ::sigaction(sig, &previousActions[sig], nullptr);
     errno = savedErrno;
-    // A fault raised by the processor comes back when the faulting instruction runs again
-    // on return, with its original details; anything sent (kill, raise, abort) is sent again.
-    if (info && info->si_code > 0 && sig != SIGABRT) return;
+    // A fault comes back when the faulting instruction runs again on return, with its
+    // original details; anything sent (kill, raise, abort) is sent again.
+    if (IsFault(sig, info)) return;
+    sigset_t only;
+    sigemptyset(&only);
+    sigaddset(&only, sig);
+    ::pthread_sigmask(SIG_UNBLOCK, &only, nullptr);
     ::raise(sig);
+}
+
+// A fatal signal on a thread other than the writer's: the first signal ends the process
+// once its report is written. Should that never happen (its thread stuck), this one ends it
+// with the first signal after a while, with the default action.
+[[noreturn]] void WaitForTheEnd(int sig) {
+    const MonotonicClock clock = waitClock.load();
+    const uint64_t start = clock();
+    while (clock() - start < kHeldBackWaitNs) {
+        timespec pause{0, 1'000'000};
+        ::nanosleep(&pause, nullptr);
+    }
+    const int ending = endingSignal.load() != 0 ? endingSignal.load() : sig;
+    struct sigaction fallback {};
+    fallback.sa_handler = SIG_DFL;
+    sigemptyset(&fallback.sa_mask);
+    ::sigaction(ending, &fallback, nullptr);
+    sigset_t only;
+    sigemptyset(&only);
+    sigaddset(&only, ending);
+    ::pthread_sigmask(SIG_UNBLOCK, &only, nullptr);
+    ::raise(ending);
+    ::_exit(128 + ending);
+}
+
+void OnFatalSignal(int sig, siginfo_t* info, void* context) {
+    const int savedErrno = errno;
+    if (ClaimReport()) {
+        endingSignal.store(sig);
+        WriteClaimedReport(SignalName(sig), nullptr, InterruptedInstruction(context));
+        EndWith(sig, info, savedErrno);
+        return;
+    }
+    heldBack.fetch_add(1);
+    if (reportingThread.load() != ThreadId()) WaitForTheEnd(sig);
+    if (reportDone.load(std::memory_order_acquire)) {
+        // This thread's report is written: the abort that ends std::terminate, or a fault
+        // coming back. The process ends with it.
+        EndWith(sig, info, savedErrno);
+        return;
+    }
+    // This thread is writing the report. A fault in one of its parts cuts that part only;
+    // a signal sent to it is ignored.
+    if (IsFault(sig, info)) {
+        if (partRecoveryArmed.load()) {
+            partCutBy.store(sig);
+            siglongjmp(partRecovery, 1);
+        }
+        EndWith(sig, info, savedErrno);  // outside every part: nothing to skip to
+    }
+    errno = savedErrno;
 }
 #endif
 
@@ -129,6 +408,14 @@ void Prepare(int fd, std::string_view text) {
     const size_t length = std::min(text.size(), kHeaderSize);
     std::memcpy(header, text.data(), length);
     headerLength.store(length, std::memory_order_release);
+
+    moduleCount.store(0, std::memory_order_release);
+    const size_t count = eng::os::ReadLoadedModules(modules, kMaxModules);
+    moduleCount.store(count, std::memory_order_release);
+    const eng::os::LoadedModule* own =
+        eng::os::ModuleAt(modules, count, reinterpret_cast<uintptr_t>(&Prepare));
+    std::strcpy(ownBuildId, own ? own->buildId : "");
+
     reportFd.store(fd, std::memory_order_release);
 #ifndef __EMSCRIPTEN__
     // backtrace() loads its unwinder on first use, which allocates: do that now, not in
@@ -140,6 +427,10 @@ void Prepare(int fd, std::string_view text) {
 
 void Disarm(int fd) {
     reportFd.compare_exchange_strong(fd, -1, std::memory_order_acq_rel);
+}
+
+std::string_view buildId() {
+    return ownBuildId;
 }
 
 void RecordErrorLine(std::string_view level, std::string_view text) {
@@ -170,41 +461,23 @@ uint64_t reportedErrors() {
 }
 
 void WriteReport(const char* reason, const char* detail) {
-    if (reportWritten.exchange(true)) return;  // one report per process
-    const int fd = reportFd.load(std::memory_order_acquire);
-    if (fd < 0) return;
-    WriteAll(fd, header, headerLength.load(std::memory_order_acquire));
-    WriteText(fd, "reason: ");
-    WriteText(fd, reason);
-    WriteText(fd, "\n");
-    if (detail) {
-        WriteText(fd, "detail: ");
-        WriteText(fd, detail);
-        WriteText(fd, "\n");
-    }
-    timespec now{};
-    ::clock_gettime(CLOCK_REALTIME, &now);
-    WriteText(fd, "time: ");
-    WriteNumber(fd, static_cast<uint64_t>(now.tv_sec));
-    WriteText(fd, " (seconds since 1970, UTC)\nreported errors: ");
-    WriteNumber(fd, reportedErrors());
-    WriteText(fd, "\nbacktrace:\n");
+    if (!ClaimReport()) return;  // one report per process
 #ifndef __EMSCRIPTEN__
-    void* frames[kMaxFrames];
-    const int count = ::backtrace(frames, kMaxFrames);
-    ::backtrace_symbols_fd(frames, count, fd);
-#else
-    WriteText(fd, "(not available in the browser build)\n");
+    endingSignal.store(SIGABRT);  // std::terminate ends in abort()
 #endif
-    WriteText(fd, "last error lines:\n");
-    const uint64_t recorded = errorLinesRecorded.load(std::memory_order_acquire);
-    const uint64_t first = recorded > kErrorLines ? recorded - kErrorLines : 0;
-    for (uint64_t i = first; i < recorded; ++i) {
-        const size_t slot = i % kErrorLines;
-        WriteAll(fd, errorLines[slot], errorLineLengths[slot].load(std::memory_order_acquire));
-    }
-    WriteText(fd, "end of report\n");
-    ::fsync(fd);
+    WriteClaimedReport(reason, detail, 0);
+}
+
+uint32_t heldBackSignals() {
+    return heldBack.load();
+}
+
+void SetPartWrittenHook(PartWrittenHook hook) {
+    partWrittenHook.store(hook);
+}
+
+void SetWaitClock(MonotonicClock clock) {
+    waitClock.store(clock ? clock : SystemMonotonicNs);
 }
 
 void InstallHandlers() {
@@ -223,7 +496,9 @@ void InstallHandlers() {
     for (int sig : kFatalSignals) {
         struct sigaction action {};
         action.sa_sigaction = OnFatalSignal;
-        action.sa_flags = SA_SIGINFO | SA_ONSTACK;
+        // SA_NODEFER: a fault inside the report reaches the handler (a blocked fault would
+        // end the process at once) and is cut out of the report there.
+        action.sa_flags = SA_SIGINFO | SA_ONSTACK | SA_NODEFER;
         sigemptyset(&action.sa_mask);
         ::sigaction(sig, &action, &previousActions[sig]);
     }

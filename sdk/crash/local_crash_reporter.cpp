@@ -4,13 +4,17 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <atomic>
+#include <cerrno>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <ctime>
+#include <filesystem>
+#include <string_view>
 
 #include "engine/core/engine.h"
-#include "engine/core/files.h"
 #include "sdk/crash/crash_report_writer.h"
 
 #ifndef SPINHOLE_VERSION
@@ -27,6 +31,38 @@ std::atomic<eng::LogLevel> reportLevel{eng::LogLevel::Error};
 
 void CleanExitAtProcessEnd() {
     if (exitHookTarget) exitHookTarget->CleanExit();
+}
+
+namespace fs = std::filesystem;
+
+// "crash-pending.txt" (older versions) or "crash-pending-<anything>.txt".
+bool IsPendingName(const std::string& name) {
+    const std::string prefix = kPendingCrashPrefix;
+    return name == kPendingCrashFile ||
+           (name.size() > prefix.size() + 4 && name.compare(0, prefix.size(), prefix) == 0 &&
+            name.compare(name.size() - 4, 4, ".txt") == 0);
+}
+
+// A whole report ends with its closing line; one cut by a kill does not.
+bool EndsWholly(int fd, long long size) {
+    static constexpr std::string_view kEnd = "end of report\n";
+    if (size < static_cast<long long>(kEnd.size())) return false;
+    char tail[kEnd.size()];
+    const ssize_t n =
+        ::pread(fd, tail, sizeof tail, static_cast<off_t>(size) - static_cast<off_t>(sizeof tail));
+    return n == static_cast<ssize_t>(sizeof tail) && std::string_view(tail, sizeof tail) == kEnd;
+}
+
+// This copy's own pending file: named after its pid, with a number when a file of another
+// copy (with the same pid, in another pid namespace) or an unrenamed report has the name.
+std::optional<eng::os::LockedFile> CreateOwnPendingFile(const std::string& dataDir) {
+    const std::string stem = dataDir + "/" + kPendingCrashPrefix + std::to_string(::getpid());
+    for (int attempt = 1; attempt < 100; ++attempt) {
+        std::string path = stem + (attempt > 1 ? "-" + std::to_string(attempt) : "") + ".txt";
+        if (auto file = eng::os::LockedFile::CreateNew(path)) return file;
+        if (errno != EEXIST) return std::nullopt;
+    }
+    return std::nullopt;
 }
 
 std::string CrashFileName(const std::string& dataDir, std::time_t when, int attempt) {
@@ -81,17 +117,40 @@ uint64_t LocalCrashReporter::reportedErrors() const {
     return crash_report::reportedErrors();
 }
 
-std::string LocalCrashReporter::KeepLastCrashReport(const std::string& dataDir) {
-    const std::string pending = dataDir + "/" + kPendingCrashFile;
-    struct stat info {};
-    if (::stat(pending.c_str(), &info) != 0 || info.st_size == 0) return {};
-    for (int attempt = 1; attempt < 100; ++attempt) {
-        std::string kept = CrashFileName(dataDir, info.st_mtime, attempt);
-        if (eng::FileExists(kept)) continue;
-        if (!eng::RenameFile(pending, kept)) return {};
-        return kept;
+LeftCrashReports LocalCrashReporter::KeepLeftCrashReports(const std::string& dataDir) {
+    std::vector<std::string> names;
+    std::error_code ec;
+    for (fs::directory_iterator it(dataDir, ec), end; !ec && it != end; it.increment(ec)) {
+        std::string name = it->path().filename().string();
+        if (IsPendingName(name)) names.push_back(std::move(name));
     }
-    return {};
+    std::sort(names.begin(), names.end());
+    LeftCrashReports left;
+    for (const std::string& name : names) {
+        // Locked: its copy is alive (maybe writing its report right now). Gone: another
+        // start took it over first.
+        std::optional<eng::os::LockedFile> file =
+            eng::os::LockedFile::TryLockLeftOver(dataDir + "/" + name);
+        if (!file) continue;
+        if (file->size() == 0) {
+            file->RemoveAndRelease();
+            continue;
+        }
+        const bool whole = EndsWholly(file->fd(), file->size());
+        bool renamed = false;
+        for (int attempt = 1; attempt < 100 && !renamed; ++attempt) {
+            renamed = file->RenameNoReplace(
+                CrashFileName(dataDir, static_cast<std::time_t>(file->modifiedTime()), attempt));
+            if (!renamed && errno != EEXIST) break;
+        }
+        if (renamed) {
+            left.kept.push_back(file->path());
+            left.cutShort.push_back(!whole);
+        } else {
+            left.stuck.push_back(file->path());
+        }
+    }
+    return left;
 }
 
 void LocalCrashReporter::InitWithAppId(std::string_view appId) {
@@ -99,30 +158,27 @@ void LocalCrashReporter::InitWithAppId(std::string_view appId) {
     CleanExit();  // a pending file from an earlier start in this process
     const eng::Engine* engine = eng::Engine::Current();
     const std::string dataDir = engine ? engine->dataDir() : std::string();
-    lastCrashReport_.clear();
+    left_ = {};
     pendingPath_.clear();
     int fd = STDERR_FILENO;
     if (!dataDir.empty()) {
-        lastCrashReport_ = KeepLastCrashReport(dataDir);
-        if (!lastCrashReport_.empty())
+        left_ = KeepLeftCrashReports(dataDir);
+        for (size_t i = 0; i < left_.kept.size(); ++i)
             eng::Log::Warning("crash reporter: the last run crashed, its report is " +
-                              lastCrashReport_);
-        pendingPath_ = dataDir + "/" + kPendingCrashFile;
-        struct stat left {};
-        const bool unkept = ::stat(pendingPath_.c_str(), &left) == 0 && left.st_size > 0;
-        if (unkept)
+                              left_.kept[i] + (left_.cutShort[i] ? " (cut short)" : ""));
+        for (const std::string& stuck : left_.stuck)
             eng::Log::Warning(
                 "crash reporter: the last run crashed and its report could not "
                 "be renamed, it stays in " +
-                pendingPath_);
-        pendingFd_ = ::open(pendingPath_.c_str(),
-                            O_WRONLY | O_CREAT | O_CLOEXEC | (unkept ? O_APPEND : O_TRUNC), 0644);
-        if (pendingFd_ < 0) {
-            eng::Log::Warning("crash reporter: cannot open " + pendingPath_ +
-                              ", reports go to the error stream");
-            pendingPath_.clear();
+                stuck);
+        pending_ = CreateOwnPendingFile(dataDir);
+        if (!pending_) {
+            eng::Log::Warning("crash reporter: cannot open " + dataDir + "/" + kPendingCrashPrefix +
+                              std::to_string(::getpid()) + ".txt (" + std::strerror(errno) +
+                              "), reports go to the error stream");
         } else {
-            fd = pendingFd_;
+            pendingPath_ = pending_->path();
+            fd = pending_->fd();
         }
     }
     std::string header = "Spinhole crash report\nversion: ";
@@ -147,12 +203,14 @@ void LocalCrashReporter::EnableExceptionHandler() {
 void LocalCrashReporter::CleanExit() {
     if (armedFd_ >= 0) crash_report::Disarm(armedFd_);
     armedFd_ = -1;
-    if (pendingFd_ < 0) return;
-    struct stat info {};
-    const bool empty = ::fstat(pendingFd_, &info) == 0 && info.st_size == 0;
-    ::close(pendingFd_);
-    pendingFd_ = -1;
-    if (empty) ::unlink(pendingPath_.c_str());
+    if (!pending_) return;
+    // A filled one holds a report written without the process ending: the next start
+    // keeps it.
+    if (pending_->size() == 0)
+        pending_->RemoveAndRelease();
+    else
+        pending_->Release();
+    pending_.reset();
 }
 
 }  // namespace spinhole::sdk

@@ -1,13 +1,22 @@
 #pragma once
 // The crash-reporting stand-in: reports stay on the player's machine, in the data folder.
 //
-// InitWithAppId first looks for the report of the last run: a filled "crash-pending.txt" is
-// renamed to "crash-<time>.txt" (its time of writing, UTC) and a warning says so. Then it
-// opens "crash-pending.txt" afresh, empty, for this run's report: opened in advance because
-// nothing may be opened once the process is dying (crash_report_writer.h). A last report that
-// cannot be renamed is kept where it is (this run's report, if any, is appended to it). A clean
-// exit (normal process end, or CleanExit) closes it and removes it while it is still empty. Without
-// a data folder the report goes to the standard error stream.
+// Several copies of the game may share one data folder (two windows, a window and the
+// simulator), so each copy has a report file of its own, "crash-pending-<pid>.txt" ("-<pid>-<n>"
+// when that name is taken), held under an advisory lock for the copy's whole life
+// (engine/platform/os/file_lock.h): the kernel drops the lock when the copy ends, however it
+// ends, so a file whose lock is free is one its copy left behind.
+//
+// InitWithAppId first takes over those left files (and the "crash-pending.txt" of older
+// versions), each once, under its lock: a filled one is renamed to "crash-<time>.txt" (its
+// time of writing, UTC; never over another report) and a warning says so ("cut short" when
+// the report has no end, a kill came while it was written); an empty one (a copy killed
+// outright) is removed; a live copy's file, locked, is left alone. A left report that cannot
+// be renamed stays under its name, with a warning, and is tried again at the next start. Then
+// it opens this copy's own file, empty, for this run's report: opened in advance because
+// nothing may be opened once the process is dying (crash_report_writer.h). A clean exit
+// (normal process end, or CleanExit) removes the file while it is still empty. Without a data
+// folder the report goes to the standard error stream.
 //
 // The log callback counts every line at or above the auto-report level (error by default) as
 // a reported error and keeps the last ones for the report. EnableExceptionHandler installs
@@ -20,13 +29,26 @@
 // One stand-in per process; a later InitWithAppId with another data folder (a test's next
 // engine) finishes the previous pending file first.
 
+#include <optional>
 #include <string>
+#include <vector>
 
+#include "engine/platform/os/file_lock.h"
 #include "sdk/crash/crash_reporter.h"
 
 namespace spinhole::sdk {
 
+// The one pending file of versions before each copy had its own.
 inline constexpr const char* kPendingCrashFile = "crash-pending.txt";
+// How each copy's own pending file begins.
+inline constexpr const char* kPendingCrashPrefix = "crash-pending-";
+
+// What a start did with the reports that copies no longer running left.
+struct LeftCrashReports {
+    std::vector<std::string> kept;   // renamed to crash-<time>.txt, in the order taken over
+    std::vector<bool> cutShort;      // for each kept one: it has no end
+    std::vector<std::string> stuck;  // filled, but could not be renamed: still where they were
+};
 
 class LocalCrashReporter final : public CrashReporter {
 public:
@@ -47,18 +69,19 @@ public:
 
     // Where this run's report would go; empty without a data folder.
     const std::string& pendingPath() const { return pendingPath_; }
-    // The last run's report as renamed by InitWithAppId; empty when there was none.
-    const std::string& lastCrashReport() const { return lastCrashReport_; }
+    // The reports left by earlier runs, as renamed by InitWithAppId.
+    const std::vector<std::string>& lastCrashReports() const { return left_.kept; }
+    // The last of them; empty when there was none.
+    std::string lastCrashReport() const { return left_.kept.empty() ? "" : left_.kept.back(); }
     const std::string& appId() const { return appId_; }
     const std::string& channel() const { return channel_; }
     bool autoQuit() const { return autoQuit_; }
     int delayMs() const { return delayMs_; }
     uint64_t reportedErrors() const;
 
-    // Renames a filled pending report in `dataDir` to crash-<time>.txt; returns the new path,
-    // or empty when there is none or it could not be renamed. An empty pending file is left
-    // for the caller to reuse.
-    static std::string KeepLastCrashReport(const std::string& dataDir);
+    // Takes over the pending files in `dataDir` whose copies no longer run: filled ones are
+    // renamed to crash-<time>.txt, empty ones removed; locked ones are left alone.
+    static LeftCrashReports KeepLeftCrashReports(const std::string& dataDir);
 
 private:
     void Debug(std::string_view text) const;
@@ -69,8 +92,9 @@ private:
     bool autoQuit_ = false;
     LogCallback handler_;
     int logSink_ = 0;
-    std::string pendingPath_, lastCrashReport_;
-    int pendingFd_ = -1;
+    std::string pendingPath_;
+    LeftCrashReports left_;
+    std::optional<eng::os::LockedFile> pending_;
     int armedFd_ = -1;  // where reports go: the pending file or the error stream
     bool exitHookSet_ = false;
 };

@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <cstdlib>
 #include <filesystem>
 #include <functional>
@@ -13,6 +14,8 @@
 #include <vector>
 
 #include <unistd.h>
+
+#include <glm/gtc/constants.hpp>
 
 #include "apps/sim/simulator.h"
 #include "engine/core/engine.h"
@@ -28,6 +31,7 @@
 #include "game/screens/ui_manager.h"
 #include "game/tutorial/guide_dialog_item.h"
 #include "game/tutorial/guide_manager.h"
+#include "game/tutorial/guide_status.h"
 #include "game/tutorial/ui_guide.h"
 #include "sdk/ad_common/video_overlay.h"
 #include "tests/apps/passed_tutorial.h"
@@ -105,11 +109,12 @@ protected:
 
     // Runs the app from `scene` for `seconds` of game time with a fixed seed; the tutorial
     // runs only when asked for (a fresh data folder), otherwise it has been passed.
-    void Play(const char* scene, double seconds, bool autoplay, bool withTutorial = false) {
+    void Play(const char* scene, double seconds, bool autoplay, bool withTutorial = false,
+              uint64_t seed = 4) {
         Stop();
         sim::SimOptions options;
         options.scene = scene;
-        options.seed = 4;
+        options.seed = seed;
         options.autoplay = autoplay;
         // A folder of this process's own: ctest runs the tests side by side.
         options.dataDir = testing::TempDir() + "/screenshot_data_" + std::to_string(::getpid()) +
@@ -307,6 +312,38 @@ TEST_F(Screenshot, VideoStandInSaysWhatItIsInEachLanguage) {
     }
 }
 
+// The disc behind the menu (the hole's ring, seen from straight above) is even all the way
+// round: no line where the hole's halo and the ring fight for depth.
+TEST_F(Screenshot, StartSceneDiscHasNoSeam) {
+    Play("Start", 1.0, false);
+    for (eng::Canvas* canvas : engine().ui().canvases()) canvas->gameObject()->SetActive(false);
+    const Shot shot = Render();
+    Save(shot, "disc");
+    const eng::Camera* camera = eng::Camera::main();
+    eng::GameObject* ring = engine().Find("Horizon");
+    ASSERT_NE(camera, nullptr);
+    ASSERT_NE(ring, nullptr);
+    const glm::vec3 centre = ring->transform()->position();
+    constexpr float kMidRing = 8.5f * 0.5f * 0.75f;  // halfway between its inner and outer edge
+    constexpr int kSamples = 720;
+    int worst = 0, previous = -1;
+    float worstAngle = 0.0f;
+    for (int i = 0; i <= kSamples; ++i) {
+        const float angle = glm::two_pi<float>() * static_cast<float>(i) / kSamples;
+        const glm::vec3 at = centre + glm::vec3(std::cos(angle), 0, std::sin(angle)) * kMidRing;
+        glm::ivec2 pixel;
+        ASSERT_TRUE(Shot::ToPixel(glm::vec2(camera->WorldToScreenPoint(at)), pixel));
+        const int brightness = Brightness(shot.At(pixel.x, pixel.y));
+        if (previous >= 0 && std::abs(brightness - previous) > worst) {
+            worst = std::abs(brightness - previous);
+            worstAngle = glm::degrees(angle);
+        }
+        previous = brightness;
+    }
+    EXPECT_LT(worst, 24) << "a step of " << worst << " in brightness at " << worstAngle
+                         << " degrees";
+}
+
 // A first run's tutorial: the tip line over the field and the speech bubble with its text
 // beside the thing it points at, both visible on the screen.
 TEST_F(Screenshot, TutorialShowsItsTipAndBubble) {
@@ -361,6 +398,70 @@ TEST_F(Screenshot, TutorialShowsItsTipAndBubble) {
     EXPECT_GT(changedBy(textRect, [&](bool h) { picture->SetAlpha(h ? 0.0f : pictureAlpha); }),
               1000)
         << "the bubble's picture behind its text";
+}
+
+// Steps 3 and 4 point at a barrier and a power-up ball made for them next to the player
+// ball. On every seed, from the moment the bubble has popped in until the tap, the camera
+// keeps that thing and the whole bubble inside the picture, and the bubble's text is drawn
+// over its picture (from a tilted camera it once sorted behind it and the bubble was empty).
+TEST_F(Screenshot, TutorialBubblesShowTheirTextsWithTheirTargetsInThePicture) {
+    const eng::Rect picture{0, 0, static_cast<float>(kReference.x),
+                            static_cast<float>(kReference.y)};
+    const auto inside = [&](glm::vec2 p) {
+        return p.x >= picture.x && p.y >= picture.y && p.x <= picture.x + picture.width &&
+               p.y <= picture.y + picture.height;
+    };
+    // Long enough to pop in and for the camera to settle on the bubble.
+    const double settle = GuideDialogItem::kPopSeconds + 0.05;
+    for (uint64_t seed = 1; seed <= 12; ++seed) {
+        Play("Game", 0.0, true, /*withTutorial=*/true, seed);
+        // Both languages' bubble texts, for this run only.
+        Texts::SetLanguage(seed % 2 == 0 ? "en" : "zh", false);
+        for (const GuideId step : {GuideId::ScoreBallBlack, GuideId::GetProp}) {
+            SCOPED_TRACE("seed " + std::to_string(seed) + ", step " +
+                         std::to_string(static_cast<int>(step)));
+            while (ReadGuideStatus(engine()).step != step && sim_->now() < 90) sim_->Step();
+            ASSERT_EQ(ReadGuideStatus(engine()).step, step) << "never shown";
+            const double shownAt = sim_->now();
+            int checked = 0;
+            bool rendered = false;
+            for (GuideStatus status = ReadGuideStatus(engine()); status.step == step;
+                 sim_->Step(), status = ReadGuideStatus(engine())) {
+                if (sim_->now() - shownAt < settle) continue;
+                ++checked;
+                ASSERT_TRUE(status.hasBubble);
+                ASSERT_FALSE(status.bubbleText.empty());
+                ASSERT_TRUE(status.targetInFront);
+                ASSERT_TRUE(inside(status.target))
+                    << "target at " << status.target.x << ", " << status.target.y;
+                const eng::Rect& r = status.bubbleRect;
+                ASSERT_TRUE(inside(r.min()) && inside(r.max()))
+                    << "bubble from " << r.x << ", " << r.y << " to " << r.max().x << ", "
+                    << r.max().y;
+                if (rendered) continue;
+                rendered = true;
+                // The text's pixels: what changes inside the bubble when it is hidden.
+                const GuideDialogItem* bubble = engine().FindObjectOfType<GuideDialogItem>();
+                ASSERT_NE(bubble, nullptr);
+                eng::WorldText* text = bubble->dialogText.get();
+                const Shot with = Render();
+                text->SetAlpha(0.0f);
+                const Shot without = Render();
+                text->SetAlpha(1.0f);
+                int changed = 0;
+                ForPixelsIn(r, 0, [&](int x, int y) {
+                    const glm::ivec3 a = with.At(x, y), b = without.At(x, y);
+                    changed += std::abs(a.r - b.r) + std::abs(a.g - b.g) + std::abs(a.b - b.b) > 24;
+                });
+                EXPECT_GT(changed, 60) << "\"" << status.bubbleText << "\" is not drawn";
+                if (::testing::Test::HasFailure())
+                    Save(with, "bubble_" + std::to_string(seed) + "_" +
+                                   std::to_string(static_cast<int>(step)));
+            }
+            EXPECT_GT(checked, 60) << "shown for less than half a second";
+        }
+    }
+    Texts::SetLanguage("zh", false);
 }
 
 }  // namespace

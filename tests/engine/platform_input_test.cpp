@@ -1,5 +1,5 @@
-// Device events to the engine: the finger (left mouse or first touch), Space, and the
-// letterbox mapping, as the UI sees them.
+// Device events to the engine: the finger (left mouse or first touch), Space, the back key,
+// and the letterbox mapping, as the UI sees them.
 
 #include <gtest/gtest.h>
 
@@ -112,6 +112,35 @@ TEST_F(PlatformInput, SpaceIsTheHeldKeyAndFocusLossReleasesEverything) {
     EXPECT_FALSE(engine_.input().GetKey(Key::Space));
     EXPECT_FALSE(engine_.input().pointerHeld());
     EXPECT_TRUE(engine_.input().pointerUpThisFrame());
+}
+
+TEST_F(PlatformInput, EscapeAndAPhonesBackKeyAreTheBackKey) {
+    struct Case {
+        const char* what;
+        SDL_Keycode sym;
+        SDL_Scancode scancode;
+    };
+    const Case cases[] = {
+        {"Escape", SDLK_ESCAPE, SDL_SCANCODE_ESCAPE},
+        {"a phone's back key", SDLK_AC_BACK, SDL_SCANCODE_AC_BACK},
+        {"a back key known only by its scancode", SDLK_UNKNOWN, SDL_SCANCODE_AC_BACK},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        SDL_Event down = KeyEvent(SDL_KEYDOWN, c.sym);
+        down.key.keysym.scancode = c.scancode;
+        EXPECT_TRUE(input_.Handle(down, box_, engine_.input()));
+        engine_.Frame(1.0f / 120);
+        EXPECT_TRUE(engine_.input().GetKeyDown(Key::Escape));
+        SDL_Event up = down;
+        up.type = SDL_KEYUP;
+        EXPECT_TRUE(input_.Handle(up, box_, engine_.input()));
+        engine_.Frame(1.0f / 120);
+        EXPECT_FALSE(engine_.input().GetKey(Key::Escape));
+    }
+    SDL_Event other = KeyEvent(SDL_KEYDOWN, SDLK_a);
+    other.key.keysym.scancode = SDL_SCANCODE_A;
+    EXPECT_FALSE(input_.Handle(other, box_, engine_.input())) << "other keys are not input";
 }
 
 TEST_F(PlatformInput, ClicksReachButtonsThroughTheLetterbox) {

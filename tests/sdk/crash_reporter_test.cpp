@@ -1,129 +1,40 @@
 // The crash-reporting stand-in. Child processes crash on purpose (each fatal signal,
 // std::terminate, a real memory fault) inside a temporary data folder; the report they leave
-// in "crash-pending.txt" is checked, then the next start's rename and log line. Children never
-// dump core and their error output is discarded, so nothing is left outside the folder.
+// in their own pending file is checked, then the next start's rename and log line.
 #include "sdk/crash/local_crash_reporter.h"
 
-#include <fcntl.h>
-#include <signal.h>
-#include <sys/mman.h>
-#include <sys/prctl.h>
-#include <sys/resource.h>
 #include <sys/stat.h>
 #include <sys/time.h>
-#include <sys/wait.h>
-#include <unistd.h>
 
-#include <cstdlib>
-#include <filesystem>
+#include <cstdio>
 #include <fstream>
-#include <stdexcept>
+#include <regex>
 
 #include <gtest/gtest.h>
 
-#include "tests/support/temp_dir.h"
+#include "tests/sdk/crash_child.h"
 
 #include "engine/core/engine.h"
 #include "engine/core/files.h"
 #include "engine/core/log.h"
 
-#if defined(__SANITIZE_ADDRESS__) || defined(__SANITIZE_THREAD__)
-#define SPINHOLE_TEST_SANITIZED 1
-#elif defined(__has_feature)
-#if __has_feature(address_sanitizer) || __has_feature(thread_sanitizer)
-#define SPINHOLE_TEST_SANITIZED 1
-#endif
-#endif
-#ifndef SPINHOLE_TEST_SANITIZED
-#define SPINHOLE_TEST_SANITIZED 0
-#endif
-
 namespace spinhole::sdk {
 namespace {
 
-namespace fs = std::filesystem;
+using namespace crash_test;
 
-enum class Ending { CleanExit, Segv, Abort, Fpe, Ill, Bus, Terminate, MemoryFault };
-
-struct TempDir {
-    fs::path path = fs::temp_directory_path() /
-                    ("spinhole-crash-" + std::to_string(::getpid()) + "-" +
-                     ::testing::UnitTest::GetInstance()->current_test_info()->name());
-    TempDir() {
-        fs::remove_all(path);
-        fs::create_directories(path);
+// The build id of this test program, as binutils read it from the file.
+std::string OwnBuildIdFromTheFile() {
+    std::string id;
+    const std::string command = "readelf -n '" + fs::read_symlink("/proc/self/exe").string() + "'";
+    if (FILE* out = ::popen(command.c_str(), "r")) {
+        char line[256];
+        while (std::fgets(line, sizeof line, out))
+            if (const char* at = std::strstr(line, "Build ID: ")) id = std::string(at + 10);
+        ::pclose(out);
     }
-    ~TempDir() { fs::remove_all(path); }
-    std::vector<std::string> Files() const { return spinhole::testing_support::EntryNames(path); }
-};
-
-// Ends in std::terminate with an exception in flight, as an exception escaping a thread or a
-// noexcept function does (a plain throw here would be caught by the test framework).
-[[noreturn]] void TerminateWithAnException() {
-    try {
-        throw std::runtime_error("table missing");
-    } catch (...) {
-        std::terminate();
-    }
-}
-
-// The child's life: a game start with the reporter on, an error and a warning logged, then
-// the ending asked for.
-[[noreturn]] void RunChild(const std::string& dataDir, Ending ending) {
-    ::prctl(PR_SET_DUMPABLE, 0);  // no core file anywhere
-    rlimit noCore{0, 0};
-    ::setrlimit(RLIMIT_CORE, &noCore);
-    ::alarm(20);  // a hang ends as a failure, not a stuck test
-    if (int devNull = ::open("/dev/null", O_WRONLY); devNull >= 0) ::dup2(devNull, STDERR_FILENO);
-    eng::Log::ClearSinks();  // the parent's sinks do not belong here
-    eng::EngineOptions options;
-    options.dataDir = dataDir;
-    eng::Engine engine(std::move(options));
-    static LocalCrashReporter reporter;  // outlives the exit hooks
-    reporter.ConfigDefault("local", "", "", 0);
-    reporter.RegisterLogCallback(nullptr);
-    reporter.InitWithAppId("test-app");
-    reporter.EnableExceptionHandler();
-    eng::Log::Error("config table broken");
-    eng::Log::Warning("only a warning");
-    switch (ending) {
-        case Ending::CleanExit:
-            std::exit(0);
-        case Ending::Segv:
-            ::raise(SIGSEGV);
-            break;
-        case Ending::Abort:
-            std::abort();
-        case Ending::Fpe:
-            ::raise(SIGFPE);
-            break;
-        case Ending::Ill:
-            ::raise(SIGILL);
-            break;
-        case Ending::Bus:
-            ::raise(SIGBUS);
-            break;
-        case Ending::Terminate:
-            TerminateWithAnException();
-        case Ending::MemoryFault: {
-            void* page = ::mmap(nullptr, 4096, PROT_NONE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
-            *static_cast<volatile int*>(page) = 1;
-            break;
-        }
-    }
-    ::_exit(99);  // the crash did not end the process
-}
-
-int RunInChild(const std::string& dataDir, Ending ending) {
-    const pid_t pid = ::fork();
-    if (pid == 0) RunChild(dataDir, ending);
-    int status = 0;
-    ::waitpid(pid, &status, 0);
-    return status;
-}
-
-std::string Read(const fs::path& p) {
-    return eng::ReadTextFile(p.string()).value_or("<none>");
+    while (!id.empty() && (id.back() == '\n' || id.back() == ' ')) id.pop_back();
+    return id;
 }
 
 TEST(CrashReport, AChildThatCrashesLeavesItsReportAndTheNextStartKeepsIt) {
@@ -142,22 +53,36 @@ TEST(CrashReport, AChildThatCrashesLeavesItsReportAndTheNextStartKeepsIt) {
         {Ending::Terminate, SIGABRT, "std::terminate", "table missing"},
         {Ending::MemoryFault, SIGSEGV, "SIGSEGV", nullptr},
     };
+    const std::string buildId = OwnBuildIdFromTheFile();
+    ASSERT_EQ(buildId.size(), 40u) << "the test program is linked with a GNU build id";
     for (const Case& c : cases) {
         SCOPED_TRACE(c.reason);
         TempDir dir;
-        const int status = RunInChild(dir.path.string(), c.ending);
-        // The process dies as it would have without the reporter; under a sanitizer its own
-        // handler may end it with an exit code after printing its report.
-        const bool diedBySignal = WIFSIGNALED(status) && WTERMSIG(status) == c.signal;
-        const bool sanitizerExit = SPINHOLE_TEST_SANITIZED && WIFEXITED(status) &&
-                                   WEXITSTATUS(status) != 0 && WEXITSTATUS(status) != 99;
-        EXPECT_TRUE(diedBySignal || sanitizerExit) << "status " << status;
+        const pid_t child = StartChild(dir.path.string(), c.ending);
+        const int status = WaitFor(child);
+        EXPECT_TRUE(DiedAsBy(status, c.signal)) << "status " << status;
 
-        const std::string report = Read(dir.path / kPendingCrashFile);
+        const fs::path pending = PendingFileOf(dir.path, child);
+        const std::string report = Read(pending);
         EXPECT_EQ(report.rfind("Spinhole crash report\nversion: 0.1\napp id: test-app\n"
-                               "channel: local\nreason: ",
+                               "channel: local\nbuild id: " +
+                                   buildId + "\nreason: ",
                                0),
                   0u)
+            << report;
+        EXPECT_TRUE(IsWholeReport(report));
+        // Every frame names its module, the offset in it and the module's build id; frames in
+        // this program carry the build id of its file.
+        static const std::regex frame(
+            R"(#\d+ 0x[0-9a-f]+ (\S+)\+0x[0-9a-f]+ \[build id ([0-9a-f]+|none)\] (/\S*)\n)");
+        EXPECT_NE(report.find("sdk_tests+0x"), std::string::npos) << report;
+        EXPECT_NE(report.find("[build id " + buildId + "] /"), std::string::npos) << report;
+        const size_t frames = Occurrences(report, "\n#");
+        EXPECT_GE(frames, 3u) << report;
+        EXPECT_EQ(
+            static_cast<size_t>(std::distance(
+                std::sregex_iterator(report.begin(), report.end(), frame), std::sregex_iterator())),
+            frames)
             << report;
         EXPECT_NE(report.find(std::string("\nreason: ") + c.reason + "\n"), std::string::npos);
         EXPECT_EQ(report.find("reason: ", report.find("reason: ") + 1), std::string::npos)
@@ -170,8 +95,8 @@ TEST(CrashReport, AChildThatCrashesLeavesItsReportAndTheNextStartKeepsIt) {
         EXPECT_NE(report.find("last error lines:\n[error] config table broken\nend of report\n"),
                   std::string::npos);
 
-        // The next start: the report is kept under its time, a warning says so, and a fresh
-        // pending file waits, removed again by a clean exit.
+        // The next start: the report is kept under its time, a warning says so, and its own
+        // fresh pending file waits, removed again by a clean exit.
         eng::TestLogSink log;
         eng::EngineOptions options;
         options.dataDir = dir.path.string();
@@ -184,7 +109,9 @@ TEST(CrashReport, AChildThatCrashesLeavesItsReportAndTheNextStartKeepsIt) {
         EXPECT_EQ(Read(kept), report);
         EXPECT_TRUE(log.Contains(eng::LogLevel::Warning,
                                  "crash reporter: the last run crashed, its report is " + kept));
-        EXPECT_EQ(Read(dir.path / kPendingCrashFile), "");
+        EXPECT_FALSE(fs::exists(pending));
+        EXPECT_EQ(next.pendingPath(), PendingFileOf(dir.path, ::getpid()).string());
+        EXPECT_EQ(Read(next.pendingPath()), "");
         next.CleanExit();
         EXPECT_EQ(dir.Files(), std::vector<std::string>{fs::path(kept).filename().string()});
     }
@@ -200,21 +127,33 @@ TEST(CrashReport, ACleanExitLeavesNothingBehind) {
 
 TEST(CrashReport, AnEmptyPendingFileIsNoCrashAndNamesNeverCollide) {
     TempDir dir;
-    const fs::path pending = dir.path / kPendingCrashFile;
     eng::TestLogSink log;
-    EXPECT_TRUE(eng::WriteTextFileAtomic(pending.string(), ""));  // a run killed outright
-    EXPECT_EQ(LocalCrashReporter::KeepLastCrashReport(dir.path.string()), "");
-    EXPECT_TRUE(fs::exists(pending));
+    // Runs killed outright: their empty files, this version's and an older one's, go.
+    for (const char* name : {"crash-pending-777.txt", kPendingCrashFile}) {
+        EXPECT_TRUE(eng::WriteTextFileAtomic((dir.path / name).string(), ""));
+        const LeftCrashReports left = LocalCrashReporter::KeepLeftCrashReports(dir.path.string());
+        EXPECT_TRUE(left.kept.empty() && left.stuck.empty()) << name;
+        EXPECT_TRUE(dir.Files().empty()) << name;
+    }
 
-    // Two reports written in the same second: the second gets its own name.
-    EXPECT_TRUE(eng::WriteTextFileAtomic(pending.string(), "report 2"));
+    // Two reports written in the same second, and one already kept under that second: each
+    // gets its own name, whoever renames first.
     timeval stamp[2] = {{1777636800, 0}, {1777636800, 0}};  // 2026-05-01 12:00:00 UTC
-    ASSERT_EQ(::utimes(pending.c_str(), stamp), 0);
     EXPECT_TRUE(eng::WriteTextFileAtomic((dir.path / "crash-20260501-120000.txt").string(), "1"));
-    const std::string kept = LocalCrashReporter::KeepLastCrashReport(dir.path.string());
-    EXPECT_EQ(kept, (dir.path / "crash-20260501-120000-2.txt").string());
-    EXPECT_EQ(Read(kept), "report 2");
-    EXPECT_FALSE(fs::exists(pending));
+    for (const char* name : {"crash-pending-12.txt", "crash-pending-13-2.txt"}) {
+        const fs::path pending = dir.path / name;
+        EXPECT_TRUE(eng::WriteTextFileAtomic(pending.string(), std::string("report of ") + name));
+        ASSERT_EQ(::utimes(pending.c_str(), stamp), 0);
+    }
+    const LeftCrashReports left = LocalCrashReporter::KeepLeftCrashReports(dir.path.string());
+    const std::vector<std::string> expected = {(dir.path / "crash-20260501-120000-2.txt").string(),
+                                               (dir.path / "crash-20260501-120000-3.txt").string()};
+    EXPECT_EQ(left.kept, expected);
+    EXPECT_EQ(left.cutShort, (std::vector<bool>{true, true})) << "no closing line";
+    EXPECT_EQ(Read(expected[0]), "report of crash-pending-12.txt");
+    EXPECT_EQ(Read(expected[1]), "report of crash-pending-13-2.txt");
+    EXPECT_EQ(Read(dir.path / "crash-20260501-120000.txt"), "1");
+    EXPECT_EQ(dir.Files().size(), 3u);
     EXPECT_TRUE(log.lines().empty());
 }
 
@@ -240,6 +179,7 @@ TEST(CrashReport, AReportThatCannotBeRenamedIsKeptAndNotOverwritten) {
                              "crash reporter: the last run crashed and its report could not be "
                              "renamed, it stays in " +
                                  pending.string()));
+    EXPECT_NE(reporter.pendingPath(), pending.string()) << "this run reports into its own file";
     reporter.CleanExit();
     EXPECT_EQ(Read(pending), "last run's report\n");
 }

@@ -1,38 +1,18 @@
 // The browser build in Debian's headless Chromium on a phone profile with touch: the menu
 // shows, a tap on the play button starts a run, a held touch spins the ball and scores, the
-// run pauses when the tab is hidden, the best score survives a reload, and a screenshot
-// shows a drawn field.
+// run pauses when the tab is hidden, the best score survives a reload, the records screen
+// plays the best run back, and a screenshot shows a drawn field.
 'use strict';
 
 const test = require('node:test');
 const assert = require('node:assert/strict');
-const http = require('node:http');
 const fs = require('node:fs');
 const path = require('node:path');
 const { chromium, devices } = require('playwright-core');
+const { serve } = require('./serve');
 
 const root = path.resolve(__dirname, '../../build/web');
 const chromiumPath = process.env.SPINHOLE_CHROMIUM || '/usr/bin/chromium';
-const types = { '.html': 'text/html', '.js': 'text/javascript', '.wasm': 'application/wasm',
-                '.data': 'application/octet-stream' };
-
-// build/web/ on a free port of 127.0.0.1; only its own files, by their plain names.
-function serve() {
-  const server = http.createServer((req, res) => {
-    const name = decodeURIComponent(new URL(req.url, 'http://x').pathname).replace(/^\/+/, '');
-    const file = path.join(root, name || 'index.html');
-    if (path.dirname(file) !== root || !fs.existsSync(file)) {
-      res.writeHead(404).end();
-      return;
-    }
-    const body = fs.readFileSync(file);
-    res.writeHead(200, { 'Content-Type': types[path.extname(file)] || 'application/octet-stream',
-                         'Content-Length': body.length });
-    res.end(body);
-  });
-  return new Promise((resolve) => server.listen(0, '127.0.0.1', () => resolve(server)));
-}
-
 const status = (page) => page.evaluate(() => window.spinhole.status());
 
 // Headless tabs are never hidden: the page is told so the way a browser tells it.
@@ -82,11 +62,11 @@ async function pictureFigures(page, png) {
   }, png.toString('base64'));
 }
 
-test('the browser build plays on a phone with touch', { timeout: 90000 }, async (t) => {
+test('the browser build plays on a phone with touch', { timeout: 150000 }, async (t) => {
   assert.ok(fs.existsSync(path.join(root, 'spinhole.wasm')), 'build/web/ holds the build (scripts/web)');
   assert.ok(fs.existsSync(chromiumPath), `Chromium at ${chromiumPath}`);
-  const server = await serve();
-  const url = `http://127.0.0.1:${server.address().port}/?seed=7`;
+  const server = await serve(root);
+  const url = `${server.url}?seed=7`;
   const browser = await chromium.launch({
     executablePath: chromiumPath,
     args: ['--enable-unsafe-swiftshader', '--use-angle=swiftshader', '--ignore-gpu-blocklist',
@@ -94,7 +74,7 @@ test('the browser build plays on a phone with touch', { timeout: 90000 }, async 
   });
   t.after(async () => {
     await browser.close();
-    server.close();
+    await server.stop();
   });
   const context = await browser.newContext({ ...devices['Pixel 7'] });
   const page = await context.newPage();
@@ -193,6 +173,27 @@ test('the browser build plays on a phone with touch', { timeout: 90000 }, async 
     await page.waitForFunction(() => !window.spinhole.storageBusy(), null, { timeout: 10000 });
     s = await openGame(page, url);
     assert.equal(s.best, best);
+  });
+
+  await t.test('the records screen plays the best run back', async () => {
+    const [rx, ry] = s.buttons.BtnRecord;
+    await page.touchscreen.tap(rx, ry);
+    s = await waitFor(page, 'the records screen', (v) => v.screens.includes('UIHistory'));
+    assert.ok(s.buttons.BtnWatchBest, `the watch button is offered: ${JSON.stringify(s.buttons)}`);
+    const best = s.best;
+    await page.waitForTimeout(600);  // a new screen ignores taps for its first moment
+    const [wx, wy] = s.buttons.BtnWatchBest;
+    await page.touchscreen.tap(wx, wy);
+    s = await waitFor(page, 'the best run playing', (v) => v.replay.watching && v.scene === 'Game');
+    assert.match(s.replay.mark, /^(回放|REPLAY)/);
+    // The viewer's taps steer the viewing, never the run: the right third doubles the speed.
+    await page.touchscreen.tap(380, 500);
+    s = await waitFor(page, 'double speed', (v) => v.replay.mark.endsWith('2×'), 5000);
+    s = await waitFor(page, 'the run to score as it did', (v) => v.score > 0, 40000);
+    fs.writeFileSync(path.join(root, '../web-test/replay.png'), await page.screenshot());
+    await page.keyboard.press('Escape');
+    s = await waitFor(page, 'the menu again', (v) => !v.replay.watching && v.screens.includes('UIMain'));
+    assert.equal(s.best, best, 'watching changed no record');
   });
 
   await t.test('a mouse click works as the finger', async () => {

@@ -46,7 +46,7 @@ test('the page speaks the browser\'s language', { timeout: 60000 }, async (t) =>
       const page = await context.newPage();
       // The game's script is held, then refused: the text says it loads, then that it failed.
       let refuse = null;
-      const held = new Promise((resolve) => page.route('**/spinhole.js', (route) => {
+      const held = new Promise((resolve) => page.route(/\/spinhole\.js(\?|$)/, (route) => {
         refuse = () => route.abort();
         resolve();
       }));

@@ -30,7 +30,7 @@ struct TextsTest : ::testing::Test {
         std::filesystem::create_directories(dir / "Texts");
         Write("zh.csv",
               "key,text\nlanguage.name,中文\ngreet,你好\nscore,最高得分：{0}\n"
-              "two,\"甲,乙\"\nlines,一\\n二\n");
+              "two,\"甲,乙\"\nlines,一\\n二\nGuideConfig.2.desc,小心\\n点击\n");
         Write("en.csv",
               "key,text\nlanguage.name,English\ngreet,Hello\nbroken line\n"
               "ShopConfig.2.name,Blaze\n");
@@ -69,6 +69,15 @@ TEST_F(TextsTest, ConfigTextsAreReplacedOnlyWhereTheTableHasThem) {
     Texts::SetLanguage("en");
     EXPECT_EQ(ConfigText("ShopConfig", "2", "name", "烈焰"), "Blaze");
     EXPECT_EQ(ConfigText("ShopConfig", "3", "name", "寒冰"), "寒冰");
+}
+
+// The default language's table may lay a config text out over lines; a language that has
+// its own text for the key keeps it.
+TEST_F(TextsTest, TheDefaultTableLaysOutConfigTextsForEveryLanguageWithoutOne) {
+    EXPECT_EQ(ConfigText("GuideConfig", "2", "desc", "小心点击"), "小心\n点击");
+    Texts::SetLanguage("en");
+    EXPECT_EQ(ConfigText("GuideConfig", "2", "desc", "小心点击"), "小心\n点击");
+    EXPECT_EQ(ConfigText("ShopConfig", "2", "name", "烈焰"), "Blaze");
 }
 
 TEST_F(TextsTest, ARunsOverrideIsNotStoredAndUnknownLanguagesChangeNothing) {

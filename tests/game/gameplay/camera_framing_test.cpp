@@ -4,6 +4,7 @@
 #include "game/gameplay/camera_framing.h"
 
 #include <cmath>
+#include <vector>
 
 #include <gtest/gtest.h>
 #include <glm/gtc/matrix_transform.hpp>
@@ -72,6 +73,47 @@ TEST(CameraFraming, FarBeyondTheFollowDistanceTheBallAloneIsFramed) {
     ExpectInside(Project(f, in.eye, in.aspect, ball), in.frame, "ball");
 }
 
+// A focus (what a tutorial step points at) is framed with hole and ball when the lens can
+// hold them all; otherwise the hole goes first. The frame's lowered top holds too.
+TEST(CameraFraming, AFocusIsFramedWithWhatTheLensCanHoldBesideIt) {
+    struct Case {
+        const char* name;
+        glm::vec3 ball;
+        std::vector<FramedSphere> focus;
+        float top;
+        bool holeFramed;
+    };
+    const Case cases[] = {
+        // A tutorial barrier beside a ball coming back to the centre, and its bubble.
+        {"beside the ball",
+         {0, 0, 8},
+         {{{-2.6f, 0, 9.7f}, 1.5f}, {{-9.6f, 2, 9.7f}, 0.3f}, {{-9.6f, 2, 13.2f}, 0.3f}},
+         1.0f,
+         true},
+        {"under a lowered top",
+         {0, 0, 8},
+         {{{2.6f, 0, 9.7f}, 1.5f}, {{9.6f, 2, 13.2f}, 0.3f}},
+         0.29f,
+         true},
+        {"far beyond the ball", {0, 0, 40}, {{{30, 0, 100}, 1.5f}}, 1.0f, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        FramingInput in;
+        in.ball = c.ball;
+        in.eye = CameraControl::FollowPosition(c.ball, {0, 0, 0}, 1.0f, 10.0f, 100.0f);
+        in.frame.top = c.top;
+        for (const FramedSphere& sphere : c.focus) in.focus[in.focusCount++] = sphere;
+        const Framing f = FrameWithFocus(in);
+        EXPECT_EQ(f.holeFramed, c.holeFramed);
+        EXPECT_LE(f.fieldOfView, in.maxFieldOfView);
+        ExpectInside(Project(f, in.eye, in.aspect, c.ball), in.frame, "ball");
+        for (const FramedSphere& sphere : c.focus)
+            ExpectInside(Project(f, in.eye, in.aspect, sphere.centre), in.frame, "focus");
+        if (c.holeFramed) ExpectInside(Project(f, in.eye, in.aspect, in.hole), in.frame, "hole");
+    }
+}
+
 // The camera rig as the game scene has it, with the HUD's edge marker.
 struct FramingScene : ::testing::Test {
     eng::Engine engine;
@@ -87,8 +129,8 @@ struct FramingScene : ::testing::Test {
         ball = engine.CreateGameObject("PlayerBall")->transform();
         eng::GameObject* rig = engine.CreateGameObject("CameraRig");
         eng::GameObject* cam = engine.CreateGameObject("Main Camera", rig->transform());
-        cam->SetTag("MainCamera");
         eng::GameObject* lensObject = engine.CreateGameObject("Lens", cam->transform());
+        lensObject->SetTag("MainCamera");
         lens = lensObject->AddComponent<eng::Camera>();
         auto* control = rig->AddComponent<CameraControl>();
         control->playerBall = ball;
@@ -148,6 +190,33 @@ TEST_F(FramingScene, WithReducedMotionTheLensWidensAtOnceButNarrowsSlowly) {
     ball->SetPosition({0, 0, 30});
     Step();
     EXPECT_LT(lens->fieldOfView, wide - 10.0f);
+}
+
+// Setting and clearing a focus eases the lens from where it was over kFocusEaseSeconds on
+// the fixed clock, then holds the new framing; without a focus the framing is the plain one.
+TEST_F(FramingScene, AFocusEasesTheLensInAndOut) {
+    ball->SetPosition({0, 0, 8});
+    Step();
+    const glm::quat plain = lens->transform()->rotation();
+    const float plainFov = lens->fieldOfView;
+    const FramedSphere focus[] = {{{-9, 0, 9}, 1.5f}};
+    framing->SetFocus(focus);
+    Step(12);  // a tenth of a second: half way
+    const glm::quat halfway = lens->transform()->rotation();
+    Step(24);
+    const glm::quat focused = lens->transform()->rotation();
+    EXPECT_LT(std::abs(glm::dot(halfway, plain)), 0.99999f) << "not moving";
+    EXPECT_LT(std::abs(glm::dot(halfway, focused)), 0.99999f) << "not there yet half way";
+    Step();
+    EXPECT_GT(std::abs(glm::dot(lens->transform()->rotation(), focused)), 0.999999f) << "settled";
+    const glm::vec3 onScreen = lens->WorldToScreenPoint(focus[0].centre);
+    EXPECT_GT(onScreen.x, 0.0f) << "the focus, left of the ball, is in the picture";
+    EXPECT_LT(lens->WorldToScreenPoint(focus[0].centre).x, static_cast<float>(lens->pixelWidth()));
+
+    framing->ClearFocus();
+    Step(36);
+    EXPECT_GT(std::abs(glm::dot(lens->transform()->rotation(), plain)), 0.999999f);
+    EXPECT_NEAR(lens->fieldOfView, plainFov, 1e-3f);
 }
 
 TEST(CameraFraming, RunsKeepHoleAndBallOnScreenBelowTheHud) {

@@ -27,6 +27,7 @@
 #include "game/screens/ui_manager.h"
 #include "game/screens/ui_relife_time.h"
 #include "game/telemetry/talk_data_manager.h"
+#include "tests/support/recording_talk_data.h"
 #include "game/tutorial/guide_manager.h"
 
 namespace spinhole::testing {
@@ -91,15 +92,7 @@ public:
     }
 };
 
-class RecordingTalkData : public TalkDataManager {
-public:
-    std::vector<std::pair<std::string, TKEventParams>> events;
-    void SendCustomEvent(std::string_view eventId,
-                         const std::optional<TKEventParams>& param) override {
-        events.emplace_back(std::string(eventId), param.value_or(TKEventParams{}));
-        TalkDataManager::SendCustomEvent(eventId, param);  // on to the SDK, as in the game
-    }
-};
+using testing_support::RecordingTalkData;
 
 class RecordingGuide : public GuideManager {
 public:

@@ -64,6 +64,10 @@ TEST_F(BallSkinContentTest, ThreeBallsSlideThePickedSkinIntoTheCentre) {
     }
     EXPECT_EQ(skins[0]->skinId(), "1");
     EXPECT_EQ(skins[1]->skinId(), "3");
+    // Only the picked skin stays in view, also when it is locked (skin 3 is).
+    EXPECT_FALSE(children[0]->activeSelf());
+    EXPECT_TRUE(children[1]->activeSelf());
+    EXPECT_FALSE(children[2]->activeSelf());
 
     // A second pick mid-slide restarts the slide from the new previous skin.
     Select("2");
@@ -71,6 +75,7 @@ TEST_F(BallSkinContentTest, ThreeBallsSlideThePickedSkinIntoTheCentre) {
     Select("1");
     Step(0.3f);
     EXPECT_NEAR(children[1]->transform()->localPosition().x, 0.0f, 1e-4f);
+    EXPECT_FALSE(children[0]->activeSelf());
     EXPECT_EQ(skins[0]->skinId(), "2");
     EXPECT_EQ(skins[1]->skinId(), "1");
 

@@ -173,15 +173,17 @@ TEST_F(ShopManagerTest, DamagedEntriesAreRepairedWithOneWarningAndSkinOneIsAlway
         const char* what;
         const char* file;
         const char* warning;  // null: none
+        int32_t skin7Ads;
     } cases[] = {
         {"entry of skin 1 without isUnlock", R"({"shopList":[{"id":"1"},{"id":"7"}]})",
-         "save file ShopBallData.json: skin 1 is always unlocked"},
+         "save file ShopBallData.json: skin 1 is always unlocked", 0},
         {"skin 1 locked and negative ads",
          R"({"shopList":[{"id":"1","isUnlock":false},{"id":"7","watchAdTimes":-4}]})",
          "save file ShopBallData.json: skin 1 is always unlocked; negative watchAdTimes of skin 7 "
-         "read as 0"},
+         "read as 0",
+         0},
         {"sound file", R"({"shopList":[{"id":"1","isUnlock":true},{"id":"7","watchAdTimes":1}]})",
-         nullptr},
+         nullptr, 1},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
@@ -189,7 +191,7 @@ TEST_F(ShopManagerTest, DamagedEntriesAreRepairedWithOneWarningAndSkinOneIsAlway
         eng::TestLogSink log;
         ShopManager* shop = AddManager<ShopManager>("ShopManager");
         EXPECT_TRUE(shop->GetShopBallData("1").isUnlock);
-        EXPECT_GE(shop->GetShopBallData("7").watchAdTimes, 0);
+        EXPECT_EQ(shop->GetShopBallData("7").watchAdTimes, c.skin7Ads);
         if (c.warning)
             EXPECT_EQ(log.lines(),
                       (std::vector<eng::TestLogSink::Line>{{eng::LogLevel::Warning, c.warning}}));

@@ -55,7 +55,7 @@ TEST_F(RunScreensTest, ViewFollowsScoreRoundsAndLevels) {
     control().AddRound();
     EXPECT_EQ(v->roundText->text, "x3");
     scene.Run(0.2f);
-    EXPECT_FLOAT_EQ(v->scoreText->alpha(), 0.0f);
+    EXPECT_FLOAT_EQ(v->scoreText->alpha(), UIGameView::kScoreDimAlpha);  // dimmed, never gone
     scene.Run(1.3f);  // the last multiplier ends 1 s after it began, then the score fades in
     EXPECT_FALSE(v->multiplyRoundAnim->gameObject()->activeSelf());
     EXPECT_FALSE(v->flashWhite->gameObject()->activeSelf());

@@ -29,25 +29,13 @@
 #include "game/screens/ui_base.h"
 #include "game/screens/ui_manager.h"
 #include "game/telemetry/talk_data_manager.h"
+#include "tests/support/recording_talk_data.h"
 
 namespace spinhole::screens_testing {
 
 inline constexpr float kStep = 1.0f / 120.0f;
 
-class RecordingTalkData : public TalkDataManager {
-public:
-    std::vector<std::pair<std::string, TKEventParams>> events;
-    void SendCustomEvent(std::string_view eventId,
-                         const std::optional<TKEventParams>& param) override {
-        events.emplace_back(std::string(eventId), param.value_or(TKEventParams{}));
-        TalkDataManager::SendCustomEvent(eventId, param);  // on to the SDK, as in the game
-    }
-    std::vector<std::string> Ids() const {
-        std::vector<std::string> ids;
-        for (const auto& e : events) ids.push_back(e.first);
-        return ids;
-    }
-};
+using testing_support::RecordingTalkData;
 
 // Holds every show request until the test answers it.
 class ScriptedAds : public AdsManager {

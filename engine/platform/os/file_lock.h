@@ -1,0 +1,57 @@
+#pragma once
+// A file held under an exclusive advisory lock (flock) for as long as its holder keeps it
+// open, so that copies of the game sharing a folder can tell a live copy's file from one
+// its copy left behind: the kernel drops the lock when the holder's process ends, however it
+// ends. The lock is on the open file, so it goes with the process (a crash or a kill frees
+// it) and never with another descriptor of the same file.
+//
+// Both ways in check after locking that the name still leads to the locked file: whoever
+// takes a left file over removes or renames it while holding its lock, so the one who locks
+// it next finds the name gone (or another file under it) and lets it be.
+
+#include <optional>
+#include <string>
+
+namespace eng::os {
+
+class LockedFile {
+public:
+    // Creates `path` (it must not exist), empty, and locks it; nullopt when it cannot, with
+    // errno EEXIST when the name is taken (or was taken away again while it was locked).
+    static std::optional<LockedFile> CreateNew(const std::string& path);
+    // Locks the plain file at `path` if nobody holds it; nullopt when another process holds
+    // it, it is gone, or it is not a plain file. Never blocks.
+    static std::optional<LockedFile> TryLockLeftOver(const std::string& path);
+
+    LockedFile(LockedFile&& other) noexcept;
+    LockedFile& operator=(LockedFile&& other) noexcept;
+    LockedFile(const LockedFile&) = delete;
+    LockedFile& operator=(const LockedFile&) = delete;
+    ~LockedFile();
+
+    int fd() const { return fd_; }
+    const std::string& path() const { return path_; }
+    // The file's size now; -1 when it cannot be read.
+    long long size() const;
+    // Its time of last change (seconds since 1970).
+    long long modifiedTime() const;
+
+    // Removes the name while the lock is still held, then lets go.
+    bool RemoveAndRelease();
+    // Renames it to `to`, never over an existing file, while the lock is held; the lock
+    // stays (it follows the file).
+    bool RenameNoReplace(const std::string& to);
+    // Lets go of the file and its lock.
+    void Release();
+
+private:
+    LockedFile(int fd, std::string path) : fd_(fd), path_(std::move(path)) {}
+    int fd_ = -1;
+    std::string path_;
+};
+
+// Renames `from` to `to` only if `to` does not exist, in one step that no other process can
+// come between; false (errno EEXIST) when it does.
+bool RenameNoReplace(const std::string& from, const std::string& to);
+
+}  // namespace eng::os

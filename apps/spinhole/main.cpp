@@ -11,6 +11,10 @@
 #include "apps/sim/command_line.h"
 #include "apps/sim/simulator.h"
 #include "apps/spinhole/app_modes.h"
+#include "engine/core/system_language.h"
+#ifdef SPINHOLE_HAS_WINDOW
+#include "engine/platform/system_locale.h"
+#endif
 
 int main(int argc, char** argv) {
     std::vector<std::string> args(argv + 1, argv + argc);
@@ -22,6 +26,10 @@ int main(int argc, char** argv) {
         args.erase(args.begin());
         return spinhole::sim::RunSimCommand(args);
     }
+#ifdef SPINHOLE_HAS_WINDOW
+    // What a player sees until they choose a language; the simulator's runs never depend on it.
+    eng::SetSystemLanguage(eng::platform::ReadSystemLanguage());
+#endif
     if (std::find(args.begin(), args.end(), "--replay") != args.end())
         return spinhole::app::RunReplay(args);
     if (std::find(args.begin(), args.end(), "--screenshot") != args.end())

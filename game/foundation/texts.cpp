@@ -9,6 +9,7 @@
 #include "engine/core/files.h"
 #include "engine/core/log.h"
 #include "engine/core/settings.h"
+#include "engine/core/system_language.h"
 
 #ifndef SPINHOLE_ASSETS_DIR
 #define SPINHOLE_ASSETS_DIR "assets"
@@ -109,9 +110,10 @@ bool LoadTable(std::string_view code, Table& out) {
 
 std::string StoredOrOverride(const State& s) {
     if (!s.override.empty()) return s.override;
-    const std::string code = Texts::UnpackCode(
-        eng::PlayerPrefs::GetInt(SettingKey(), Texts::PackCode(kDefaultLanguage)));
-    return code.empty() ? std::string(kDefaultLanguage) : code;
+    const std::string system = LanguageForSystem(eng::SystemLanguage());
+    const std::string code =
+        Texts::UnpackCode(eng::PlayerPrefs::GetInt(SettingKey(), Texts::PackCode(system)));
+    return code.empty() ? system : code;
 }
 
 // Brings the tables in line with the running engine and the chosen language.
@@ -150,6 +152,14 @@ State& Ready() {
 }
 
 }  // namespace
+
+std::string LanguageForSystem(std::string_view systemTag) {
+    const bool chinese = systemTag.size() >= 2 && (systemTag[0] == 'z' || systemTag[0] == 'Z') &&
+                         (systemTag[1] == 'h' || systemTag[1] == 'H') &&
+                         (systemTag.size() == 2 || systemTag[2] == '-' || systemTag[2] == '_' ||
+                          systemTag[2] == '.' || systemTag[2] == '@');
+    return std::string(chinese ? kDefaultLanguage : kOtherSystemsLanguage);
+}
 
 const std::string& Tr(std::string_view key) {
     State& s = Ready();

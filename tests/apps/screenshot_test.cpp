@@ -33,6 +33,7 @@
 #include "game/tutorial/guide_manager.h"
 #include "game/tutorial/guide_status.h"
 #include "game/tutorial/ui_guide.h"
+#include "sdk/ad_common/video_overlay.h"
 #include "tests/apps/passed_tutorial.h"
 
 namespace spinhole {
@@ -143,6 +144,61 @@ protected:
                                 kShotSize.y, shot.rgba);
     }
 
+    // Every text on screen shows in its rectangle and nowhere else (a shot with the texts and
+    // one without tell them apart); the shot with them is kept as `name`. With `onlyCanvas`, only
+    // the texts of that canvas count (it covers the others).
+    void ExpectTextsInsideTheirRectangles(const std::string& name,
+                                          const std::string& onlyCanvas = {}) {
+        struct Label {
+            std::string text;
+            eng::Rect rect;
+        };
+        std::vector<Label> labels;
+        for (const eng::UIDrawItem& item : engine().ui().DrawList())
+            if (item.text != nullptr && !item.text->text.empty() &&
+                (onlyCanvas.empty() || item.canvas->gameObject()->name() == onlyCanvas))
+                labels.push_back({item.text->text, item.screenRect});
+        ASSERT_FALSE(labels.empty());
+
+        const Shot withTexts = Render();
+        Save(withTexts, name);
+        std::vector<std::pair<eng::Text*, float>> hidden;
+        for (eng::Canvas* canvas : engine().ui().canvases()) {
+            std::vector<eng::Text*> texts;
+            canvas->gameObject()->GetComponentsInChildren(texts);
+            for (eng::Text* text : texts) {
+                hidden.emplace_back(text, text->alpha());
+                text->SetAlpha(0);
+            }
+        }
+        const Shot withoutTexts = Render();
+        for (auto& [text, alpha] : hidden) text->SetAlpha(alpha);
+
+        std::vector<bool> changed(static_cast<size_t>(kShotSize.x) * kShotSize.y);
+        for (size_t i = 0; i < changed.size(); ++i)
+            for (size_t k = 0; k < 3; ++k)
+                changed[i] = changed[i] ||
+                             std::abs(withTexts.rgba[i * 4 + k] - withoutTexts.rgba[i * 4 + k]) > 8;
+        const auto changedAt = [&](int x, int y) {
+            return changed[static_cast<size_t>(y) * kShotSize.x + x];
+        };
+
+        // Antialiasing may reach a pixel or two past the rectangle.
+        constexpr float kMargin = 4.0f;
+        std::vector<bool> insideSome(changed.size());
+        for (const Label& label : labels) {
+            int marked = 0;
+            ForPixelsIn(label.rect, kMargin, [&](int x, int y) {
+                insideSome[static_cast<size_t>(y) * kShotSize.x + x] = true;
+                marked += changedAt(x, y);
+            });
+            EXPECT_GT(marked, 20) << "\"" << label.text << "\" shows nothing in its rectangle";
+        }
+        int outside = 0;
+        for (size_t i = 0; i < changed.size(); ++i) outside += changed[i] && !insideSome[i];
+        EXPECT_EQ(outside, 0) << "pixels of texts drawn outside their rectangles";
+    }
+
     eng::Engine& engine() { return sim_->engine(); }
 
     std::unique_ptr<sim::Simulator> sim_;
@@ -221,53 +277,38 @@ TEST_F(Screenshot, ScreensDrawTheirTexts) {
             EXPECT_LT(control->gameData().score, 300);
         }
 
-        struct Label {
-            std::string text;
-            eng::Rect rect;
+        ExpectTextsInsideTheirRectangles(c.name);
+    }
+}
+
+// The video stand-in over the menu, in each language: it says it is a sample, counts down
+// with a bar, and its close button says whether closing earns the reward.
+TEST_F(Screenshot, VideoStandInSaysWhatItIsInEachLanguage) {
+    Play("Start", 1.0, false);
+    struct Case {
+        const char* lang;
+        const char* title;
+        const char* closeEarly;
+        const char* closeRewarded;
+    };
+    for (const Case& c :
+         {Case{"zh", "示例视频", "关闭（无奖励）", "关闭并领取奖励"},
+          Case{"en", "Sample video", "Close (no reward)", "Close & claim reward"}}) {
+        SCOPED_TRACE(c.lang);
+        ASSERT_TRUE(Texts::SetLanguage(c.lang, false));
+        sdk::VideoOverlay overlay;
+        const auto shows = [&](const std::string& text) {
+            for (const eng::UIDrawItem& item : engine().ui().DrawList())
+                if (item.text != nullptr && item.text->text == text) return true;
+            return false;
         };
-        std::vector<Label> labels;
-        for (const eng::UIDrawItem& item : engine().ui().DrawList())
-            if (item.text != nullptr && !item.text->text.empty())
-                labels.push_back({item.text->text, item.screenRect});
-        ASSERT_FALSE(labels.empty());
-
-        const Shot withTexts = Render();
-        Save(withTexts, c.name);
-        std::vector<std::pair<eng::Text*, float>> hidden;
-        for (eng::Canvas* canvas : engine().ui().canvases()) {
-            std::vector<eng::Text*> texts;
-            canvas->gameObject()->GetComponentsInChildren(texts);
-            for (eng::Text* text : texts) {
-                hidden.emplace_back(text, text->alpha());
-                text->SetAlpha(0);
-            }
-        }
-        const Shot withoutTexts = Render();
-        for (auto& [text, alpha] : hidden) text->SetAlpha(alpha);
-
-        std::vector<bool> changed(static_cast<size_t>(kShotSize.x) * kShotSize.y);
-        for (size_t i = 0; i < changed.size(); ++i)
-            for (size_t k = 0; k < 3; ++k)
-                changed[i] = changed[i] ||
-                             std::abs(withTexts.rgba[i * 4 + k] - withoutTexts.rgba[i * 4 + k]) > 8;
-        const auto changedAt = [&](int x, int y) {
-            return changed[static_cast<size_t>(y) * kShotSize.x + x];
-        };
-
-        // Antialiasing may reach a pixel or two past the rectangle.
-        constexpr float kMargin = 4.0f;
-        std::vector<bool> insideSome(changed.size());
-        for (const Label& label : labels) {
-            int marked = 0;
-            ForPixelsIn(label.rect, kMargin, [&](int x, int y) {
-                insideSome[static_cast<size_t>(y) * kShotSize.x + x] = true;
-                marked += changedAt(x, y);
-            });
-            EXPECT_GT(marked, 20) << "\"" << label.text << "\" shows nothing in its rectangle";
-        }
-        int outside = 0;
-        for (size_t i = 0; i < changed.size(); ++i) outside += changed[i] && !insideSome[i];
-        EXPECT_EQ(outside, 0) << "pixels of texts drawn outside their rectangles";
+        overlay.ShowProgress(0.4f, 3);
+        EXPECT_TRUE(shows(c.title));
+        EXPECT_TRUE(shows(c.closeEarly));
+        ExpectTextsInsideTheirRectangles(std::string("video_") + c.lang, "AdVideoOverlay");
+        overlay.ShowProgress(1.0f, 0);
+        EXPECT_TRUE(shows(c.closeRewarded));
+        ExpectTextsInsideTheirRectangles(std::string("video_ended_") + c.lang, "AdVideoOverlay");
     }
 }
 

@@ -1,5 +1,6 @@
-// Language tables: Chinese by default and as the fallback, a table per language found by
-// its file, the stored choice, a run's override that is not stored, and broken input.
+// Language tables: the system's language until the player chooses (the tests' system speaks
+// Chinese), Chinese as the fallback, a table per language found by its file, the stored
+// choice, a run's override that is not stored, and broken input.
 #include "game/foundation/texts.h"
 
 #include <filesystem>
@@ -9,6 +10,7 @@
 
 #include "engine/core/engine.h"
 #include "engine/core/settings.h"
+#include "engine/core/system_language.h"
 
 namespace spinhole {
 namespace {
@@ -94,6 +96,35 @@ TEST_F(TextsTest, AStoredLanguageWithoutATableShowsChinese) {
     EXPECT_EQ(Tr("greet"), "你好");
     eng::PlayerPrefs::SetInt("Language", -7);  // not a code at all
     EXPECT_EQ(Tr("greet"), "你好");
+}
+
+TEST(TextsSystem, ChineseSystemsGetChineseAndEveryOtherEnglish) {
+    for (const char* tag : {"zh", "zh-CN", "zh-Hans-CN", "zh_TW.UTF-8", "ZH-hk", "zh@pinyin"})
+        EXPECT_EQ(LanguageForSystem(tag), "zh") << tag;
+    for (const char* tag : {"", "en", "en-US", "en_GB.UTF-8", "fr-FR", "zu", "zhx", "z"})
+        EXPECT_EQ(LanguageForSystem(tag), "en") << tag;
+}
+
+// The first start follows the system; once the player chooses, the stored choice wins
+// whatever the system says.
+TEST_F(TextsTest, TheSystemDecidesUntilThePlayerChooses) {
+    struct SystemLanguageScope {
+        ~SystemLanguageScope() { eng::SetSystemLanguage("zh-CN"); }
+    } restore;
+    eng::SetSystemLanguage("en-US");
+    EXPECT_EQ(Texts::language(), "en");
+    EXPECT_EQ(Tr("greet"), "Hello");
+    eng::SetSystemLanguage("");  // unset, C or POSIX
+    EXPECT_EQ(Tr("greet"), "Hello");
+    eng::SetSystemLanguage("zh_CN.UTF-8");
+    EXPECT_EQ(Tr("greet"), "你好");
+    EXPECT_FALSE(eng::PlayerPrefs::HasKey("Language")) << "the system's pick is not stored";
+
+    ASSERT_TRUE(Texts::SetLanguage("fr"));
+    eng::SetSystemLanguage("en-US");
+    EXPECT_EQ(Tr("greet"), "Bonjour");
+    eng::SetSystemLanguage("zh-CN");
+    EXPECT_EQ(Tr("greet"), "Bonjour");
 }
 
 TEST(TextsCodes, PackAndUnpackRoundTripShortLetterCodesOnly) {

@@ -37,10 +37,15 @@ struct ContactCounter : eng::Component {
     static inline uint64_t entries = 0;
 };
 
-// Deterministic spread without the shared random source.
+// Deterministic spread without the shared random source: a full mix of the index and the
+// salt, so that neighbouring indices (the movers come last) land far apart.
 float Spread(int i, int salt) {
-    const uint32_t h = static_cast<uint32_t>(i * 2654435761u) ^ static_cast<uint32_t>(salt * 40503);
-    return static_cast<float>((h >> 8) & 0xffff) / 65535.0f;
+    uint64_t h =
+        (static_cast<uint64_t>(static_cast<uint32_t>(i)) << 32) | static_cast<uint32_t>(salt);
+    h = (h ^ (h >> 30)) * 0xbf58476d1ce4e5b9u;
+    h = (h ^ (h >> 27)) * 0x94d049bb133111ebu;
+    h ^= h >> 31;
+    return static_cast<float>(h >> 40) / static_cast<float>(1 << 24);
 }
 
 // A top-level object circling the centre by a fixed turn per pass.

@@ -882,7 +882,13 @@ TEST_F(PhysicsTest, DeliversNewContactsInOrderForAnyNumberOfMovers) {
         std::vector<Delivery>* log = nullptr;
     };
 
-    for (const auto [movers, passive, radius, cell, wideMover] : fields) {
+    for (const Field& field : fields) {
+        // Plain copies: lambdas below use them (clang 14 cannot capture structured bindings).
+        const int movers = field.movers;
+        const int passive = field.passive;
+        const float radius = field.radius;
+        const float cell = field.cell;
+        const bool wideMover = field.wideMover;
         SCOPED_TRACE(std::to_string(movers) + " movers, " + std::to_string(passive) +
                      " passive, cell " + std::to_string(cell));
         physics().SetCellSize(cell);

@@ -30,7 +30,7 @@ public:
     ActiveCellGrid();
 
     // Room for passes of up to `bodies` bodies of a few cells each, so that they allocate
-    // nothing. Between passes only.
+    // nothing. Not while an answer of Meeting is still in use (it may move).
     void Reserve(size_t bodies);
 
     // Starts a grid over the reach [minX, maxX] x [minZ, maxZ] (finite, min <= max) with

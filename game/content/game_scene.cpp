@@ -138,7 +138,7 @@ void BuildCamera(eng::Engine& e, GameObject* hole, GameObject* ball) {
     GameObject* rig = e.CreateGameObject("CameraRig");
     GameObject* cam = e.CreateGameObject("Main Camera", rig->transform());
     GameObject* lens = e.CreateGameObject("Lens", cam->transform());
-    lens->SetTag("MainCamera");  // on the object that holds the camera
+    lens->SetTag("MainCamera");                          // on the object that holds the camera
     lens->transform()->SetLocalEulerAngles({90, 0, 0});  // straight down, screen up along +z
     auto* camera = lens->AddComponent<eng::Camera>();
     camera->fieldOfView = 60.0f;

@@ -232,9 +232,8 @@ nlohmann::json BuildGameStatus(eng::Engine& engine, const StatusView& view,
     watching["paused"] = viewer && viewer->paused();
     watching["ended"] = viewer && viewer->ended();
     watching["mark"] = viewer ? viewer->mark() : "";
-    // The viewer does not pass a long wait (a continue offer the player once sat on) quickly
-    // yet: null until it says so.
-    watching["passingWaitQuickly"] = nullptr;
+    // A long wait the player once sat on (the continue offer) is being passed quickly.
+    watching["passingWait"] = viewer && viewer->passingWaitQuickly();
     status["replay"] = std::move(watching);
     return status;
 }

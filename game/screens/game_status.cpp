@@ -23,9 +23,11 @@
 #include "game/progress/shop_manager.h"
 #include "game/replay/replay_identity.h"
 #include "game/replay/replay_viewer.h"
+#include "game/screens/skin_item.h"
 #include "game/screens/ui_base.h"
 #include "game/screens/ui_game_view.h"
 #include "game/screens/ui_manager.h"
+#include "game/screens/ui_skin.h"
 #include "game/tutorial/guide_dialog_item.h"
 #include "game/tutorial/guide_manager.h"
 #include "game/tutorial/ui_guide.h"
@@ -146,7 +148,7 @@ nlohmann::json Tutorial(eng::Engine& engine, const StatusView& view) {
     return out;
 }
 
-nlohmann::json Skins() {
+nlohmann::json Skins(const StatusView& view) {
     nlohmann::json out;
     out["chosen"] =
         PlayerManager::HasInstance() ? PlayerManager::instance()->playerData().ballId : "";
@@ -155,6 +157,18 @@ nlohmann::json Skins() {
         for (const ShopBallData& skin : ShopManager::instance()->saveData().shopList)
             if (skin.isUnlock) unlocked.push_back(skin.id);
     out["unlocked"] = std::move(unlocked);
+    // The skin screen's cells, where a finger would choose each.
+    nlohmann::json cells = nlohmann::json::array();
+    const UISkin* screen = nullptr;
+    if (UIManager::HasInstance())
+        screen = dynamic_cast<const UISkin*>(UIManager::instance()->GetOpenUI("UISkin"));
+    out["shown"] = screen ? screen->curSkinId() : "";
+    if (screen)
+        for (const SkinItem* cell : screen->skinItems())
+            if (const auto* rect = cell->GetComponent<eng::RectTransform>())
+                cells.push_back(
+                    {{"id", cell->skinId()}, {"at", Point(view, rect->screenRect().center())}});
+    out["cells"] = std::move(cells);
     return out;
 }
 
@@ -208,6 +222,7 @@ nlohmann::json BuildGameStatus(eng::Engine& engine, const StatusView& view,
     status["round"] = run ? run->gameData().round : 0;
     status["playing"] = run && run->IsInGame();
     status["paused"] = run && run->inPause();
+    status["ballHeight"] = run ? Round(run->GetPlayerHeight()) : 0.0;
     status["best"] =
         PlayerManager::HasInstance() ? PlayerManager::instance()->playerData().highScore : -1;
 
@@ -225,7 +240,7 @@ nlohmann::json BuildGameStatus(eng::Engine& engine, const StatusView& view,
     nlohmann::json tutorial = Tutorial(engine, view);
     status["guide"] = tutorial["step"];
     status["tutorial"] = std::move(tutorial);
-    status["skins"] = Skins();
+    status["skins"] = Skins(view);
 
     nlohmann::json watching;
     watching["watching"] = viewer != nullptr;

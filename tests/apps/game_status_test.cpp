@@ -1,7 +1,7 @@
 // The game's status as the front-ends give it to end-to-end tests, read from simulated runs:
 // the menu's visible labels follow a language switch, texts faded out or on closed screens
 // are not listed, the tutorial's step and bubbles are placed on the view, and the skins
-// and records come from the saves.
+// (the skin screen's cells too) and records come from the saves.
 #include <gtest/gtest.h>
 
 #include <set>
@@ -79,6 +79,21 @@ TEST_F(GameStatusTest, MenuLabelsAreTheVisibleTextsAndFollowTheLanguage) {
     Texts::SetLanguage(other == "en" ? "zh" : "en", false);
 }
 
+TEST_F(GameStatusTest, TheSkinScreenGivesEveryCellWhereAFingerChoosesIt) {
+    auto sim = Start("Start", 0.5);
+    UIManager::instance()->OpenUI("UISkin");
+    for (int i = 0; i < 30; ++i) sim->Step();
+    const nlohmann::json s = Status(*sim);
+    EXPECT_EQ(s["skins"]["shown"], "1");
+    std::set<std::string> ids;
+    for (const auto& cell : s["skins"]["cells"]) {
+        ids.insert(cell["id"].get<std::string>());
+        EXPECT_TRUE(Inside(nlohmann::json::array({cell["at"][0], cell["at"][1], 0, 0}), s["view"]))
+            << cell.dump();
+    }
+    EXPECT_EQ(ids.size(), 10u) << s["skins"].dump();
+}
+
 TEST_F(GameStatusTest, AFreshFolderShowsTheSpinStepAndNoRecords) {
     auto sim = Start("Game", 1.0);
     const nlohmann::json s = Status(*sim);
@@ -88,6 +103,7 @@ TEST_F(GameStatusTest, AFreshFolderShowsTheSpinStepAndNoRecords) {
     EXPECT_FALSE(s["tutorial"]["tip"].get<std::string>().empty());
     EXPECT_NE(std::find(s["screens"].begin(), s["screens"].end(), "UIGuide"), s["screens"].end());
     EXPECT_EQ(s["best"], 0);
+    EXPECT_NEAR(s["ballHeight"].get<double>(), 30.0, 0.1) << "held still by the spin step";
     EXPECT_EQ(s["skins"]["chosen"], "1");
     EXPECT_EQ(s["skins"]["unlocked"], nlohmann::json::array({"1"}));
     EXPECT_EQ(s["replay"]["watching"], false);

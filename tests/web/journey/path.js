@@ -160,18 +160,14 @@ async function playJourney(driver, report = () => {},
       if (open(v, 'UIResurrection') || open(v, 'UIGameOver')) return true;
       await tapThroughTutorial(v);
       if (Date.now() - start > forMs) return hold(false, v).then(() => false);
-      if (v.field.ball) {
-        const b = v.field.ball;
-        const near = v.field.barriers.map((p) => ({ ...p, d: Math.min(ahead(b.rotation, p.rotation), ahead(p.rotation, b.rotation)) }))
-          .sort((x, y) => x.d - y.d).slice(0, 2);
-        lastBall = { ...b, holding, near };
-      }
+      if (v.field.ball) lastBall = v.field.ball;
       await rhythm(v);
       return false;
     }, 90000);
     await hold(false, s);
-    if (process.env.SPINHOLE_JOURNEY_TRACE) console.log(`run ended: ${s.score}, last ${JSON.stringify(lastBall)}`);
-    return { status: s, ms: Date.now() - start };
+    // How it ended, as last seen: in the hole, or against something out on the field.
+    const end = !lastBall ? '' : lastBall.height < 4 ? ' (fell in)' : ` (hit at ${lastBall.height})`;
+    return { status: s, ms: Date.now() - start, end };
   }
 
   const video = async (what) => {
@@ -252,16 +248,16 @@ async function playJourney(driver, report = () => {},
   });
 
   await step('continue offer', async () => {
-    const scores = [run.status.score];
+    const scores = [run.status.score + run.end];
     for (let runs = 1; !open(run.status, 'UIResurrection'); ++runs) {
       check(runs < kRunsForContinue,
-            `no run of 300 points in ${kRunsForContinue} runs (last ${run.status.score})`);
+            `no run of 300 points in ${kRunsForContinue} runs: ${scores.join(', ')}`);
       await driver.shot(`run-${runs}-over`);
       await sleep(600);  // the end screen ignores presses in its first half second
       await press('BtnRestart', await waitFor('the restart button', (v) => !!v.buttons.BtnRestart));
       await waitFor('a new run', (v) => v.playing && !open(v, 'UIGameOver'));
       run = await playRun(`the end of run ${runs + 1}`);
-      scores.push(run.status.score);
+      scores.push(run.status.score + run.end);
     }
     s = run.status;
     check(s.score >= 300, `the offer came at ${s.score} points`);

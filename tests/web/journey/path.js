@@ -156,8 +156,15 @@ async function playJourney(driver, report = () => {},
   async function playRun(what, forMs = Infinity) {
     const start = Date.now();
     let lastBall = null;
+    let hiddenSince = null, longestHiddenMs = 0;  // the HUD's score, in play
     const s = await waitFor(what, async (v) => {
       if (open(v, 'UIResurrection') || open(v, 'UIGameOver')) return true;
+      if (v.playing && !v.paused && open(v, 'UIGameView') && !v.hudScoreVisible) {
+        hiddenSince = hiddenSince || Date.now();
+        longestHiddenMs = Math.max(longestHiddenMs, Date.now() - hiddenSince);
+      } else {
+        hiddenSince = null;
+      }
       await tapThroughTutorial(v);
       if (Date.now() - start > forMs) return hold(false, v).then(() => false);
       if (v.field.ball) lastBall = v.field.ball;
@@ -167,7 +174,7 @@ async function playJourney(driver, report = () => {},
     await hold(false, s);
     // How it ended, as last seen: in the hole, or against something out on the field.
     const end = !lastBall ? '' : lastBall.height < 4 ? ' (fell in)' : ` (hit at ${lastBall.height})`;
-    return { status: s, ms: Date.now() - start, end };
+    return { status: s, ms: Date.now() - start, end, longestHiddenMs };
   }
 
   const video = async (what) => {
@@ -243,7 +250,11 @@ async function playJourney(driver, report = () => {},
   let run = null;
   await step('first run', async () => {
     run = await playRun('the end of the first run');
-    check(run.ms >= 5000, `the first run after the tutorial lasted ${run.ms} ms, under 5 s`);
+    check(run.ms >= 5000, `the first run ended ${run.ms} ms after the tutorial's last step ` +
+                          `(under 5 s)${run.end}`);
+    // The score may fade for a moment, but a player never loses sight of it.
+    check(run.longestHiddenMs <= 500,
+          `the score was not shown for ${run.longestHiddenMs} ms in a row during play`);
     return `${run.status.score} points in ${(run.ms / 1000).toFixed(1)} s`;
   });
 

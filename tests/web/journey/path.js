@@ -128,12 +128,18 @@ async function playJourney(driver, report = () => {},
              Math.abs(part.height - h) < part.radius + 1.2;
     });
   }
-  let decided = null, decidedAt = 0;
+  // What the player decided on each look; the finger follows the look of a reaction ago.
+  const looks = [];
   async function rhythm(v) {
-    if (!v.playing || v.paused || v.tutorial.step > 0) return;
-    const want = wantsHold(v);
-    if (want !== decided) { decided = want; decidedAt = Date.now(); }
-    if (Date.now() - decidedAt >= kReactionMs) await hold(decided, v);
+    if (!v.playing || v.paused || v.tutorial.step > 0) {
+      looks.length = 0;
+      return;
+    }
+    const now = Date.now();
+    looks.push({ at: now, want: wantsHold(v) });
+    let acted = null;
+    while (looks.length && now - looks[0].at >= kReactionMs) acted = looks.shift();
+    if (acted) await hold(acted.want, v);
   }
   // A tutorial left unpassed starts again with the next run: held through its spin step,
   // each other step tapped once read.

@@ -9,8 +9,11 @@ const assert = require('node:assert/strict');
 const fs = require('node:fs');
 const path = require('node:path');
 const { chromium } = require('playwright-core');
-const { serve, root, chromiumPath, launchArgs } = require('./journey/page_server.js');
+const { serve } = require('./serve');
 const { playJourney, kSeed, kVideoFrames } = require('./journey/path.js');
+
+const root = path.resolve(__dirname, '../../build/web');
+const chromiumPath = process.env.SPINHOLE_CHROMIUM || '/usr/bin/chromium';
 
 const outDir = path.resolve(__dirname, '../../build/journey/browser');
 const sleep = (ms) => new Promise((resolve) => setTimeout(resolve, ms));
@@ -19,12 +22,16 @@ test('a first-time player\'s journey through the browser build', { timeout: 2400
   assert.ok(fs.existsSync(path.join(root, 'spinhole.wasm')), 'build/web/ holds the build (scripts/web)');
   fs.rmSync(outDir, { recursive: true, force: true });
   fs.mkdirSync(outDir, { recursive: true });
-  const server = await serve();
-  const url = `http://127.0.0.1:${server.address().port}/?seed=${kSeed}&ads-video=${kVideoFrames}`;
-  const browser = await chromium.launch({ executablePath: chromiumPath, args: launchArgs });
+  const server = await serve(root);
+  const url = `${server.url}?seed=${kSeed}&ads-video=${kVideoFrames}`;
+  const browser = await chromium.launch({
+    executablePath: chromiumPath,
+    args: ['--enable-unsafe-swiftshader', '--use-angle=swiftshader', '--ignore-gpu-blocklist',
+           '--autoplay-policy=no-user-gesture-required'],
+  });
   t.after(async () => {
     await browser.close();
-    server.close();
+    await server.stop();
   });
   const context = await browser.newContext({
     viewport: { width: 412, height: 915 }, screen: { width: 412, height: 915 },

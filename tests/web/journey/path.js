@@ -23,6 +23,8 @@ const kSeed = Number(process.env.SPINHOLE_JOURNEY_SEED || 11);
 const kVideoFrames = 180;
 const kVideoMs = (kVideoFrames / 120) * 1000;
 const kRunsForContinue = 4;
+// A run worth continuing (300 points), with a little to spare.
+const kEnoughScore = 330;
 // The skin only videos unlock (no record condition), and how many it takes at most.
 const kVideoSkin = '8';
 const kMostSkinVideos = 5;
@@ -158,8 +160,9 @@ async function playJourney(driver, report = () => {},
       stepSince = Date.now();
     }
   }
-  // Plays until the run ends; after `forMs` the finger stays off and the ball falls.
-  async function playRun(what, forMs = Infinity) {
+  // Plays until the run ends; after `forMs`, or once the score reaches `enough`, the finger
+  // stays off and the ball falls (the journey has what it came for; it keeps the test short).
+  async function playRun(what, forMs = Infinity, enough = kEnoughScore) {
     const start = Date.now();
     let lastBall = null;
     let hiddenSince = null, longestHiddenMs = 0;  // the HUD's score, in play
@@ -172,14 +175,14 @@ async function playJourney(driver, report = () => {},
         hiddenSince = null;
       }
       await tapThroughTutorial(v);
-      if (Date.now() - start > forMs) return hold(false, v).then(() => false);
+      if (Date.now() - start > forMs || v.score >= enough) return hold(false, v).then(() => false);
       if (v.field.ball) lastBall = v.field.ball;
       await rhythm(v);
       return false;
     }, 90000);
     await hold(false, s);
     // How it ended, as last seen: in the hole, or against something out on the field.
-    const end = !lastBall ? '' : lastBall.height < 4 ? ' (fell in)' : ` (hit at ${lastBall.height})`;
+    const end = !lastBall ? '' : lastBall.height < 8 ? ' (fell in)' : ` (hit at ${lastBall.height})`;
     return { status: s, ms: Date.now() - start, end, longestHiddenMs };
   }
 

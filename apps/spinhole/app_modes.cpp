@@ -21,6 +21,7 @@
 
 #ifdef SPINHOLE_HAS_WINDOW
 #include "apps/spinhole/replay_mode.h"
+#include "apps/spinhole/status_file.h"
 #include "engine/platform/openal_audio_backend.h"
 #include "engine/platform/render_stats.h"
 #include "engine/platform/window_app.h"
@@ -43,6 +44,7 @@ namespace {
 // simulator's parser, which knows --seed, --seconds, --autoplay, --input, --scene, ...
 struct Split {
     std::string screenshot;
+    std::string statusFile;   // the window's status for tests that drive it; empty: none
     int quitAfterFrames = 0;  // 0: play until the window closes
     std::string error;
     std::vector<std::string> rest;
@@ -56,6 +58,11 @@ Split SplitArguments(const std::vector<std::string>& args) {
                 split.screenshot = args[++i];
             else
                 split.error = "--screenshot needs a file";
+        } else if (args[i] == "--status-file") {
+            if (i + 1 < args.size() && !args[i + 1].empty())
+                split.statusFile = args[++i];
+            else
+                split.error = "--status-file needs a file";
         } else if (args[i] == "--quit-after-frames") {
             const std::string value = i + 1 < args.size() ? args[++i] : "";
             size_t used = 0;
@@ -105,7 +112,10 @@ double PeakMemoryMegabytes() {
 // that smoke run an offscreen window is as good as a visible one.
 // The records screen's "watch best run" leaves play for a window of its own; play then goes on
 // from the main menu, its records read again from the data folder.
-bool PlayInWindow(const sim::SimOptions& options, int quitAfterFrames) {
+// With a status file, the status is kept in it after every shown frame, while a kept run is
+// watched too.
+bool PlayInWindow(const sim::SimOptions& options, int quitAfterFrames,
+                  const std::string& statusPath) {
     int console = eng::Log::AddSink(eng::Log::ConsoleSink());
     bool played = false;
     std::string scene = options.scene;
@@ -148,11 +158,13 @@ bool PlayInWindow(const sim::SimOptions& options, int quitAfterFrames) {
             });
             int shown = 0;
             double firstShownMs = 0;
-            if (quitAfterFrames > 0)
-                window.afterFrameShown = [&] {
-                    if (++shown == 1) firstShownMs = MillisecondsSinceStart();
-                    if (shown >= quitAfterFrames) window.Quit();
-                };
+            StatusFile status(statusPath, options.seed);
+            window.afterFrameShown = [&] {
+                status.Update(engine, window.letterbox());
+                if (quitAfterFrames <= 0) return;
+                if (++shown == 1) firstShownMs = MillisecondsSinceStart();
+                if (shown >= quitAfterFrames) window.Quit();
+            };
             engine.scenes().LoadScene(scene);
             window.Run();
             replay::SetWatchHandler(nullptr);
@@ -167,8 +179,8 @@ bool PlayInWindow(const sim::SimOptions& options, int quitAfterFrames) {
         if (closed || watch.empty()) break;
         std::string problem;
         if (auto replay = replay::LoadReplayFromPath(watch, problem)) {
-            if (WatchInWindow(std::move(*replay), options.assetsDir, lang) ==
-                WatchEnd::WindowClosed)
+            if (WatchInWindow(std::move(*replay), options.assetsDir, lang,
+                              StatusFile(statusPath, options.seed)) == WatchEnd::WindowClosed)
                 break;
         } else {
             eng::Log::Warning("the best run cannot be watched: " + problem);
@@ -233,7 +245,7 @@ int RunPlay(const std::vector<std::string>& args) {
 #ifdef __EMSCRIPTEN__
     RunBrowserSession(options);
 #elif defined(SPINHOLE_HAS_WINDOW)
-    if (PlayInWindow(options, split.quitAfterFrames)) return 0;
+    if (PlayInWindow(options, split.quitAfterFrames, split.statusFile)) return 0;
     std::puts(
         "spinhole: no display to open a window on; running the headless simulator with the "
         "autoplay bot");

@@ -43,8 +43,8 @@ void SteerWindowByViewer(eng::platform::WindowApp& window, replay::ReplayViewer&
     };
 }
 
-WatchEnd WatchInWindow(replay::Replay replay, const std::string& assetsDir,
-                       const std::string& lang) {
+WatchEnd WatchInWindow(replay::Replay replay, const std::string& assetsDir, const std::string& lang,
+                       StatusFile status) {
     eng::EngineOptions engineOptions;
     engineOptions.assetsDir = assetsDir.empty() ? SPINHOLE_ASSETS_DIR : assetsDir;
     // No data folder: watching a run writes no save file and changes no record.
@@ -63,6 +63,7 @@ WatchEnd WatchInWindow(replay::Replay replay, const std::string& assetsDir,
     eng::platform::WindowApp window(engine, windowOptions);
     if (!window.ok()) return WatchEnd::NotPlayed;
     SteerWindowByViewer(window, viewer);
+    window.afterFrameShown = [&] { status.Update(engine, window.letterbox(), &viewer); };
     window.Run();
     return window.closed() ? WatchEnd::WindowClosed : WatchEnd::Left;
 }

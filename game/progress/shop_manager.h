@@ -24,6 +24,8 @@ public:
     void SetBallUnlock(std::string_view id, bool unlock);
     // Counts one watched ad, saves and emits UnlockSkinWatchAd [id]; does not unlock.
     void AddWatchAdTimes(std::string_view id);
+    // Every skin's state as loaded and changed since (read only: the game's status).
+    const ShopBallSaveData& saveData() const { return shopBallSaveData; }
 
 protected:
     void OnInit() override { LoadData(); }

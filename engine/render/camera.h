@@ -35,6 +35,10 @@ public:
     float farClipPlane = 1000.0f;
     Color backgroundColor = Color{0, 0, 0, 1};
     int depth = 0;  // cameras draw in increasing depth
+    // Moves the drawn picture only, in world units (a shake that nothing else sees): the
+    // view the backend draws with starts this far from the camera's object. Every query
+    // below (screen points, rays) ignores it.
+    glm::vec3 drawnOffset{0.0f};
 
     // The first enabled camera on an active object tagged "MainCamera", else the first
     // enabled active camera, else null.

@@ -4,6 +4,7 @@
 #include "engine/assets/assets.h"
 #include "engine/core/game_object.h"
 #include "engine/ui/button.h"
+#include "engine/ui/canvas_group.h"
 #include "engine/ui/image.h"
 #include "engine/ui/text.h"
 #include "engine/ui/ui_builder.h"
@@ -175,6 +176,8 @@ void BuildResurrection(GameObject& root) {
     auto* screen = root.AddComponent<UIResurrection>();
     MakeBackdrop(root, 0.75f);
     GameObject* panel = MakePanel(root, "Panel", ui::Fixed(ui::kCenter, {0, 0}, {900, 1100}));
+    screen->intro = {root.AddComponent<eng::CanvasGroup>(),
+                     panel->transform()->parent()->gameObject()};
     MakeKeyLabel(*panel, "Title", "relife.title", kTitleSize + 24,
                  ui::Fixed(ui::kTop, {0, -140}, {800, 160}), kAccent);
     MakeKeyLabel(*panel, "ScoreLabel", "relife.score", kBodySize,
@@ -203,6 +206,8 @@ void BuildGameOver(GameObject& root) {
     auto* screen = root.AddComponent<UIGameOver>();
     MakeBackdrop(root, 0.75f);
     GameObject* panel = MakePanel(root, "Panel", ui::Fixed(ui::kCenter, {0, 0}, {900, 1240}));
+    screen->intro = {root.AddComponent<eng::CanvasGroup>(),
+                     panel->transform()->parent()->gameObject()};
     MakeKeyLabel(*panel, "Title", "over.title", kTitleSize + 8,
                  ui::Fixed(ui::kTop, {0, -140}, {800, 150}));
     MakeKeyLabel(*panel, "ScoreLabel", "over.score", kBodySize,

@@ -14,6 +14,7 @@ UIGameOver::UIGameOver() {
 
 void UIGameOver::OnOpen(const std::any&) {
     IgnorePressesFor(kPressDelaySeconds);
+    intro.Play(static_cast<float>(kPressDelaySeconds));
     gameData = GameControl::HasInstance() ? &GameControl::instance()->gameData() : nullptr;
     playerData = PlayerManager::HasInstance() ? &PlayerManager::instance()->playerData() : nullptr;
     RefreshView();

@@ -24,6 +24,7 @@
 #include "game/gameplay/death_moment.h"
 #include "game/gameplay/effect_manager.h"
 #include "game/gameplay/game_control.h"
+#include "game/gameplay/new_best_watch.h"
 #include "game/gameplay/player_ball.h"
 #include "game/gameplay/player_ball_anim_control.h"
 #include "game/gameplay/player_input.h"
@@ -195,6 +196,7 @@ void BuildGameScene(eng::Engine& e) {
     managers->AddComponent<GuideManager>();
     managers->AddComponent<GameControl>();
     managers->AddComponent<HapticsFeedback>();
+    managers->AddComponent<NewBestWatch>();
 
     GameObject* spawner = e.CreateGameObject("BallManager");
     auto* balls = spawner->AddComponent<BallManager>();

@@ -1,6 +1,6 @@
 // The browser build in Debian's headless Chromium on a phone profile with touch: the menu
 // shows, a tap on the play button starts a run, a held touch spins the ball and scores, the
-// run pauses when the tab is hidden, the best score survives a reload, the records screen
+// run pauses when the tab is hidden, bounces vibrate the phone, the best score survives a reload, the records screen
 // plays the best run back, and a screenshot shows a drawn field.
 'use strict';
 
@@ -77,6 +77,11 @@ test('the browser build plays on a phone with touch', { timeout: 150000 }, async
     await server.stop();
   });
   const context = await browser.newContext({ ...devices['Pixel 7'] });
+  // Every navigator.vibrate call is recorded (pattern as given) before the game starts.
+  await context.addInitScript(() => {
+    window.vibrations = [];
+    navigator.vibrate = (pattern) => { window.vibrations.push(pattern); return true; };
+  });
   const page = await context.newPage();
   const errors = [];
   page.on('pageerror', (e) => errors.push(String(e)));
@@ -143,6 +148,13 @@ test('the browser build plays on a phone with touch', { timeout: 150000 }, async
       if (holding) await touch('touchEnd');
     }
     assert.ok(s.round >= 1);
+  });
+
+  await t.test('on a phone the bounces vibrate it, by default', async () => {
+    const calls = await page.evaluate(() => window.vibrations);
+    assert.ok(calls.length > 0, 'navigator.vibrate was called');
+    assert.ok(calls.every((ms) => Number.isInteger(ms) && ms > 0 && ms <= 250),
+              `pulse lengths ${JSON.stringify(calls)}`);
   });
 
   await t.test('a hidden tab pauses the run, which resumes from the pause screen', async () => {

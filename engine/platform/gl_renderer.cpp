@@ -86,10 +86,10 @@ void GlRenderer::Render(Engine& engine, glm::ivec2 framebufferSize, PixelRect vi
 
 void GlRenderer::DrawCamera(Engine& engine, const Camera& camera, bool first) {
     ViewState view;
-    view.view = camera.viewMatrix() * glm::translate(glm::mat4(1.0f), -camera.drawnOffset);
-    view.projection = camera.projectionMatrix();
+    view.view = camera.drawnViewMatrix();
+    view.projection = camera.drawnProjectionMatrix();
     view.viewProjection = view.projection * view.view;
-    view.position = camera.transform()->position() + camera.drawnOffset;
+    view.position = camera.drawnViewPosition();
     // The rows of the view matrix are the camera's axes in the world (the z mirror only
     // touches the third row).
     view.right = glm::vec3(view.view[0][0], view.view[1][0], view.view[2][0]);

@@ -50,7 +50,7 @@ eng::AnimationClip NewBestClip() {
     eng::AnimationClip clip;
     clip.name = "NewBest";
     clip.length = 1.8f;
-    clip.localScale = {{0.0f, glm::vec3(1.8f)},
+    clip.localScale = {{0.0f, glm::vec3(1.5f)},
                        {0.18f, glm::vec3(0.95f)},
                        {0.3f, glm::vec3(1.0f)},
                        {1.8f, glm::vec3(1.0f)}};
@@ -141,7 +141,7 @@ void BuildGameView(GameObject& root) {
         MakeLabel(root, "BestText", "", 52, ui::Fixed(ui::kTop, {0, -295}, {700, 70}),
                   {0.85f, 0.86f, 1, 0.8f});
     eng::Text* newBest =
-        MakeLabel(root, "NewBestText", "", 76, ui::Fixed(ui::kTop, {0, -395}, {800, 110}), kAccent);
+        MakeLabel(root, "NewBestText", "", 76, ui::Fixed(ui::kTop, {0, -430}, {800, 110}), kAccent);
     newBest->outline = eng::TextOutline{{0.16f, 0.02f, 0.22f, 1.0f}, {5.0f, -5.0f}};
     screen->newBestText = newBest;
     screen->newBestAnim = AddClip(*newBest->gameObject(), NewBestClip());

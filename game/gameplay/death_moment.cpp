@@ -103,6 +103,30 @@ void DeathMoment::OnGameEnd() {
         MarkHole();
     PlayStandIn(ballAt);
     CatchMovingBarriers();
+    HoldCamera();
+}
+
+void DeathMoment::HoldCamera() {
+    if (!camera) return;
+    cameraLastPosition_ = camera->drawnPosition = camera->transform()->position();
+    cameraLastRotation_ = camera->drawnRotation = camera->transform()->rotation();
+    cameraLastFieldOfView_ = camera->drawnFieldOfView = camera->fieldOfView;
+    camera->drawnHeld = true;
+}
+
+void DeathMoment::SlowCamera() {
+    const float s = PictureSpeed(elapsed_);
+    const glm::vec3 position = camera->transform()->position();
+    const glm::quat rotation = camera->transform()->rotation();
+    camera->drawnPosition += s * (position - cameraLastPosition_);
+    const glm::quat step = glm::inverse(cameraLastRotation_) * rotation;
+    camera->drawnRotation =
+        glm::normalize(camera->drawnRotation * glm::slerp(glm::quat(1, 0, 0, 0), step, s));
+    camera->drawnFieldOfView += s * (camera->fieldOfView - cameraLastFieldOfView_);
+    cameraLastPosition_ = position;
+    cameraLastRotation_ = rotation;
+    cameraLastFieldOfView_ = camera->fieldOfView;
+    camera->drawnOffset = CameraControl::shakeSuppressed ? glm::vec3(0.0f) : ShakeOffset(elapsed_);
 }
 
 void DeathMoment::OnGameStart() {
@@ -124,7 +148,10 @@ void DeathMoment::Finish() {
         eng::Tweens::Kill(standIn->transform());
         standIn->gameObject()->SetActive(false);
     }
-    if (camera) camera->drawnOffset = glm::vec3(0.0f);
+    if (camera) {
+        camera->drawnOffset = glm::vec3(0.0f);
+        camera->drawnHeld = false;
+    }
 }
 
 void DeathMoment::MarkBlock() {
@@ -205,9 +232,7 @@ void DeathMoment::LateUpdate() {
     if (!playing()) return;
     elapsed_ += eng::Time::deltaTime();
     SlowMovingBarriers();
-    if (camera)
-        camera->drawnOffset =
-            CameraControl::shakeSuppressed ? glm::vec3(0.0f) : ShakeOffset(elapsed_);
+    if (camera) SlowCamera();
 }
 
 }  // namespace spinhole

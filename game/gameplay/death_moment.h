@@ -2,13 +2,13 @@
 // What the picture shows in the half second after a run ends, so that a player sees why it
 // ended: the part that ended it is marked (a deadly block's rim flashes; the hole pulses and
 // draws a stand-in of the ball into itself, or the stand-in pops where the block was met),
-// the drawn picture shakes briefly (not with reduced motion), and the moving barriers are
-// drawn slowing to a stop while they go on moving as before.
+// the drawn picture shakes briefly (not with reduced motion), and the camera's view and the
+// moving barriers are drawn slowing to a stop while they go on moving as before.
 //
 // Drawn only: it moves no object the run reads (the stand-in has no collider, the barriers
-// get drawn corrections, the shake is the camera's drawn offset), draws no random numbers and
-// keeps its own timer, so the run's state and events after a death are what they were
-// without it. A continue (GameStart) puts the picture back on the live field.
+// get drawn corrections, the camera is drawn from a held view of its own), draws no random numbers
+// and keeps its own timer, so the run's state and events after a death are what they were without
+// it. A continue (GameStart) puts the picture back on the live field.
 
 #include <vector>
 
@@ -36,7 +36,7 @@ public:
     eng::MeshRenderer* holeRing = nullptr;
     eng::MeshRenderer* ballMesh = nullptr;  // the player ball's look, copied onto the stand-in
     eng::MeshRenderer* standIn = nullptr;   // hidden until a run ends; no collider
-    eng::Camera* camera = nullptr;          // shaken through its drawn offset
+    eng::Camera* camera = nullptr;          // its drawn view slows to a stop and shakes
     eng::Transform* barriers = nullptr;     // whose moving barriers are drawn slowing down
 
     // Told by what ends the run, just before it ends it; ignored while a moment plays.
@@ -74,6 +74,8 @@ private:
     void PlayStandIn(const glm::vec3& from);
     void CatchMovingBarriers();
     void SlowMovingBarriers();
+    void HoldCamera();
+    void SlowCamera();
     void Finish();
 
     Cause cause_ = Cause::None;
@@ -82,6 +84,9 @@ private:
     std::vector<MovingPart> moving_;
     std::vector<eng::Ref<eng::Renderer>> renderers_;
     std::vector<eng::Renderer*> found_;
+    glm::vec3 cameraLastPosition_{0.0f};
+    glm::quat cameraLastRotation_{1.0f, 0.0f, 0.0f, 0.0f};
+    float cameraLastFieldOfView_ = 0.0f;
 };
 
 }  // namespace spinhole

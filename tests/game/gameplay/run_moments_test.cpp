@@ -122,8 +122,7 @@ TEST(DeathMomentTest, BarriersMoveOnWhileTheyAreDrawnSlowingToAStop) {
     const float liveAtDeath = Turn(top->localToWorldMatrix());
     m.scene.Run(0.25f);
     // The live barrier turned a quarter second at full speed (90 degrees a second) ...
-    EXPECT_NEAR(std::remainder(Turn(top->localToWorldMatrix()) - liveAtDeath, 360.0f), 22.5f,
-                0.5f);
+    EXPECT_NEAR(std::remainder(Turn(top->localToWorldMatrix()) - liveAtDeath, 360.0f), 22.5f, 0.5f);
     // ... while its drawn block has turned less, and stops once the moment is over.
     const float drawnMid = Turn(m.stickMesh->drawnMatrix());
     EXPECT_GT(std::remainder(drawnMid - liveAtDeath, 360.0f), 1.0f);

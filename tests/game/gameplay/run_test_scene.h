@@ -27,8 +27,8 @@
 #include "game/screens/ui_manager.h"
 #include "game/screens/ui_relife_time.h"
 #include "game/telemetry/talk_data_manager.h"
-#include "tests/support/recording_talk_data.h"
 #include "game/tutorial/guide_manager.h"
+#include "tests/support/recording_talk_data.h"
 
 namespace spinhole::testing {
 

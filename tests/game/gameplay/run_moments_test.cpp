@@ -1,7 +1,7 @@
 // The drawn moments of a run: the new best (once per run, only with a best to beat, kept
-// across a continue) and the death (the killer marked, moving barriers drawn slowing to a
-// stop while they go on moving, a drawn shake that reduced motion leaves out, all undone by
-// a continue).
+// across a continue) and the death (the killer marked, moving barriers and the camera's view
+// drawn slowing to a stop while they go on moving, a drawn shake that reduced motion leaves
+// out, all undone by a continue).
 #include <string>
 #include <vector>
 
@@ -154,6 +154,25 @@ TEST(DeathMomentTest, TheDrawnShakeFadesAndReducedMotionLeavesItOut) {
         m.scene.Run(DeathMoment::kShakeSeconds);
         EXPECT_EQ(m.camera->drawnOffset, glm::vec3(0.0f)) << reduced;
     }
+}
+
+TEST(DeathMomentTest, TheDrawnViewStopsWhileTheCameraMovesOn) {
+    Moments m(0);
+    DieInTheHole(m);
+    m.scene.Run(DeathMoment::kSeconds);
+    ASSERT_TRUE(m.camera->drawnHeld);
+    const glm::mat4 heldView = m.camera->drawnViewMatrix();
+    const float heldLens = m.camera->drawnFieldOfView;
+    // The camera goes on being placed and zoomed; the picture stays where it stopped.
+    m.camera->transform()->SetPosition({5, 40, -3});
+    m.camera->fieldOfView += 10.0f;
+    m.scene.Step(10);
+    EXPECT_EQ(m.camera->drawnViewMatrix(), heldView);
+    EXPECT_EQ(m.camera->drawnFieldOfView, heldLens);
+    EXPECT_NE(m.camera->viewMatrix(), heldView);
+    m.scene.control->RelifeGame();
+    EXPECT_FALSE(m.camera->drawnHeld);
+    EXPECT_EQ(m.camera->drawnViewMatrix(), m.camera->viewMatrix());
 }
 
 TEST(DeathMomentTest, APictureSpeedThatOnlyFallsFromOneToZeroOverTheMoment) {

@@ -18,6 +18,7 @@
 #include "engine/platform/window_app.h"
 #include "engine/ui/button.h"
 #include "engine/ui/rect_transform.h"
+#include "game/audio/haptics.h"
 #include "game/gameplay/game_control.h"
 #include "game/progress/player_manager.h"
 #include "game/replay/replay_viewer.h"
@@ -72,8 +73,8 @@ void AttachWebPage(eng::Engine& engine, eng::platform::WindowApp& window) {
 }  // namespace spinhole::app
 
 // {"scene", "screens": [...], "score", "round", "paused", "best", "guide" (the open tutorial
-// step, 0 for none), "buttons": {name: [x, y]}, "replay": {"watching", "passingWait", "mark"}}
-// as JSON.
+// step, 0 for none), "vibration" (the switch), "buttons": {name: [x, y]}, "replay":
+// {"watching", "passingWait", "mark"}} as JSON.
 extern "C" EMSCRIPTEN_KEEPALIVE const char* spinhole_status() {
     using namespace spinhole;
     static std::string text;
@@ -104,6 +105,7 @@ extern "C" EMSCRIPTEN_KEEPALIVE const char* spinhole_status() {
     status["guide"] = guide;
     status["best"] =
         PlayerManager::HasInstance() ? PlayerManager::instance()->playerData().highScore : -1;
+    status["vibration"] = app::pageEngine && Haptics::IsOn();
     const replay::ReplayViewer* viewer = replay::ReplayViewer::watching();
     status["replay"] = {{"watching", viewer != nullptr},
                         {"passingWait", viewer && viewer->passingWaitQuickly()},

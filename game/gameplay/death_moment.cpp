@@ -85,7 +85,7 @@ void DeathMoment::Start() {
 }
 
 void DeathMoment::OnDestroyIns() {
-    Finish();
+    // What it marks and corrects goes with the same scene: nothing to put back.
     if (!GameEvents::HasInstance()) return;
     GameEvents::instance()->RemoveEvent(GameEventType::GameEnd, {this, &DeathMoment::OnGameEnd});
     GameEvents::instance()->RemoveEvent(GameEventType::GameStart,

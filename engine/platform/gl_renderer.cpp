@@ -112,10 +112,10 @@ void GlRenderer::DrawWorld(Engine& engine, PixelRect area) {
 
 void GlRenderer::DrawCamera(Engine& engine, const Camera& camera, bool first) {
     ViewState view;
-    view.view = camera.viewMatrix();
-    view.projection = camera.projectionMatrix();
+    view.view = camera.drawnViewMatrix();
+    view.projection = camera.drawnProjectionMatrix();
     view.viewProjection = view.projection * view.view;
-    view.position = camera.transform()->position();
+    view.position = camera.drawnViewPosition();
     // The rows of the view matrix are the camera's axes in the world (the z mirror only
     // touches the third row).
     view.right = glm::vec3(view.view[0][0], view.view[1][0], view.view[2][0]);

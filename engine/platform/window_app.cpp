@@ -15,6 +15,7 @@
 #include "engine/platform/render_target.h"
 #include "engine/platform/sdl_haptics.h"
 #include "engine/platform/sdl_input.h"
+#include "engine/platform/web_haptics.h"
 
 namespace eng::platform {
 
@@ -29,7 +30,11 @@ WindowApp::WindowApp(Engine& engine, WindowAppOptions options)
     if (!renderer_->Init(window_->shaderVersionLine(), options_.assetsDir)) return;
     target_ = std::make_unique<RenderTarget>();
     input_ = std::make_unique<SdlInput>();
+#ifdef __EMSCRIPTEN__
+    haptics_ = std::make_unique<WebHaptics>();
+#else
     if (!window_->offscreen()) haptics_ = std::make_unique<SdlHaptics>();
+#endif
     engine_.time().refreshRate = window_->refreshRate();
     UpdateLetterbox();
     ok_ = true;

@@ -26,6 +26,7 @@
 
 #include <glm/glm.hpp>
 
+#include "engine/input/haptics.h"
 #include "engine/platform/fixed_step_clock.h"
 #include "engine/platform/letterbox.h"
 #include "engine/platform/render_stats.h"
@@ -41,7 +42,6 @@ namespace eng::platform {
 
 class GlRenderer;
 class RenderTarget;
-class SdlHaptics;
 class SdlInput;
 
 struct WindowAppOptions {
@@ -130,7 +130,8 @@ private:
     std::unique_ptr<GlRenderer> renderer_;
     std::unique_ptr<RenderTarget> target_;
     std::unique_ptr<SdlInput> input_;
-    std::unique_ptr<SdlHaptics> haptics_;  // windows on a display only
+    // SDL haptics in windows on a display, navigator.vibrate in the browser.
+    std::unique_ptr<eng::HapticsDevice> haptics_;
     FixedStepClock clock_;
     Letterbox letterbox_;
     glm::ivec2 reference_{1080, 1920};

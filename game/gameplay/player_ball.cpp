@@ -11,6 +11,7 @@
 #include "game/audio/audio_manager.h"
 #include "game/foundation/game_events.h"
 #include "game/foundation/game_object_pool_mgr.h"
+#include "game/gameplay/death_moment.h"
 #include "game/gameplay/effect_manager.h"
 #include "game/gameplay/game_control.h"
 #include "game/gameplay/game_utils.h"
@@ -148,10 +149,12 @@ void PlayerBall::CheckHeightDead() {
     if (height > deadHeight) return;
     GameControl* control = Control();
     if (!control) return;
-    if (isInvincibility())
+    if (isInvincibility()) {
         control->ColliderPlayer();
-    else
-        control->EndGame();
+        return;
+    }
+    if (DeathMoment::HasInstance()) DeathMoment::instance()->KilledByHole();
+    control->EndGame();
 }
 
 void PlayerBall::CheckJumpEnd() {

@@ -20,6 +20,7 @@
 #include "engine/ui/rect_transform.h"
 #include "engine/ui/text.h"
 #include "engine/ui/ui_system.h"
+#include "game/audio/haptics.h"
 #include "game/foundation/texts.h"
 #include "game/gameplay/ball_manager.h"
 #include "game/gameplay/game_control.h"
@@ -230,6 +231,7 @@ nlohmann::json BuildGameStatus(eng::Engine& engine, const StatusView& view,
     status["view"] = {Round(view.size.x), Round(view.size.y)};
     status["scene"] = engine.scenes().activeSceneName();
     status["language"] = Texts::language();
+    status["vibration"] = Haptics::IsOn();
 
     // Every visible text of the open screens, as drawn (faded-out ones are not visible).
     const std::vector<OpenScreen> screens = OpenScreens(engine);

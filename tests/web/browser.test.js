@@ -1,7 +1,8 @@
 // The browser build in Debian's headless Chromium on a phone profile with touch: the menu
 // shows, a tap on the play button starts a run, a held touch spins the ball and scores, the
-// run pauses when the tab is hidden, the best score survives a reload, the records screen
-// plays the best run back, and a screenshot shows a drawn field.
+// run pauses when the tab is hidden, bounces vibrate the phone (a desktop starts without),
+// the best score survives a reload, the records screen plays the best run back, and a
+// screenshot shows a drawn field.
 'use strict';
 
 const test = require('node:test');
@@ -66,6 +67,11 @@ test('the browser build plays on a phone with touch', { timeout: 150000 }, async
     await server.stop();
   });
   const context = await browser.newContext({ ...devices['Pixel 7'] });
+  // Every navigator.vibrate call is recorded (pattern as given) before the game starts.
+  await context.addInitScript(() => {
+    window.vibrations = [];
+    navigator.vibrate = (pattern) => { window.vibrations.push(pattern); return true; };
+  });
   const page = await context.newPage();
   const errors = [];
   page.on('pageerror', (e) => errors.push(String(e)));
@@ -134,6 +140,14 @@ test('the browser build plays on a phone with touch', { timeout: 150000 }, async
     assert.ok(s.round >= 1);
   });
 
+  await t.test('on a phone the bounces vibrate it, by default', async () => {
+    assert.equal((await status(page)).vibration, true, 'the Vibration switch starts on');
+    const calls = await page.evaluate(() => window.vibrations);
+    assert.ok(calls.length > 0, 'navigator.vibrate was called');
+    assert.ok(calls.every((ms) => Number.isInteger(ms) && ms > 0 && ms <= 250),
+              `pulse lengths ${JSON.stringify(calls)}`);
+  });
+
   await t.test('a hidden tab pauses the run, which resumes from the pause screen', async () => {
     s = await waitFor(page, 'the pause screen', (v) => v.paused && v.screens.includes('UIStop'));
     await setHidden(page, false);
@@ -192,4 +206,23 @@ test('the browser build plays on a phone with touch', { timeout: 150000 }, async
   });
 
   assert.deepEqual(errors, [], 'no page errors');
+});
+
+test('on a desktop the Vibration switch starts off', { timeout: 60000 }, async (t) => {
+  const server = await serve(root);
+  const browser = await chromium.launch({
+    executablePath: chromiumPath,
+    args: ['--enable-unsafe-swiftshader', '--use-angle=swiftshader', '--ignore-gpu-blocklist'],
+  });
+  t.after(async () => {
+    await browser.close();
+    await server.stop();
+  });
+  const context = await browser.newContext({ viewport: { width: 1280, height: 800 } });
+  await context.addInitScript(() => {
+    navigator.vibrate = () => true;  // a desktop browser that could vibrate
+  });
+  const page = await context.newPage();
+  const menu = await openGame(page, `${server.url}?seed=7`);
+  assert.equal(menu.vibration, false);
 });

@@ -90,6 +90,7 @@ public:
     void RecordHighScore(int32_t score, int32_t round, int32_t level, float height) override {
         records.push_back({score, round, level, height});
     }
+    void SetBest(int32_t best) { playerData_.highScore = best; }
 };
 
 using testing_support::RecordingTalkData;

@@ -1,6 +1,7 @@
 #pragma once
 // Owner of the player's record: loads "playerdata.json" when it is created, keeps the one live
-// copy, and saves it whole after every change. The run controller reports each ended run; the
+// copy, and saves it whole after every change, merged with what other copies of the game on
+// the same data folder saved meanwhile (PlayerData::MergeSaved), so no record goes back. The run controller reports each ended run; the
 // skin screen reports the chosen skin. Virtual where tests of the callers watch the calls.
 
 #include <cstdint>
@@ -30,6 +31,7 @@ protected:
     void OnInit() override { LoadPlayerData(); }
 
     PlayerData playerData_;
+    PlayerData synced_;  // the record as last read from or written to the file
 };
 
 }  // namespace spinhole

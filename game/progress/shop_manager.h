@@ -1,7 +1,8 @@
 #pragma once
 // Owner of the skins' unlock state: loads "ShopBallData.json" when it is created, adds an
 // entry per skin of the table on first launch, and writes the file at every load and after
-// every change. The skin screen and the main menu's red dot use it.
+// every change, merged with what other copies of the game on the same data folder saved
+// meanwhile (ShopBallSaveData::MergeSaved). The skin screen and the main menu's red dot use it.
 
 #include <string_view>
 
@@ -30,6 +31,7 @@ protected:
 
 private:
     ShopBallSaveData shopBallSaveData;
+    ShopBallSaveData::AdCounts synced_;  // watched-ad counts as last read or written
 };
 
 }  // namespace spinhole

@@ -25,7 +25,11 @@ void GuideManager::LoadGuideSaveData() {
 }
 
 void GuideManager::SaveGuideSaveData() {
-    JsonSaveUtils::SaveJson(GuideSaveDataStoreKey, guideSaveData_);
+    // Passed in any copy of the game on this data folder is passed for good.
+    JsonSaveUtils::MergeAndSaveJson(GuideSaveDataStoreKey, guideSaveData_,
+                                    [](const GuideSaveData& onDisk, GuideSaveData& live) {
+                                        live.isPass = live.isPass || onDisk.isPass;
+                                    });
 }
 
 bool GuideManager::HasGuide() {

@@ -60,8 +60,8 @@ void PlayerData::MergeSaved(PlayerData onDisk, const PlayerData& base) {
     maxLevel = std::max(maxLevel, onDisk.maxLevel);
     maxHeight = std::max(maxHeight, onDisk.maxHeight);
     const int64_t ownRuns = int64_t{deadTime} - int64_t{base.deadTime};
-    deadTime = static_cast<int32_t>(std::clamp<int64_t>(
-        int64_t{onDisk.deadTime} + ownRuns, 0, std::numeric_limits<int32_t>::max()));
+    deadTime = static_cast<int32_t>(std::clamp<int64_t>(int64_t{onDisk.deadTime} + ownRuns, 0,
+                                                        std::numeric_limits<int32_t>::max()));
     if (ballId == base.ballId) ballId = std::move(onDisk.ballId);
 }
 

@@ -1,8 +1,9 @@
 #pragma once
 // Owner of the player's record: loads "playerdata.json" when it is created, keeps the one live
 // copy, and saves it whole after every change, merged with what other copies of the game on
-// the same data folder saved meanwhile (PlayerData::MergeSaved), so no record goes back. The run controller reports each ended run; the
-// skin screen reports the chosen skin. Virtual where tests of the callers watch the calls.
+// the same data folder saved meanwhile (PlayerData::MergeSaved), so no record goes back. The run
+// controller reports each ended run; the skin screen reports the chosen skin. Virtual where tests
+// of the callers watch the calls.
 
 #include <cstdint>
 #include <string_view>

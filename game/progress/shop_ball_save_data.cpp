@@ -42,7 +42,8 @@ ShopBallSaveFile ShopBallSaveData::ToFile() const {
 
 ShopBallSaveData::AdCounts ShopBallSaveData::WatchCounts() const {
     AdCounts counts;
-    for (const ShopBallData& entry : shopList) counts.insert_or_assign(entry.id, entry.watchAdTimes);
+    for (const ShopBallData& entry : shopList)
+        counts.insert_or_assign(entry.id, entry.watchAdTimes);
     return counts;
 }
 
@@ -56,10 +57,11 @@ void ShopBallSaveData::MergeSaved(const ShopBallSaveFile& onDisk, const AdCounts
         ShopBallData& live = GetBallData(saved.id);
         live.isUnlock = live.isUnlock || saved.isUnlock;
         const auto before = base.find(saved.id);
-        const int64_t own = int64_t{live.watchAdTimes} - (before == base.end() ? 0 : before->second);
-        live.watchAdTimes = static_cast<int32_t>(
-            std::clamp<int64_t>(std::max<int64_t>(saved.watchAdTimes, 0) + own, 0,
-                                std::numeric_limits<int32_t>::max()));
+        const int64_t own =
+            int64_t{live.watchAdTimes} - (before == base.end() ? 0 : before->second);
+        live.watchAdTimes =
+            static_cast<int32_t>(std::clamp<int64_t>(std::max<int64_t>(saved.watchAdTimes, 0) + own,
+                                                     0, std::numeric_limits<int32_t>::max()));
     }
 }
 

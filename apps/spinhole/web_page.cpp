@@ -18,6 +18,7 @@
 #include "engine/platform/window_app.h"
 #include "engine/ui/button.h"
 #include "engine/ui/rect_transform.h"
+#include "game/content/stored_copy.h"
 #include "game/gameplay/game_control.h"
 #include "game/progress/player_manager.h"
 #include "game/replay/replay_viewer.h"
@@ -111,6 +112,13 @@ extern "C" EMSCRIPTEN_KEEPALIVE const char* spinhole_status() {
     status["renderScale"] = pageWindow ? pageWindow->renderScale() : 1.0f;
     text = status.dump();
     return text.c_str();
+}
+
+// The page, holding the storage's lock, hands over a save file that another tab stored since
+// this tab's last exchange, and the file as this tab last exchanged it ("" for none).
+extern "C" EMSCRIPTEN_KEEPALIVE void spinhole_merge_stored(const char* name, const char* theirs,
+                                                           const char* ancestor) {
+    spinhole::MergeStoredCopy(name, theirs, ancestor);
 }
 
 #else

@@ -75,6 +75,37 @@ void Settings::Save() {
     if (WriteTextFileAtomic(path_, json.dump(2))) changed_.clear();
 }
 
+void Settings::MergeStored(const std::string& theirs, const std::string& ancestor) {
+    auto values = [](const std::string& text) {
+        std::map<std::string, int> read;
+        const auto json = nlohmann::json::parse(text, nullptr, false);
+        if (json.is_object())
+            for (auto& [key, value] : json.items())
+                if (value.is_number_integer()) read[key] = value.get<int>();
+        return read;
+    };
+    const auto theirValues = values(theirs), before = values(ancestor);
+    auto valueIn = [](const std::map<std::string, int>& map, const std::string& key) {
+        auto it = map.find(key);
+        return it == map.end() ? std::optional<int>() : std::optional<int>(it->second);
+    };
+    bool changed = false;
+    for (const auto* side : {&theirValues, &before}) {
+        for (const auto& entry : *side) {
+            const std::string& key = entry.first;
+            const std::optional<int> their = valueIn(theirValues, key);
+            if (their == valueIn(before, key) || their == valueIn(values_, key)) continue;
+            if (their)
+                values_[key] = *their;
+            else
+                values_.erase(key);
+            changed_[key] = their;  // so that the save below writes it over the file's
+            changed = true;
+        }
+    }
+    if (changed) Save();
+}
+
 int Settings::GetInt(const std::string& key, int defaultValue) const {
     auto it = values_.find(key);
     return it == values_.end() ? defaultValue : it->second;

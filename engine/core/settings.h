@@ -20,6 +20,10 @@ public:
     bool HasKey(const std::string& key) const { return values_.count(key) != 0; }
     void DeleteKey(const std::string& key);
     const std::string& filePath() const { return path_; }
+    // Takes the keys another copy of the game changed in the settings it stored (`theirs`;
+    // `ancestor`: the file as this copy last exchanged it with the shared storage, JSON
+    // texts) and saves the result.
+    void MergeStored(const std::string& theirs, const std::string& ancestor);
 
 private:
     void Load();

@@ -33,6 +33,13 @@ void PlayerManager::SelectBallSkin(std::string_view id) {
     if (playerData_.SelectSkin(id)) SavePlayerData();
 }
 
+void PlayerManager::MergeStored(const PlayerData& theirs, const PlayerData& ancestor) {
+    PlayerData base = ancestor;
+    base.ClampNegativeCounts();
+    playerData_.MergeSaved(theirs, base);
+    if (JsonSaveUtils::SaveJson(dataSavePath, playerData_)) synced_ = playerData_;
+}
+
 void PlayerManager::ClearDiedTime() {
     playerData_.deadTime = 0;
     SavePlayerData();

@@ -27,6 +27,9 @@ public:
     // Saves only when the selection changed.
     void SelectBallSkin(std::string_view id);
     void ClearDiedTime();
+    // Folds in the record another copy of the game stored (`theirs`; `ancestor`: the file as
+    // this copy last exchanged it with the shared storage) and saves the result.
+    void MergeStored(const PlayerData& theirs, const PlayerData& ancestor);
 
 protected:
     void OnInit() override { LoadPlayerData(); }

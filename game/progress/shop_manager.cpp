@@ -52,6 +52,13 @@ void ShopManager::SetBallUnlock(std::string_view id, bool unlock) {
     EmitSkinEvent(GameEventType::UnlockSkin, id);
 }
 
+void ShopManager::MergeStored(const ShopBallSaveFile& theirs,
+                              const ShopBallSaveData::AdCounts& ancestor) {
+    shopBallSaveData.MergeSaved(theirs, ancestor);
+    if (JsonSaveUtils::SaveJson(shopBallListStoreKey, shopBallSaveData.ToFile()))
+        synced_ = shopBallSaveData.WatchCounts();
+}
+
 void ShopManager::AddWatchAdTimes(std::string_view id) {
     GetShopBallData(id).AddWatchAdTimes();
     SaveData();

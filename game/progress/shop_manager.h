@@ -25,6 +25,9 @@ public:
     void SetBallUnlock(std::string_view id, bool unlock);
     // Counts one watched ad, saves and emits UnlockSkinWatchAd [id]; does not unlock.
     void AddWatchAdTimes(std::string_view id);
+    // Folds in the list another copy of the game stored (`ancestor`: the watched-ad counts of
+    // the file as this copy last exchanged it with the shared storage) and saves the result.
+    void MergeStored(const ShopBallSaveFile& theirs, const ShopBallSaveData::AdCounts& ancestor);
 
 protected:
     void OnInit() override { LoadData(); }

@@ -24,6 +24,13 @@ void GuideManager::LoadGuideSaveData() {
     guideSaveData_ = JsonSaveUtils::LoadJson<GuideSaveData>(GuideSaveDataStoreKey);
 }
 
+void GuideManager::MergeStored(const GuideSaveData& theirs) {
+    if (!theirs.isPass || guideSaveData_.isPass) return;
+    guideSaveData_.SetPass(true);
+    curGuideData.reset();
+    JsonSaveUtils::SaveJson(GuideSaveDataStoreKey, guideSaveData_);
+}
+
 void GuideManager::SaveGuideSaveData() {
     // Passed in any copy of the game on this data folder is passed for good.
     JsonSaveUtils::MergeAndSaveJson(GuideSaveDataStoreKey, guideSaveData_,

@@ -16,7 +16,7 @@
 #include <nlohmann/json.hpp>
 
 #include "engine/core/files.h"
-#include "engine/platform/file_lock_native.h"
+#include "engine/platform/os/native_file_locks.h"
 
 namespace spinhole::sdk {
 namespace {
@@ -118,7 +118,7 @@ TEST_F(EventFileTest, WritesNothingWhileTheDiskIsShortOfTheSavesRoom) {
 // Writers of two and three copies (each its own file object and lock file descriptor, on a
 // thread of its own) append to one file and rotate it often: every line is kept once, whole.
 TEST_F(EventFileTest, CopiesRotatingOneFileKeepEveryLineWhole) {
-    eng::platform::InstallNativeFileLocks();
+    eng::os::InstallNativeFileLocks();
     for (const int copies : {2, 3}) {
         SCOPED_TRACE(std::to_string(copies) + " copies");
         fs::remove(path);

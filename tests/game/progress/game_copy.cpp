@@ -13,7 +13,7 @@
 
 #include "engine/assets/assets.h"
 #include "engine/core/engine.h"
-#include "engine/platform/file_lock_native.h"
+#include "engine/platform/os/native_file_locks.h"
 #include "game/foundation/csv_manager.h"
 #include "game/progress/player_manager.h"
 #include "game/progress/shop_manager.h"
@@ -73,7 +73,7 @@ void Execute(eng::Engine& engine, const std::string& line) {
 }
 
 [[noreturn]] void RunCopy(const std::string& folder, int in, int out) {
-    eng::platform::InstallNativeFileLocks();
+    eng::os::InstallNativeFileLocks();
     CSVManager::instance().Clear();
     {
         eng::EngineOptions options;

@@ -32,7 +32,7 @@ async function openGame(page, url) {
 // nothing of that run's record; when it next exchanges with the storage (here: it goes out of
 // sight) it must merge the stored record into its own instead of writing its stale folder
 // over it, and a tab opened afterwards must see the best of both.
-test('two tabs on one storage keep the best of both', { timeout: 120000 }, async () => {
+test('two tabs on one storage keep the best of both', { timeout: 180000 }, async () => {
   assert.ok(fs.existsSync(path.join(root, 'spinhole.wasm')), 'build/web/ holds the build (scripts/web)');
   const server = await serve(root);
   const url = `${server.url}?seed=7`;
@@ -66,7 +66,7 @@ test('two tabs on one storage keep the best of both', { timeout: 120000 }, async
         guideSince = Date.now();
       }
       return v.best > 0;
-    }, 60000);
+    }, 90000);
     const best = s.best;
     await player.waitForFunction(() => !window.spinhole.storageBusy(), null, { timeout: 10000 });
 

@@ -109,7 +109,7 @@ extern "C" EMSCRIPTEN_KEEPALIVE const char* spinhole_status() {
     status["replay"] = {{"watching", viewer != nullptr},
                         {"passingWait", viewer && viewer->passingWaitQuickly()},
                         {"mark", viewer ? viewer->mark() : std::string()}};
-    status["renderScale"] = pageWindow ? pageWindow->renderScale() : 1.0f;
+    status["renderScale"] = app::pageWindow ? app::pageWindow->renderScale() : 1.0f;
     text = status.dump();
     return text.c_str();
 }

@@ -12,6 +12,7 @@
 #include "apps/sim/simulator.h"
 #include "apps/spinhole/app_modes.h"
 #include "engine/core/system_language.h"
+#include "engine/platform/os/native_file_locks.h"
 #ifdef SPINHOLE_HAS_WINDOW
 #include "engine/platform/system_locale.h"
 #endif
@@ -22,6 +23,8 @@ int main(int argc, char** argv) {
         std::fputs(spinhole::sim::UsageText().c_str(), stdout);
         return 0;
     }
+    // Every mode may share its data folder with other copies of the game.
+    eng::os::InstallNativeFileLocks();
     if (!args.empty() && args[0] == "sim") {
         args.erase(args.begin());
         return spinhole::sim::RunSimCommand(args);

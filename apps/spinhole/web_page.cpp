@@ -10,6 +10,7 @@
 
 #include "engine/core/files.h"
 #include "engine/platform/window_app.h"
+#include "game/content/stored_copy.h"
 #include "game/replay/replay_viewer.h"
 #include "game/screens/game_status.h"
 
@@ -58,6 +59,18 @@ extern "C" EMSCRIPTEN_KEEPALIVE const char* spinhole_status() {
     status["renderScale"] = app::pageWindow->renderScale();
     text = status.dump();
     return text.c_str();
+}
+
+// The page, holding the storage's lock, hands over a save file that another tab stored since
+// this tab's last exchange, and the file as this tab last exchanged it ("" for none). 0 when
+// it cannot be merged now (a replay's engine, without the data folder, is running): the page
+// then copies nothing and asks again later.
+extern "C" EMSCRIPTEN_KEEPALIVE int spinhole_merge_stored(const char* name, const char* theirs,
+                                                          const char* ancestor) {
+    const eng::Engine* engine = eng::Engine::Current();
+    if (!engine || engine->dataDir().empty()) return 0;
+    spinhole::MergeStoredCopy(name, theirs, ancestor);
+    return 1;
 }
 
 #else

@@ -30,6 +30,11 @@ std::string JsonSaveUtils::readWritePath() {
     return engine && !engine->dataDir().empty() ? engine->dataDir() + "/" : std::string();
 }
 
+std::string JsonSaveUtils::lockPath() {
+    const eng::Engine* engine = eng::Engine::Current();
+    return engine ? eng::SavesLockPath(engine->dataDir()) : std::string();
+}
+
 std::string JsonSaveUtils::FilePath(std::string_view jsonName) {
     return readWritePath() + std::string(jsonName);
 }

@@ -34,10 +34,6 @@ Json ScreenJson(const eng::Camera& lens, const glm::vec3& world) {
     return Json::array({Tenth(s.x / w * kReferenceWidth), Tenth(s.y / h * kReferenceHeight)});
 }
 
-std::string IdOf(const eng::GameObject& go) {
-    return std::to_string(go.id().index) + ":" + std::to_string(go.id().generation);
-}
-
 Json PartJson(const eng::Camera& lens, const std::string& id, const glm::vec3& world) {
     Json part = Json::array({id});
     const Json at = ScreenJson(lens, world);
@@ -46,11 +42,13 @@ Json PartJson(const eng::Camera& lens, const std::string& id, const glm::vec3& w
     return part;
 }
 
+}  // namespace
+
 // Calls `visit(id, centre)` for each deadly part of `barrier`; the id names the barrier's
-// life and the part: "slot:generation:part".
+// life and the part: "life:part".
 template <class Visit>
-void ForEachDeadlyPart(const BarrierBase& barrier, Visit visit) {
-    const std::string life = IdOf(*barrier.gameObject());
+void CameraTrace::ForEachDeadlyPart(const BarrierBase& barrier, Visit visit) {
+    const std::string life = LifeOf(*barrier.gameObject());
     int index = 0;
     for (eng::Transform* child : barrier.transform()->children()) {
         eng::GameObject& box = *child->gameObject();
@@ -61,6 +59,8 @@ void ForEachDeadlyPart(const BarrierBase& barrier, Visit visit) {
         visit(life + ":" + std::to_string(part), collider->worldShape().center);
     }
 }
+
+namespace {
 
 // The barrier that ended the run: dead where it stands (a whirlpool's catch is not).
 const BarrierBase* Killer(const BallManager& balls) {
@@ -75,6 +75,12 @@ const BarrierBase* Killer(const BallManager& balls) {
 }
 
 }  // namespace
+
+std::string CameraTrace::LifeOf(const eng::GameObject& go) {
+    const uint64_t key = (static_cast<uint64_t>(go.id().index) << 32) | go.id().generation;
+    const auto [at, added] = lives_.try_emplace(key, static_cast<int>(lives_.size()) + 1);
+    return std::to_string(at->second);
+}
 
 void CameraTrace::AfterFrame(eng::Engine& engine, TraceWriter& trace, uint64_t frame) {
     if (!trace.writing() || !GameControl::HasInstance()) return;

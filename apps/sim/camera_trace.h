@@ -5,17 +5,24 @@
 // line in the frame a run ends, naming what ended it. tools/camera_report reads them.
 //
 //   {"kind":"camera","fov":DEGREES,"ball":[X,Y],"hole":[X,Y],"play":BOOL,
-//    "deadly":[[ID,X,Y],...]}     (ID: "slot:generation:part", one barrier life's part)
+//    "deadly":[[ID,X,Y],...]}     (ID: "life:part", a barrier life's part)
 //   ... "end":"block","by":[ID,X,Y]   or   ... "end":"hole"   (in the ending frame)
 //
 // A point behind the lens is written as null. Reading the game changes nothing in it.
 
 #include <cstdint>
+#include <map>
+#include <string>
 
 #include "apps/sim/trace.h"
 
 namespace eng {
 class Engine;
+class GameObject;
+}  // namespace eng
+
+namespace spinhole {
+class BarrierBase;
 }
 
 namespace spinhole::sim {
@@ -31,7 +38,14 @@ public:
     void AfterFrame(eng::Engine& engine, TraceWriter& trace, uint64_t frame);
 
 private:
+    // A barrier's life by its number in this trace, counted from 1 in the order first seen
+    // (object slots differ between runs in one process).
+    std::string LifeOf(const eng::GameObject& go);
+    template <class Visit>
+    void ForEachDeadlyPart(const BarrierBase& barrier, Visit visit);
+
     bool wasPlaying_ = false;
+    std::map<uint64_t, int> lives_;
 };
 
 }  // namespace spinhole::sim

@@ -132,9 +132,12 @@ Framing FrameHoleAndBall(const FramingInput& in) {
 }
 
 // The lens that holds `count` targets inside the frame, or nothing when none can.
-bool FrameTargets(const FramingInput& in, const Target* targets, int count, Framing& out) {
+// The aim is aimed from `start` (see Aim); `tried` gets its forward either way.
+bool FrameTargets(const FramingInput& in, const Target* targets, int count, const glm::vec3& start,
+                  Framing& out, glm::vec3* tried = nullptr) {
     const float aspect = in.aspect > 0.0f ? in.aspect : 1.0f;
-    const Basis b = Aim(in.eye, targets, count, in.frame, in.aimFrom);
+    const Basis b = Aim(in.eye, targets, count, in.frame, start);
+    if (tried) *tried = b.forward;
     const Extent e = Measure(b, in.eye, targets, count);
     if (!e.inFront) return false;
     const float fov = 2.0f * glm::degrees(std::atan(NeededHalfTangent(e, in.frame, aspect)));
@@ -166,7 +169,7 @@ Framing FrameWithFocus(const FramingInput& in) {
     AllTargets(plain, all);
     for (int skip = 0; skip < 3; ++skip) {
         Framing out;
-        if (!FrameTargets(in, all.data() + skip, n + 2 - skip, out)) continue;
+        if (!FrameTargets(in, all.data() + skip, n + 2 - skip, in.aimFrom, out)) continue;
         out.holeFramed = skip == 0;
         out.ballFramed = skip < 2;
         return out;
@@ -179,10 +182,15 @@ Framing FrameAll(const FramingInput& in) {
         std::array<Target, kMaxTargets> all;
         const int n = AllTargets(in, all);
         Framing out;
-        if (FrameTargets(in, all.data(), n, out)) {
+        glm::vec3 tried{0.0f};
+        if (FrameTargets(in, all.data(), n, in.threatAimFrom, out, &tried)) {
             out.threatsFramed = true;
+            out.threatAim = tried;
             return out;
         }
+        Framing without = FrameWithFocus(in);
+        without.threatAim = tried;
+        return without;
     }
     return FrameWithFocus(in);
 }
@@ -204,11 +212,19 @@ Framing LimitFraming(const Framing& from, const Framing& wanted, const FramingIn
     else
         out.fieldOfView = std::clamp(wanted.fieldOfView, from.fieldOfView - limits.narrowPerSecond * dt,
                                      from.fieldOfView + limits.widenPerSecond * dt);
-    // The turn between the two, as an angle; beyond the step it is taken in part.
+    // The turn between the two; beyond the step it is taken in part. The cosine of half the
+    // step comes from its series (the step is a fraction of a degree), so that a turn within
+    // it costs no trigonometric call.
     const float cosHalf = std::min(std::abs(glm::dot(from.rotation, wanted.rotation)), 1.0f);
-    const float angle = glm::degrees(2.0f * std::acos(cosHalf));
-    const float turn = limits.turnPerSecond * dt;
-    if (angle > turn) out.rotation = glm::slerp(from.rotation, wanted.rotation, turn / angle);
+    const double half = glm::radians(static_cast<double>(limits.turnPerSecond * dt)) * 0.5;
+    const double cosStep = 1.0 - half * half / 2.0 + half * half * half * half / 24.0;
+    const bool turnHeld = static_cast<double>(cosHalf) < cosStep;
+    if (turnHeld) {
+        const float angle = 2.0f * std::acos(cosHalf);
+        out.rotation = glm::slerp(from.rotation, wanted.rotation, 2.0f * static_cast<float>(half) / angle);
+    }
+    // Aimed as wanted and at least as wide, it holds all the wanted lens holds.
+    if (!turnHeld && out.fieldOfView >= wanted.fieldOfView) return out;
 
     // What the wanted lens holds must stay inside the frame through this one.
     std::array<Target, kMaxTargets> all;
@@ -304,14 +320,23 @@ void CameraFraming::LateUpdate() {
     in.focus = focus_;
     in.focusCount = focusCount_;
     if (focusCount_ > 0) in.frame.top = std::clamp(focusTop_, in.frame.bottom + 0.2f, in.frame.top);
-    AddBallWay(in);
+    // A way the lens could not hold is tried again a few frames later, not every frame.
+    if (wayWaits_ > 0)
+        --wayWaits_;
+    else
+        AddBallWay(in);
     // Wanted: inside the margin; held to: the safe frame itself.
     const SafeFrame hold = in.frame;
     in.frame = Inset(hold, kMargin);
-    if (framedOnce_) in.aimFrom = wantedForward_;
+    if (framedOnce_) {
+        in.aimFrom = plainForward_;
+        in.threatAimFrom = threatForward_;
+    }
     const Framing wanted = FrameAll(in);
     in.frame = hold;
-    wantedForward_ = wanted.rotation * glm::vec3(0.0f, 0.0f, 1.0f);
+    if (wanted.threatAim != glm::vec3(0.0f)) threatForward_ = wanted.threatAim;
+    if (!wanted.threatsFramed) plainForward_ = wanted.rotation * glm::vec3(0.0f, 0.0f, 1.0f);
+    if (in.threatCount > 0 && !wanted.threatsFramed) wayWaits_ = kWayRetryFrames;
     Framing framing = wanted;
     if (easeLeft_ > 0.0f) {
         easeLeft_ = std::max(0.0f, easeLeft_ - eng::Time::deltaTime());

@@ -64,9 +64,11 @@ struct FramingInput {
     // What may come at the ball (its way ahead), framed when the lens can hold it too.
     std::array<FramedSphere, kMaxThreatSpheres> threats{};
     int threatCount = 0;
-    // Where the lens looked a moment ago (a forward direction; zero: nowhere yet): an aim
-    // from there needs one correction where a fresh one takes three.
+    // Where the lens aimed a moment ago at the same targets without the threats, and with
+    // them (forward directions; zero: not yet): an aim from there needs one correction where
+    // a fresh one takes three.
     glm::vec3 aimFrom{0.0f};
+    glm::vec3 threatAimFrom{0.0f};
 };
 
 struct Framing {
@@ -75,6 +77,8 @@ struct Framing {
     bool holeFramed = true;
     bool ballFramed = true;
     bool threatsFramed = false;
+    // The forward of the aim tried with the threats, framed or not (zero: none tried).
+    glm::vec3 threatAim{0.0f};
 };
 
 // How fast the lens may change while what it holds stays inside the safe frame.
@@ -159,7 +163,10 @@ private:
     float easeFromFieldOfView_ = 60.0f;
     float easeLeft_ = 0.0f;
     Framing current_;
-    glm::vec3 wantedForward_{0.0f, 0.0f, 1.0f};
+    glm::vec3 plainForward_{0.0f, 0.0f, 1.0f};
+    glm::vec3 threatForward_{0.0f, 0.0f, 1.0f};
+    static constexpr int kWayRetryFrames = 3;
+    int wayWaits_ = 0;  // frames until the way is tried again
     PlayerBall* ball_ = nullptr;
 };
 

@@ -76,10 +76,26 @@ const BarrierBase* Killer(const BallManager& balls) {
 
 }  // namespace
 
+namespace {
+uint64_t KeyOf(const eng::GameObject& go) {
+    return (static_cast<uint64_t>(go.id().index) << 32) | go.id().generation;
+}
+}  // namespace
+
 std::string CameraTrace::LifeOf(const eng::GameObject& go) {
-    const uint64_t key = (static_cast<uint64_t>(go.id().index) << 32) | go.id().generation;
-    const auto [at, added] = lives_.try_emplace(key, static_cast<int>(lives_.size()) + 1);
-    return std::to_string(at->second);
+    const auto at = lives_.find(KeyOf(go));
+    return std::to_string(at == lives_.end() ? 0 : at->second.number);
+}
+
+void CameraTrace::CountLives(const eng::Transform& barrierContent, uint64_t frame) {
+    // A pooled barrier keeps its object: each stretch of frames it is out on the field is
+    // a life of its own.
+    for (const eng::Transform* child : barrierContent.children()) {
+        if (!child->gameObject()->activeInHierarchy()) continue;
+        Life& life = lives_[KeyOf(*child->gameObject())];
+        if (life.number == 0 || life.lastFrame + 1 != frame) life.number = ++livesCounted_;
+        life.lastFrame = frame;
+    }
 }
 
 void CameraTrace::AfterFrame(eng::Engine& engine, TraceWriter& trace, uint64_t frame) {
@@ -88,6 +104,8 @@ void CameraTrace::AfterFrame(eng::Engine& engine, TraceWriter& trace, uint64_t f
     const bool playing = control.IsInGame();
     const bool ended = wasPlaying_ && control.gameData().gameState == GameState::End;
     wasPlaying_ = playing;
+    const BallManager* balls = BallManager::HasInstance() ? BallManager::instance() : nullptr;
+    if (balls && balls->barrierContent) CountLives(*balls->barrierContent, frame);
     if (frame % kCameraTraceEvery != 0 && !ended) return;
     const PlayerBall* ball = control.playerBall();
     const CameraFraming* framing = engine.FindObjectOfType<CameraFraming>();
@@ -101,7 +119,6 @@ void CameraTrace::AfterFrame(eng::Engine& engine, TraceWriter& trace, uint64_t f
     line["hole"] = ScreenJson(*lens, framing->blackHole->position());
     line["play"] = playing;
     Json deadly = Json::array();
-    const BallManager* balls = BallManager::HasInstance() ? BallManager::instance() : nullptr;
     if (balls && balls->barrierContent) {
         for (eng::Transform* child : balls->barrierContent->children()) {
             eng::GameObject& go = *child->gameObject();

@@ -19,6 +19,7 @@
 namespace eng {
 class Engine;
 class GameObject;
+class Transform;
 }  // namespace eng
 
 namespace spinhole {
@@ -38,14 +39,20 @@ public:
     void AfterFrame(eng::Engine& engine, TraceWriter& trace, uint64_t frame);
 
 private:
-    // A barrier's life by its number in this trace, counted from 1 in the order first seen
-    // (object slots differ between runs in one process).
+    // A barrier's life by its number in this trace, counted from 1 in the order the lives
+    // began (object slots differ between runs in one process).
     std::string LifeOf(const eng::GameObject& go);
+    void CountLives(const eng::Transform& barrierContent, uint64_t frame);
     template <class Visit>
     void ForEachDeadlyPart(const BarrierBase& barrier, Visit visit);
 
     bool wasPlaying_ = false;
-    std::map<uint64_t, int> lives_;
+    struct Life {
+        int number = 0;
+        uint64_t lastFrame = 0;
+    };
+    std::map<uint64_t, Life> lives_;  // by object slot and generation
+    int livesCounted_ = 0;
 };
 
 }  // namespace spinhole::sim

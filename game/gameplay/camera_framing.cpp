@@ -182,15 +182,10 @@ Framing FrameAll(const FramingInput& in) {
         std::array<Target, kMaxTargets> all;
         const int n = AllTargets(in, all);
         Framing out;
-        glm::vec3 tried{0.0f};
-        if (FrameTargets(in, all.data(), n, in.threatAimFrom, out, &tried)) {
+        if (FrameTargets(in, all.data(), n, in.threatAimFrom, out, &out.threatAim)) {
             out.threatsFramed = true;
-            out.threatAim = tried;
             return out;
         }
-        Framing without = FrameWithFocus(in);
-        without.threatAim = tried;
-        return without;
     }
     return FrameWithFocus(in);
 }
@@ -210,8 +205,9 @@ Framing LimitFraming(const Framing& from, const Framing& wanted, const FramingIn
                               : std::max(wanted.fieldOfView,
                                          from.fieldOfView - limits.calmNarrowingPerSecond * dt);
     else
-        out.fieldOfView = std::clamp(wanted.fieldOfView, from.fieldOfView - limits.narrowPerSecond * dt,
-                                     from.fieldOfView + limits.widenPerSecond * dt);
+        out.fieldOfView =
+            std::clamp(wanted.fieldOfView, from.fieldOfView - limits.narrowPerSecond * dt,
+                       from.fieldOfView + limits.widenPerSecond * dt);
     // The turn between the two; beyond the step it is taken in part. The cosine of half the
     // step comes from its series (the step is a fraction of a degree), so that a turn within
     // it costs no trigonometric call.
@@ -221,7 +217,8 @@ Framing LimitFraming(const Framing& from, const Framing& wanted, const FramingIn
     const bool turnHeld = static_cast<double>(cosHalf) < cosStep;
     if (turnHeld) {
         const float angle = 2.0f * std::acos(cosHalf);
-        out.rotation = glm::slerp(from.rotation, wanted.rotation, 2.0f * static_cast<float>(half) / angle);
+        out.rotation =
+            glm::slerp(from.rotation, wanted.rotation, 2.0f * static_cast<float>(half) / angle);
     }
     // Aimed as wanted and at least as wide, it holds all the wanted lens holds.
     if (!turnHeld && out.fieldOfView >= wanted.fieldOfView) return out;
@@ -286,8 +283,7 @@ void CameraFraming::Start() {
 
 void CameraFraming::AddBallWay(FramingInput& in) const {
     const float turning = ball_ ? std::abs(ball_->rotationSpeed.curSpeed) : 0.0f;
-    const float ahead =
-        glm::radians(std::max(turning, kLeastTurnPerSecond) * kLookAheadSeconds);
+    const float ahead = glm::radians(std::max(turning, kLeastTurnPerSecond) * kLookAheadSeconds);
     const glm::vec3 from = in.ball - in.hole;
     const float d = std::sqrt(from.x * from.x + from.z * from.z);
     if (d < 1e-3f) return;
@@ -334,7 +330,9 @@ void CameraFraming::LateUpdate() {
     }
     const Framing wanted = FrameAll(in);
     in.frame = hold;
-    if (wanted.threatAim != glm::vec3(0.0f)) threatForward_ = wanted.threatAim;
+    // A way it could not hold is aimed afresh when tried again.
+    if (in.threatCount > 0)
+        threatForward_ = wanted.threatsFramed ? wanted.threatAim : glm::vec3(0.0f);
     if (!wanted.threatsFramed) plainForward_ = wanted.rotation * glm::vec3(0.0f, 0.0f, 1.0f);
     if (in.threatCount > 0 && !wanted.threatsFramed) wayWaits_ = kWayRetryFrames;
     Framing framing = wanted;
@@ -343,7 +341,8 @@ void CameraFraming::LateUpdate() {
         const float t = 1.0f - easeLeft_ / kFocusEaseSeconds;
         const float s = t * t * (3.0f - 2.0f * t);
         framing.rotation = glm::slerp(easeFrom_, wanted.rotation, s);
-        framing.fieldOfView = easeFromFieldOfView_ + (wanted.fieldOfView - easeFromFieldOfView_) * s;
+        framing.fieldOfView =
+            easeFromFieldOfView_ + (wanted.fieldOfView - easeFromFieldOfView_) * s;
     } else if (framedOnce_) {
         FramingLimits limits = kLimits;
         limits.calm = calmZoom;

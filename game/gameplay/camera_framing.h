@@ -14,9 +14,10 @@
 //
 // The ball's way over the next half second (round the centre at its turning speed, and out
 // as far as a bounce takes it) is framed too when the lens can hold it with the rest, so
-// that nothing deadly comes at the ball from under the HUD band or from beyond an edge. What it wants is framed inside the safe frame less a margin; the lens
-// follows that at a limited speed of zoom and turn (FramingLimits), and only goes faster, by
-// as little as it takes, when what it holds would otherwise leave the safe frame.
+// that nothing deadly comes at the ball from under the HUD band or from beyond an edge. What it
+// wants is framed inside the safe frame less a margin; the lens follows that at a limited speed of
+// zoom and turn (FramingLimits), and only goes faster, by as little as it takes, when what it holds
+// would otherwise leave the safe frame.
 
 #include <array>
 #include <span>
@@ -77,7 +78,7 @@ struct Framing {
     bool holeFramed = true;
     bool ballFramed = true;
     bool threatsFramed = false;
-    // The forward of the aim tried with the threats, framed or not (zero: none tried).
+    // The forward of the aim with the threats, when they are framed.
     glm::vec3 threatAim{0.0f};
 };
 
@@ -163,8 +164,8 @@ private:
     float easeFromFieldOfView_ = 60.0f;
     float easeLeft_ = 0.0f;
     Framing current_;
-    glm::vec3 plainForward_{0.0f, 0.0f, 1.0f};
-    glm::vec3 threatForward_{0.0f, 0.0f, 1.0f};
+    glm::vec3 plainForward_{0.0f};  // zero: aimed afresh
+    glm::vec3 threatForward_{0.0f};
     static constexpr int kWayRetryFrames = 3;
     int wayWaits_ = 0;  // frames until the way is tried again
     PlayerBall* ball_ = nullptr;

@@ -199,15 +199,8 @@ SafeFrame Inset(const SafeFrame& frame, float share) {
 Framing LimitFraming(const Framing& from, const Framing& wanted, const FramingInput& in, float dt,
                      const FramingLimits& limits) {
     Framing out = wanted;
-    if (limits.calm)
-        out.fieldOfView = wanted.fieldOfView >= from.fieldOfView
-                              ? wanted.fieldOfView
-                              : std::max(wanted.fieldOfView,
-                                         from.fieldOfView - limits.calmNarrowingPerSecond * dt);
-    else
-        out.fieldOfView =
-            std::clamp(wanted.fieldOfView, from.fieldOfView - limits.narrowPerSecond * dt,
-                       from.fieldOfView + limits.widenPerSecond * dt);
+    out.fieldOfView = std::clamp(wanted.fieldOfView, from.fieldOfView - limits.narrowPerSecond * dt,
+                                 from.fieldOfView + limits.widenPerSecond * dt);
     // The turn between the two; beyond the step it is taken in part. The cosine of half the
     // step comes from its series (the step is a fraction of a degree), so that a turn within
     // it costs no trigonometric call.
@@ -316,10 +309,11 @@ void CameraFraming::LateUpdate() {
     in.focus = focus_;
     in.focusCount = focusCount_;
     if (focusCount_ > 0) in.frame.top = std::clamp(focusTop_, in.frame.bottom + 0.2f, in.frame.top);
-    // A way the lens could not hold is tried again a few frames later, not every frame.
+    // A way the lens could not hold is tried again a few frames later, not every frame. A
+    // tutorial step (a focus) holds the run still: its picture needs no way.
     if (wayWaits_ > 0)
         --wayWaits_;
-    else
+    else if (focusCount_ == 0)
         AddBallWay(in);
     // Wanted: inside the margin; held to: the safe frame itself.
     const SafeFrame hold = in.frame;
@@ -345,8 +339,11 @@ void CameraFraming::LateUpdate() {
             easeFromFieldOfView_ + (wanted.fieldOfView - easeFromFieldOfView_) * s;
     } else if (framedOnce_) {
         FramingLimits limits = kLimits;
-        limits.calm = calmZoom;
-        limits.calmNarrowingPerSecond = kCalmNarrowingPerSecond;
+        if (calmZoom) {
+            limits.widenPerSecond *= kCalmShare;
+            limits.narrowPerSecond *= kCalmShare;
+            limits.turnPerSecond *= kCalmShare;
+        }
         framing = LimitFraming(current_, wanted, in, eng::Time::deltaTime(), limits);
     }
     camera->transform()->SetRotation(framing.rotation);

@@ -89,11 +89,9 @@ struct FramingLimits {
     float widenPerSecond = 12.0f;
     float narrowPerSecond = 3.0f;
     float turnPerSecond = 60.0f;
-    // Whether the threats a wanted lens holds are held inside the frame too.
+    // Whether the threats a wanted lens holds are held inside the frame too (else they are
+    // only wanted: held, their popping in and out of reach would jolt the lens).
     bool holdThreats = false;
-    // Reduced motion: widening is never held back, narrowing is this slow (degrees a second).
-    bool calm = false;
-    float calmNarrowingPerSecond = 6.0f;
 };
 
 // The lens for one moment; screen up stays along world +z, as in the straight-down view.
@@ -120,9 +118,9 @@ public:
     float minFieldOfView = 60.0f;
     float maxFieldOfView = 100.0f;
 
-    // With reduced motion the lens widens at once (what must be seen stays in the picture)
-    // but narrows back slowly, so that bounces do not pump the zoom.
-    static constexpr float kCalmNarrowingPerSecond = 6.0f;  // degrees
+    // With reduced motion the lens zooms and turns at this share of the usual limits (what
+    // must be seen still stays in the picture).
+    static constexpr float kCalmShare = 0.5f;
     static bool calmZoom;
     // What is wanted sits this share of the safe frame's size inside each of its edges.
     static constexpr float kMargin = 0.06f;

@@ -8,7 +8,8 @@
 //    "deadly":[[ID,X,Y],...]}     (ID: "life:part", a barrier life's part)
 //   ... "end":"block","by":[ID,X,Y]   or   ... "end":"hole"   (in the ending frame)
 //
-// A point behind the lens is written as null. Reading the game changes nothing in it.
+// Positions are rounded to a tenth of a pixel; a point behind the lens is written as null.
+// Reading the game changes nothing in it.
 
 #include <cstdint>
 #include <map>

@@ -9,6 +9,7 @@
 #include <type_traits>
 
 #include "apps/sim/autoplay.h"
+#include "apps/sim/camera_trace.h"
 #include "apps/sim/command_line.h"
 #include "apps/sim/guide_autoplay.h"
 #include "apps/sim/replay_check.h"
@@ -167,6 +168,7 @@ struct Simulator::State {
     std::function<void(bool)> botMeter;
     ScreenPresser presser;
     GuideAutoplay guideBot;
+    CameraTrace cameraTrace;
     bool touching = false;
     uint64_t frame = 0;
 
@@ -273,6 +275,7 @@ void Simulator::Step() {
     ++s.frame;
     s.trace.SetClock(static_cast<double>(s.frame) * s.options.dt, s.frame);
     s.engine->Frame(s.options.dt);
+    s.cameraTrace.AfterFrame(*s.engine, s.trace, s.frame);
 }
 
 SimResult Simulator::Finish() {

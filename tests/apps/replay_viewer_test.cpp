@@ -110,7 +110,7 @@ TEST(ReplayViewer, TapsSteerTheViewingAndNeverTheRun) {
 Replay RecordAContinuedRun() {
     const fs::path dir =
         fs::temp_directory_path() / ("spinhole-viewer-wait-" + std::to_string(::getpid()));
-    for (uint64_t seed = 9; seed < 40; ++seed) {
+    for (uint64_t seed = 41; seed < 120; ++seed) {
         fs::remove_all(dir);
         sim::WritePassedTutorial(dir.string());
         sim::SimOptions o;
@@ -133,7 +133,7 @@ Replay RecordAContinuedRun() {
         }
     }
     fs::remove_all(dir);
-    ADD_FAILURE() << "no seed from 9 to 39 gave a continued best run";
+    ADD_FAILURE() << "no seed from 41 to 119 gave a continued best run";
     return Replay{};
 }
 

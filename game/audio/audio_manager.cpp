@@ -7,7 +7,9 @@
 #include "engine/core/engine.h"
 #include "engine/core/game_object.h"
 #include "engine/core/settings.h"
+#include "engine/core/time.h"
 #include "engine/tween/tweens.h"
+#include "game/audio/sound_mix.h"
 
 namespace spinhole {
 namespace {
@@ -26,6 +28,19 @@ void AudioManager::OnInit() {
     eng::Engine::Get().DontDestroyOnLoad(gameObject());
     LoadAudioSetting();
     if (canPlayMusic || canPlayEffect) InitAudioSourcePool();
+}
+
+void AudioManager::Update() {
+    bool effectsPlaying = false;
+    for (const EffectEntry& entry : effectDict) {
+        const eng::AudioSource* s = entry.second.get();
+        if (s && s->isPlaying()) {
+            effectsPlaying = true;
+            break;
+        }
+    }
+    musicDuck_ = sound_mix::StepDuck(musicDuck_, effectsPlaying, eng::Time::deltaTime());
+    if (eng::AudioSource* music = curMusic.get()) music->mixGain = sound_mix::kMusicGain * musicDuck_;
 }
 
 void AudioManager::LoadAudioSetting() {
@@ -106,6 +121,7 @@ void AudioManager::OnMusicClip(std::string_view path, bool fadeIn, eng::AudioCli
     curMusic = source;
     source->clip = clip;
     source->volume = fadeIn ? 0.0f : 1.0f;
+    source->mixGain = sound_mix::kMusicGain * musicDuck_;
     source->loop = true;
     source->Play();
     if (fadeIn) eng::AudioFade(source, 1.0f, kMusicFadeSeconds);
@@ -143,14 +159,30 @@ void AudioManager::OnEffectClip(int idx, std::string_view path, bool loop, eng::
     if (!canPlayEffect) return;
     auto it = FindEffect(idx);
     if (it == effectDict.end()) return;  // stopped while loading
+    if (clip) {
+        StealVoiceOf(clip);
+        it = FindEffect(idx);
+    }
     eng::AudioSource* source = GetAudioSource();
     it->second = source;
     source->clip = clip;
     source->volume = 1.0f;
+    source->mixGain = sound_mix::kEffectGain;
     source->loop = loop;
     source->Play();
     Notify("effect", path, clip);
     if (!loop) StartCoroutine(CheckSourcePlayEnd(idx, source));
+}
+
+void AudioManager::StealVoiceOf(const eng::AudioClip* clip) {
+    int voices = 0;
+    int oldest = -1;
+    for (const EffectEntry& entry : effectDict) {
+        const eng::AudioSource* s = entry.second.get();
+        if (!s || s->clip.get() != clip) continue;
+        if (voices++ == 0) oldest = entry.first;  // handles only grow: the first is oldest
+    }
+    if (voices >= sound_mix::kVoicesPerClip) StopEffect(oldest);
 }
 
 eng::Routine AudioManager::CheckSourcePlayEnd(int idx, eng::Ref<eng::AudioSource> source) {

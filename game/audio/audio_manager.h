@@ -6,6 +6,11 @@
 // integer handle. The two player switches (music, effects) persist in the stored settings
 // "Music" and "Audio" (1 on, anything else off; missing reads as on).
 //
+// Mixing (game/audio/sound_mix.h): music and effects sit at their own gains on top of each
+// source's volume, the music dips a little while any effect plays, and an effect started
+// while its clip already plays on kVoicesPerClip voices stops the oldest of them, so that a
+// sound heard many times a second does not pile up.
+//
 // The manager's object survives scene loads, so music started in the start scene goes on
 // into the game scene. Virtual where tests of the callers watch the calls.
 
@@ -63,9 +68,11 @@ public:
     size_t idleSourceCount() const { return audioSourcePool.size(); }
     size_t activeEffectCount() const { return effectDict.size(); }
     eng::AudioSource* currentMusicSource() const { return curMusic.get(); }
+    float musicDuck() const { return musicDuck_; }
 
 protected:
     void OnInit() override;
+    void Update() override;
 
 private:
     using ClipCallback = eng::InlineFunction<void(eng::AudioClip*)>;
@@ -77,6 +84,8 @@ private:
     eng::Routine CheckSourcePlayEnd(int idx, eng::Ref<eng::AudioSource> source);
     void OnMusicClip(std::string_view path, bool fadeIn, eng::AudioClip* clip);
     void OnEffectClip(int idx, std::string_view path, bool loop, eng::AudioClip* clip);
+    // Stops the oldest voice of `clip` when it already plays on kVoicesPerClip of them.
+    void StealVoiceOf(const eng::AudioClip* clip);
     // The one stored copy of a sound's path (first) and of its asset path under "Audio/"
     // (second): loads and callbacks refer to these, so playing a sound heard before copies
     // no text.
@@ -98,6 +107,7 @@ private:
     int effectIdx = 0;
     bool canPlayMusic = true;
     bool canPlayEffect = true;
+    float musicDuck_ = 1.0f;  // the music's share under the effects, see sound_mix.h
     eng::Ref<eng::AudioSource> curMusic;
     std::string curMusicPath;  // last track requested and accepted; empty: none yet
 

@@ -9,6 +9,7 @@
 #include "engine/core/log.h"
 #include "engine/core/time.h"
 #include "game/audio/audio_manager.h"
+#include "game/audio/sound_cues.h"
 #include "game/foundation/game_events.h"
 #include "game/foundation/game_object_pool_mgr.h"
 #include "game/gameplay/effect_manager.h"
@@ -148,10 +149,12 @@ void PlayerBall::CheckHeightDead() {
     if (height > deadHeight) return;
     GameControl* control = Control();
     if (!control) return;
-    if (isInvincibility())
+    if (isInvincibility()) {
         control->ColliderPlayer();
-    else
-        control->EndGame();
+        return;
+    }
+    if (control->IsInGame()) sound::Play(sound::kDeathHole);
+    control->EndGame();
 }
 
 void PlayerBall::CheckJumpEnd() {
@@ -185,6 +188,7 @@ void PlayerBall::KeepUpFor(float seconds, float margin) {
 
 void PlayerBall::AddMultipleJumpHit() {
     ++multipleJumpHit;
+    sound::Play(sound::BounceClip(multipleJumpHit));
     if (multipleJumpHit < 1) return;
     if (GameControl* control = Control())
         control->ShowMultipleHit(multipleJumpHit, transform()->position());

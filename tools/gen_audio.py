@@ -555,19 +555,20 @@ def main():
     if not shutil.which("oggenc"):
         sys.exit("oggenc not found: apt-get install vorbis-tools")
 
-    # (name, samples, OGG quality, peak level): frequent small sounds sit lower, so that a
-    # busy second still leaves the mix headroom.
+    # (name, samples, OGG quality, peak level): frequent small sounds sit lower, so that they
+    # do not crowd the rarer ones; noisy clips lower too, as the encoding's ripple rises
+    # above the level they are made at.
     clips = [
-        ("Music/BG", lambda: high_score_track().buf.data, 1, 0.9),
-        ("Music/BG2", lambda: normal_track().buf.data, 1, 0.9),
-        ("Music/BG3", lambda: reward_track().buf.data, 1, 0.9),
+        ("Music/BG", lambda: high_score_track().buf.data, 1, 0.85),
+        ("Music/BG2", lambda: normal_track().buf.data, 1, 0.85),
+        ("Music/BG3", lambda: reward_track().buf.data, 1, 0.85),
         ("VFX/Jump", jump_effect, 2, 0.9),
         ("VFX/Prop_Circle_Sfx", circle_effect, 2, 0.9),
-        ("VFX/Barrier_Break", barrier_break_effect, 2, 0.8),
+        ("VFX/Barrier_Break", barrier_break_effect, 2, 0.7),
         ("VFX/Multiplier_Up", multiplier_effect, 2, 0.7),
         ("VFX/Level_Up", level_effect, 2, 0.8),
-        ("VFX/Death_Hole", death_hole_effect, 2, 0.9),
-        ("VFX/Death_Block", death_block_effect, 2, 0.9),
+        ("VFX/Death_Hole", death_hole_effect, 2, 0.8),
+        ("VFX/Death_Block", death_block_effect, 2, 0.85),
         ("VFX/Countdown_Tick", tick_effect, 2, 0.7),
         ("VFX/Countdown_Go", go_effect, 2, 0.8),
         ("VFX/NewBest", new_best_effect, 2, 0.85),
@@ -578,7 +579,7 @@ def main():
               for step in range(1, BOUNCE_STEPS + 1)]
     clips += [(f"VFX/Ball_{kind}", lambda a=(note, partials, decay, k): score_ball_effect(*a), 2, 0.55)
               for k, (kind, note, partials, decay) in enumerate(SCORE_BALLS)]
-    clips += [(f"VFX/Prop_{kind}", lambda samples=samples: samples, 2, 0.85)
+    clips += [(f"VFX/Prop_{kind}", lambda samples=samples: samples, 2, 0.8)
               for kind, samples in prop_effects().items()]
     only = set(args.only.split(",")) if args.only else None
     with tempfile.TemporaryDirectory() as tmp:

@@ -31,16 +31,22 @@ void AudioManager::OnInit() {
 }
 
 void AudioManager::Update() {
-    bool effectsPlaying = false;
+    const bool effectsPlaying = RefreshEffectGains();
+    musicDuck_ = sound_mix::StepDuck(musicDuck_, effectsPlaying, eng::Time::deltaTime());
+    if (eng::AudioSource* music = curMusic.get())
+        music->mixGain = sound_mix::kMusicGain * musicDuck_;
+}
+
+bool AudioManager::RefreshEffectGains(const eng::AudioSource* starting) {
+    int voices = 0;
     for (const EffectEntry& entry : effectDict) {
         const eng::AudioSource* s = entry.second.get();
-        if (s && s->isPlaying()) {
-            effectsPlaying = true;
-            break;
-        }
+        voices += s && (s->isPlaying() || s == starting);
     }
-    musicDuck_ = sound_mix::StepDuck(musicDuck_, effectsPlaying, eng::Time::deltaTime());
-    if (eng::AudioSource* music = curMusic.get()) music->mixGain = sound_mix::kMusicGain * musicDuck_;
+    const float gain = sound_mix::kEffectGain * sound_mix::EffectBus(voices);
+    for (const EffectEntry& entry : effectDict)
+        if (eng::AudioSource* s = entry.second.get()) s->mixGain = gain;
+    return voices > 0;
 }
 
 void AudioManager::LoadAudioSetting() {
@@ -167,8 +173,8 @@ void AudioManager::OnEffectClip(int idx, std::string_view path, bool loop, eng::
     it->second = source;
     source->clip = clip;
     source->volume = 1.0f;
-    source->mixGain = sound_mix::kEffectGain;
     source->loop = loop;
+    RefreshEffectGains(source);  // the new voice starts at its share, the others drop to theirs
     source->Play();
     Notify("effect", path, clip);
     if (!loop) StartCoroutine(CheckSourcePlayEnd(idx, source));

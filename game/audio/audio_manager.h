@@ -7,7 +7,8 @@
 // "Music" and "Audio" (1 on, anything else off; missing reads as on).
 //
 // Mixing (game/audio/sound_mix.h): music and effects sit at their own gains on top of each
-// source's volume, the music dips a little while any effect plays, and an effect started
+// source's volume, the effect voices sounding together share a fixed headroom, the music
+// dips a little while any effect plays, and an effect started
 // while its clip already plays on kVoicesPerClip voices stops the oldest of them, so that a
 // sound heard many times a second does not pile up.
 //
@@ -86,6 +87,9 @@ private:
     void OnEffectClip(int idx, std::string_view path, bool loop, eng::AudioClip* clip);
     // Stops the oldest voice of `clip` when it already plays on kVoicesPerClip of them.
     void StealVoiceOf(const eng::AudioClip* clip);
+    // Shares the effects' bus among the voices sounding, `starting` (about to play) counted
+    // among them; returns whether any voice sounds.
+    bool RefreshEffectGains(const eng::AudioSource* starting = nullptr);
     // The one stored copy of a sound's path (first) and of its asset path under "Audio/"
     // (second): loads and callbacks refer to these, so playing a sound heard before copies
     // no text.

@@ -95,8 +95,7 @@ eng::Button* MakeScreenButton(eng::GameObject& parent, std::string name, std::st
     return button;
 }
 
-void BindHandler(eng::Button* button, UIBase* screen, std::string handler,
-                 std::string_view clip) {
+void BindHandler(eng::Button* button, UIBase* screen, std::string handler, std::string_view clip) {
     if (!screen || !screen->HasHandler(handler))
         eng::Log::Warning("screen template: no handler " + handler + " for " +
                           button->gameObject()->name());

@@ -83,6 +83,7 @@ eng::Routine GameControl::CollectWhirlpoolBarrier(glm::vec3 pos) {
         barrier->ActiveWhirlpool();
         barrier->MoveToPos(pos, whirlpoolBarrierMoveSpeed);
     }
+    if (sum > 0) sound::Play(sound::kBarrierBreak);  // the barriers swallowed
     AddScore(sum, pos);
 }
 

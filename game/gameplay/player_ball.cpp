@@ -111,6 +111,8 @@ void PlayerBall::OnGameEnd() {
 
 void PlayerBall::OnColliderHit() {
     Jump(1.0f);
+    // A bounce off the field: its note rises with the combo the jump just extended.
+    sound::Play(sound::BounceClip(multipleJumpHit));
 }
 
 void PlayerBall::Update() {
@@ -188,7 +190,6 @@ void PlayerBall::KeepUpFor(float seconds, float margin) {
 
 void PlayerBall::AddMultipleJumpHit() {
     ++multipleJumpHit;
-    sound::Play(sound::BounceClip(multipleJumpHit));
     if (multipleJumpHit < 1) return;
     if (GameControl* control = Control())
         control->ShowMultipleHit(multipleJumpHit, transform()->position());

@@ -31,6 +31,7 @@ void AudioManager::OnInit() {
 }
 
 void AudioManager::Update() {
+    ReleaseEndedEffects();
     const bool effectsPlaying = RefreshEffectGains();
     musicDuck_ = sound_mix::StepDuck(musicDuck_, effectsPlaying, eng::Time::deltaTime());
     if (eng::AudioSource* music = curMusic.get())
@@ -177,7 +178,6 @@ void AudioManager::OnEffectClip(int idx, std::string_view path, bool loop, eng::
     RefreshEffectGains(source);  // the new voice starts at its share, the others drop to theirs
     source->Play();
     Notify("effect", path, clip);
-    if (!loop) StartCoroutine(CheckSourcePlayEnd(idx, source));
 }
 
 void AudioManager::StealVoiceOf(const eng::AudioClip* clip) {
@@ -191,16 +191,18 @@ void AudioManager::StealVoiceOf(const eng::AudioClip* clip) {
     if (voices >= sound_mix::kVoicesPerClip) StopEffect(oldest);
 }
 
-eng::Routine AudioManager::CheckSourcePlayEnd(int idx, eng::Ref<eng::AudioSource> source) {
-    for (;;) {
-        // Stopped by its caller meanwhile: the source may already serve another sound.
-        auto it = FindEffect(idx);
-        if (it == effectDict.end() || !(it->second == source)) co_return;
-        eng::AudioSource* s = source.get();
-        if (!s || !s->isPlaying()) break;
-        co_await eng::NextFrame{};
+void AudioManager::ReleaseEndedEffects() {
+    for (size_t i = 0; i < effectDict.size();) {
+        const EffectEntry& entry = effectDict[i];
+        const eng::AudioSource* s = entry.second.get();
+        // An empty reference is a clip still loading; a dead one a source destroyed.
+        const bool ended =
+            entry.second.id() != eng::ObjectId{} && (!s || (!s->loop && !s->isPlaying()));
+        if (ended)
+            StopEffect(entry.first);  // erases entry i: the next one moves into its place
+        else
+            ++i;
     }
-    StopEffect(idx);
 }
 
 void AudioManager::StopEffect(int idx) {

@@ -82,7 +82,9 @@ private:
     void InitAudioSourcePool();
     // `path` is under "Audio/" and must outlive the load (a path from KnownPath does).
     eng::Routine LoadAudioClipSync(std::string_view path, ClipCallback cb);
-    eng::Routine CheckSourcePlayEnd(int idx, eng::Ref<eng::AudioSource> source);
+    // Gives back the sources of effects that have played out (or were destroyed from
+    // outside); once a frame, one walk for all of them.
+    void ReleaseEndedEffects();
     void OnMusicClip(std::string_view path, bool fadeIn, eng::AudioClip* clip);
     void OnEffectClip(int idx, std::string_view path, bool loop, eng::AudioClip* clip);
     // Stops the oldest voice of `clip` when it already plays on kVoicesPerClip of them.

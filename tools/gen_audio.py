@@ -21,6 +21,7 @@ import subprocess
 import sys
 import tempfile
 import wave
+import zlib
 
 RATE = 22050
 TWO_PI = 2.0 * math.pi
@@ -541,8 +542,12 @@ def write_wav(path, pcm):
         w.writeframes(pcm.tobytes())
 
 
-def encode(wav_path, ogg_path, quality):
-    subprocess.run(["oggenc", "--quiet", "-q", str(quality), "-o", ogg_path, wav_path], check=True)
+def encode(wav_path, ogg_path, quality, name):
+    # A serial number from the clip's name: oggenc would pick a random one, and the files
+    # would differ from run to run.
+    serial = zlib.crc32(name.encode()) & 0x7FFFFFFF
+    subprocess.run(["oggenc", "--quiet", "-q", str(quality), "--serial", str(serial), "-o", ogg_path,
+                    wav_path], check=True)
 
 
 def main():
@@ -591,7 +596,7 @@ def main():
             write_wav(wav, pcm)
             ogg = os.path.join(args.out, name + ".ogg")
             os.makedirs(os.path.dirname(ogg), exist_ok=True)
-            encode(wav, ogg, quality)
+            encode(wav, ogg, quality, name)
             if args.keep_wav:
                 shutil.copy(wav, os.path.join(args.out, name + ".wav"))
             print(f"{ogg}: {len(pcm) / RATE:.2f} s, {os.path.getsize(ogg) // 1024} KB")

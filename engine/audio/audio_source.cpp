@@ -55,7 +55,8 @@ void AudioSource::Sync(AudioBackend& backend) {
         backend.SetClip(voice_, id, current ? &current->data() : nullptr);
         sentClip_ = id;
     }
-    const float gain = std::clamp(std::isnan(volume) ? 0.0f : volume, 0.0f, 1.0f);
+    const auto unit = [](float v) { return std::clamp(std::isnan(v) ? 0.0f : v, 0.0f, 1.0f); };
+    const float gain = unit(volume) * unit(mixGain);
     if (gain != sentGain_) {
         backend.SetGain(voice_, gain);
         sentGain_ = gain;

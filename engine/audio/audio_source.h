@@ -20,6 +20,9 @@ class AudioSource : public Component {
 public:
     Ref<AudioClip> clip;
     float volume = 1.0f;  // clamped to 0..1 on output
+    // The mixer's share on top of `volume` (a bus gain or ducking), kept apart so that fades
+    // of `volume` and the mix do not overwrite each other; clamped to 0..1, multiplied in.
+    float mixGain = 1.0f;
     bool loop = false;
 
     // Starts the clip from its beginning; a playing source restarts. On an object that is

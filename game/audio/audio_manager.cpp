@@ -7,7 +7,9 @@
 #include "engine/core/engine.h"
 #include "engine/core/game_object.h"
 #include "engine/core/settings.h"
+#include "engine/core/time.h"
 #include "engine/tween/tweens.h"
+#include "game/audio/sound_mix.h"
 
 namespace spinhole {
 namespace {
@@ -26,6 +28,26 @@ void AudioManager::OnInit() {
     eng::Engine::Get().DontDestroyOnLoad(gameObject());
     LoadAudioSetting();
     if (canPlayMusic || canPlayEffect) InitAudioSourcePool();
+}
+
+void AudioManager::Update() {
+    ReleaseEndedEffects();
+    const bool effectsPlaying = RefreshEffectGains();
+    musicDuck_ = sound_mix::StepDuck(musicDuck_, effectsPlaying, eng::Time::deltaTime());
+    if (eng::AudioSource* music = curMusic.get())
+        music->mixGain = sound_mix::kMusicGain * musicDuck_;
+}
+
+bool AudioManager::RefreshEffectGains(const eng::AudioSource* starting) {
+    int voices = 0;
+    for (const EffectEntry& entry : effectDict) {
+        const eng::AudioSource* s = entry.second.get();
+        voices += s && (s->isPlaying() || s == starting);
+    }
+    const float gain = sound_mix::kEffectGain * sound_mix::EffectBus(voices);
+    for (const EffectEntry& entry : effectDict)
+        if (eng::AudioSource* s = entry.second.get()) s->mixGain = gain;
+    return voices > 0;
 }
 
 void AudioManager::LoadAudioSetting() {
@@ -106,6 +128,7 @@ void AudioManager::OnMusicClip(std::string_view path, bool fadeIn, eng::AudioCli
     curMusic = source;
     source->clip = clip;
     source->volume = fadeIn ? 0.0f : 1.0f;
+    source->mixGain = sound_mix::kMusicGain * musicDuck_;
     source->loop = true;
     source->Play();
     if (fadeIn) eng::AudioFade(source, 1.0f, kMusicFadeSeconds);
@@ -143,26 +166,43 @@ void AudioManager::OnEffectClip(int idx, std::string_view path, bool loop, eng::
     if (!canPlayEffect) return;
     auto it = FindEffect(idx);
     if (it == effectDict.end()) return;  // stopped while loading
+    if (clip) {
+        StealVoiceOf(clip);
+        it = FindEffect(idx);
+    }
     eng::AudioSource* source = GetAudioSource();
     it->second = source;
     source->clip = clip;
     source->volume = 1.0f;
     source->loop = loop;
+    RefreshEffectGains(source);  // the new voice starts at its share, the others drop to theirs
     source->Play();
     Notify("effect", path, clip);
-    if (!loop) StartCoroutine(CheckSourcePlayEnd(idx, source));
 }
 
-eng::Routine AudioManager::CheckSourcePlayEnd(int idx, eng::Ref<eng::AudioSource> source) {
-    for (;;) {
-        // Stopped by its caller meanwhile: the source may already serve another sound.
-        auto it = FindEffect(idx);
-        if (it == effectDict.end() || !(it->second == source)) co_return;
-        eng::AudioSource* s = source.get();
-        if (!s || !s->isPlaying()) break;
-        co_await eng::NextFrame{};
+void AudioManager::StealVoiceOf(const eng::AudioClip* clip) {
+    int voices = 0;
+    int oldest = -1;
+    for (const EffectEntry& entry : effectDict) {
+        const eng::AudioSource* s = entry.second.get();
+        if (!s || s->clip.get() != clip) continue;
+        if (voices++ == 0) oldest = entry.first;  // handles only grow: the first is oldest
     }
-    StopEffect(idx);
+    if (voices >= sound_mix::kVoicesPerClip) StopEffect(oldest);
+}
+
+void AudioManager::ReleaseEndedEffects() {
+    for (size_t i = 0; i < effectDict.size();) {
+        const EffectEntry& entry = effectDict[i];
+        const eng::AudioSource* s = entry.second.get();
+        // An empty reference is a clip still loading; a dead one a source destroyed.
+        const bool ended =
+            entry.second.id() != eng::ObjectId{} && (!s || (!s->loop && !s->isPlaying()));
+        if (ended)
+            StopEffect(entry.first);  // erases entry i: the next one moves into its place
+        else
+            ++i;
+    }
 }
 
 void AudioManager::StopEffect(int idx) {

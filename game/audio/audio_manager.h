@@ -6,6 +6,12 @@
 // integer handle. The two player switches (music, effects) persist in the stored settings
 // "Music" and "Audio" (1 on, anything else off; missing reads as on).
 //
+// Mixing (game/audio/sound_mix.h): music and effects sit at their own gains on top of each
+// source's volume, the effect voices sounding together share a fixed headroom, the music
+// dips a little while any effect plays, and an effect started
+// while its clip already plays on kVoicesPerClip voices stops the oldest of them, so that a
+// sound heard many times a second does not pile up.
+//
 // The manager's object survives scene loads, so music started in the start scene goes on
 // into the game scene. Virtual where tests of the callers watch the calls.
 
@@ -63,9 +69,11 @@ public:
     size_t idleSourceCount() const { return audioSourcePool.size(); }
     size_t activeEffectCount() const { return effectDict.size(); }
     eng::AudioSource* currentMusicSource() const { return curMusic.get(); }
+    float musicDuck() const { return musicDuck_; }
 
 protected:
     void OnInit() override;
+    void Update() override;
 
 private:
     using ClipCallback = eng::InlineFunction<void(eng::AudioClip*)>;
@@ -74,9 +82,16 @@ private:
     void InitAudioSourcePool();
     // `path` is under "Audio/" and must outlive the load (a path from KnownPath does).
     eng::Routine LoadAudioClipSync(std::string_view path, ClipCallback cb);
-    eng::Routine CheckSourcePlayEnd(int idx, eng::Ref<eng::AudioSource> source);
+    // Gives back the sources of effects that have played out (or were destroyed from
+    // outside); once a frame, one walk for all of them.
+    void ReleaseEndedEffects();
     void OnMusicClip(std::string_view path, bool fadeIn, eng::AudioClip* clip);
     void OnEffectClip(int idx, std::string_view path, bool loop, eng::AudioClip* clip);
+    // Stops the oldest voice of `clip` when it already plays on kVoicesPerClip of them.
+    void StealVoiceOf(const eng::AudioClip* clip);
+    // Shares the effects' bus among the voices sounding, `starting` (about to play) counted
+    // among them; returns whether any voice sounds.
+    bool RefreshEffectGains(const eng::AudioSource* starting = nullptr);
     // The one stored copy of a sound's path (first) and of its asset path under "Audio/"
     // (second): loads and callbacks refer to these, so playing a sound heard before copies
     // no text.
@@ -98,6 +113,7 @@ private:
     int effectIdx = 0;
     bool canPlayMusic = true;
     bool canPlayEffect = true;
+    float musicDuck_ = 1.0f;  // the music's share under the effects, see sound_mix.h
     eng::Ref<eng::AudioSource> curMusic;
     std::string curMusicPath;  // last track requested and accepted; empty: none yet
 

@@ -95,13 +95,15 @@ eng::Button* MakeScreenButton(eng::GameObject& parent, std::string name, std::st
     return button;
 }
 
-void BindHandler(eng::Button* button, UIBase* screen, std::string handler) {
+void BindHandler(eng::Button* button, UIBase* screen, std::string handler, std::string_view clip) {
     if (!screen || !screen->HasHandler(handler))
         eng::Log::Warning("screen template: no handler " + handler + " for " +
                           button->gameObject()->name());
-    button->onClick.AddListener([target = eng::Ref<UIBase>(screen), handler = std::move(handler)] {
-        if (UIBase* live = target.get()) live->InvokeHandler(handler);
-    });
+    button->onClick.AddListener(
+        [target = eng::Ref<UIBase>(screen), handler = std::move(handler), clip] {
+            if (UIBase* live = target.get()) live->InvokeHandler(handler);
+            sound::Play(clip);
+        });
 }
 
 eng::Image* MakeRedDot(eng::GameObject& parent, std::string name, const ui::Layout& layout) {

@@ -8,6 +8,7 @@
 
 #include "engine/render/material.h"
 #include "engine/ui/ui_builder.h"
+#include "game/audio/sound_cues.h"
 
 namespace eng {
 class Button;
@@ -76,8 +77,10 @@ eng::Button* MakeScreenButton(eng::GameObject& parent, std::string name, std::st
                               std::string_view icon = {});
 // Rounds and shades a plain image as the buttons are (`radius` in canvas units).
 void MakeRounded(eng::Image* image, float radius, float shade = 1.0f, bool shadow = true);
-// Makes a click of `button` call the handler `handler` of `screen`.
-void BindHandler(eng::Button* button, UIBase* screen, std::string handler);
+// Makes a click of `button` call the handler `handler` of `screen`, then play `clip` (a
+// press; a switch plays its own), so that a switch turning the effects on is heard.
+void BindHandler(eng::Button* button, UIBase* screen, std::string handler,
+                 std::string_view clip = sound::kClick);
 // A red dot (a notice on a button or cell).
 eng::Image* MakeRedDot(eng::GameObject& parent, std::string name, const eng::ui::Layout& layout);
 // A padlock picture.

@@ -93,6 +93,8 @@ void BuildSetting(GameObject& root) {
         pill->raycastTarget = false;
         *stateText =
             MakeLabel(*pill->gameObject(), "StateText", "", 38, ui::Stretch(6.0f), kCaption);
+        button->onClick.RemoveAllListeners();  // a switch, not a press
+        BindHandler(button, screen, handler, sound::kSwitch);
         (*stateText)->outline.reset();
         return button->gameObject()->GetComponent<eng::Image>();
     };

@@ -7,6 +7,7 @@
 #include "engine/ui/rect_transform.h"
 #include "engine/ui/text.h"
 #include "engine/ui/ui_builder.h"
+#include "game/audio/sound_cues.h"
 #include "game/content/ui_kit.h"
 #include "game/content/ui_screen_templates.h"
 #include "game/screens/skin_item.h"
@@ -52,6 +53,7 @@ void BuildSkinItem(GameObject& root) {
         decor->raycastTarget = false;
     button->onClick.AddListener([cell = eng::Ref<SkinItem>(item)] {
         if (SkinItem* live = cell.get()) live->OnItemTouch();
+        sound::Play(sound::kClick);
     });
 }
 

@@ -1,5 +1,6 @@
 #include "game/gameplay/barrier_base.h"
 #include "game/audio/haptics.h"
+#include "game/audio/sound_cues.h"
 
 #include "engine/core/time.h"
 #include "engine/physics/collider.h"
@@ -55,6 +56,7 @@ void BarrierBase::DecBarrierCount() {
 
 void BarrierBase::ShowBrokenEffect() {
     Haptics::Pulse(HapticPulse::Break);
+    sound::Play(sound::kBarrierBreak);
     if (!EffectManager::HasInstance()) return;
     EffectManager::instance()->ShowVFXEffect("Black_Broken", transform()->position(), nullptr, 0.0f,
                                              transform()->localScale().x * particleEffectScale,
@@ -102,7 +104,10 @@ void BarrierBase::OnDeadBoxColliderTrigger(eng::Collider* other, eng::GameObject
     }
     ItemDead(false, false);
     if (DeathMoment::HasInstance()) DeathMoment::instance()->KilledByBlock(part);
-    if (GameControl::HasInstance()) GameControl::instance()->EndGame();
+    if (GameControl::HasInstance()) {
+        if (GameControl::instance()->IsInGame()) sound::Play(sound::kDeathBlock);
+        GameControl::instance()->EndGame();
+    }
     if (!listensForGameStart_ && GameEvents::HasInstance()) {
         listensForGameStart_ = true;
         GameEvents::instance()->AddEvent(GameEventType::GameStart,

@@ -7,6 +7,7 @@
 #include "engine/core/log.h"
 #include "engine/core/scene_manager.h"
 #include "game/audio/audio_manager.h"
+#include "game/audio/sound_cues.h"
 #include "game/foundation/game_events.h"
 #include "game/foundation/game_object_pool_mgr.h"
 #include "game/gameplay/add_score_item.h"
@@ -170,12 +171,14 @@ void GameControl::AddLevel() {
     if (!IsInGame()) return;
     gameData_.AddLevel();
     Emit(GameEventType::AddLevel, FillPayload(levelPayload_, gameData_.level));
+    sound::Play(sound::kLevelUp);
 }
 
 void GameControl::AddRound() {
     if (!IsInGame()) return;
     gameData_.AddRound();
     Emit(GameEventType::AddRound, FillPayload(roundPayload_, gameData_.round));
+    sound::Play(sound::kMultiplierUp);
 }
 
 void GameControl::AddScore(int32_t score, const glm::vec3& pos) {

@@ -6,6 +6,7 @@
 #include "engine/core/log.h"
 #include "engine/physics/layers.h"
 #include "engine/physics/physics.h"
+#include "game/audio/sound_cues.h"
 #include "game/foundation/game_events.h"
 #include "game/gameplay/ball_manager.h"
 #include "game/gameplay/barrier_base.h"
@@ -24,7 +25,9 @@ constexpr float kWhirlpoolCollectDelay = 0.3f;
 
 void GameControl::PickProp(std::string_view id, const glm::vec3& pos) {
     if (!IsInGame()) return;
-    switch (GameUtils::GetPropEnumById(id)) {
+    const PropEnum prop = GameUtils::GetPropEnumById(id);
+    sound::Play(sound::PropClip(static_cast<int32_t>(prop)));
+    switch (prop) {
         case PropEnum::Whirlpool:
             ActiveWhirlpool(pos);
             break;
@@ -80,6 +83,7 @@ eng::Routine GameControl::CollectWhirlpoolBarrier(glm::vec3 pos) {
         barrier->ActiveWhirlpool();
         barrier->MoveToPos(pos, whirlpoolBarrierMoveSpeed);
     }
+    if (sum > 0) sound::Play(sound::kBarrierBreak);  // the barriers swallowed
     AddScore(sum, pos);
 }
 

@@ -1,6 +1,7 @@
 #include "game/gameplay/new_best_watch.h"
 
 #include "game/audio/audio_manager.h"
+#include "game/audio/sound_cues.h"
 #include "game/foundation/game_events.h"
 #include "game/gameplay/game_control.h"
 #include "game/progress/player_manager.h"
@@ -35,7 +36,7 @@ void NewBestWatch::OnAddScore() {
     if (GameControl::instance()->gameData().score <= previousBest_) return;
     passed_ = true;
     UIManager::NoteMoment(kMomentName);
-    if (AudioManager::HasInstance()) AudioManager::instance()->PlayEffect(kSound);
+    sound::Play(kSound);
     if (!UIManager::HasInstance()) return;
     if (auto* view = dynamic_cast<UIGameView*>(UIManager::instance()->GetOpenUI("UIGameView")))
         view->ShowNewBest();

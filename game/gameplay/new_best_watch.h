@@ -5,7 +5,9 @@
 // view show its mark. The end screen asks it whether the run is a new best.
 
 #include <cstdint>
+#include <string_view>
 
+#include "game/audio/sound_cues.h"
 #include "game/foundation/mono_singleton.h"
 
 namespace spinhole {
@@ -13,7 +15,7 @@ namespace spinhole {
 class NewBestWatch : public MonoSingleton<NewBestWatch> {
 public:
     static constexpr const char* kMomentName = "NewBest";
-    static constexpr const char* kSound = "VFX/Prop_Circle_Sfx";
+    static constexpr std::string_view kSound = sound::kNewBest;
 
     // The best score when the run started (0: none to beat).
     int32_t previousBest() const { return previousBest_; }

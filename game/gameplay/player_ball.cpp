@@ -9,6 +9,7 @@
 #include "engine/core/log.h"
 #include "engine/core/time.h"
 #include "game/audio/audio_manager.h"
+#include "game/audio/sound_cues.h"
 #include "game/foundation/game_events.h"
 #include "game/foundation/game_object_pool_mgr.h"
 #include "game/gameplay/death_moment.h"
@@ -111,6 +112,8 @@ void PlayerBall::OnGameEnd() {
 
 void PlayerBall::OnColliderHit() {
     Jump(1.0f);
+    // A bounce off the field: its note rises with the combo the jump just extended.
+    sound::Play(sound::BounceClip(multipleJumpHit));
 }
 
 void PlayerBall::Update() {
@@ -154,6 +157,7 @@ void PlayerBall::CheckHeightDead() {
         return;
     }
     if (DeathMoment::HasInstance()) DeathMoment::instance()->KilledByHole();
+    if (control->IsInGame()) sound::Play(sound::kDeathHole);
     control->EndGame();
 }
 

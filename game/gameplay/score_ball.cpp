@@ -4,6 +4,7 @@
 
 #include "engine/core/random.h"
 #include "engine/core/time.h"
+#include "game/audio/sound_cues.h"
 #include "game/gameplay/ball_manager.h"
 #include "game/gameplay/effect_manager.h"
 #include "game/gameplay/game_control.h"
@@ -88,6 +89,8 @@ void ScoreBall::OnTriggerEnter(eng::Collider* /*other*/) {
         GameControl::instance()->ColliderPlayer();
         GameControl::instance()->AddScore(score, pos);
     }
+    // "score_00": the protect ring laid at the start.
+    sound::Play(sound::ScoreBallClip(score, ballId == "score_00"));
     LeaveStatisticalArea();
     ItemDead(true, false);
     if (EffectManager::HasInstance())

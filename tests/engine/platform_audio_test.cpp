@@ -200,7 +200,7 @@ TEST(PlatformAudioNoDevice, RunsSilentlyWithOneWarning) {
         testing::ExitedWithCode(0), "");
 }
 
-TEST(PlatformAudioClips, TheGameClipsDecodeAsShortLoops) {
+TEST(PlatformAudioClips, TheGameClipsDecodeAndTheMusicRunsOverAMinute) {
     EngineOptions options;
     options.assetsDir = SPINHOLE_ASSETS_DIR;
     Engine engine(std::move(options));
@@ -208,9 +208,9 @@ TEST(PlatformAudioClips, TheGameClipsDecodeAsShortLoops) {
         const char* path;
         float minSeconds, maxSeconds;
     };
-    const Clip clips[] = {{"Audio/Music/BG", 8, 20},
-                          {"Audio/Music/BG2", 8, 20},
-                          {"Audio/Music/BG3", 8, 20},
+    const Clip clips[] = {{"Audio/Music/BG", 60, 75},
+                          {"Audio/Music/BG2", 60, 75},
+                          {"Audio/Music/BG3", 60, 75},
                           {"Audio/VFX/Jump", 0.1f, 2},
                           {"Audio/VFX/Prop_Circle_Sfx", 0.1f, 3}};
     std::set<float> lengths;

@@ -11,6 +11,7 @@
 #include "engine/core/scene_manager.h"
 #include "engine/core/settings.h"
 #include "game/audio/auto_audio_play.h"
+#include "game/audio/sound_mix.h"
 
 namespace spinhole {
 namespace {
@@ -168,7 +169,12 @@ TEST_F(AudioManagerTest, EffectStoppedWhileLoadingNeverPlaysAndMissingClipsAreRe
 TEST_F(AudioManagerTest, SixthIdleSourceIsDestroyed) {
     AudioManager* audio = CreateManager();
     std::vector<int> handles;
-    for (int i = 0; i < 6; ++i) handles.push_back(audio->PlayEffect("VFX/Jump", true));
+    // Six clips: one clip alone would keep to its four voices.
+    for (int i = 0; i < 6; ++i) {
+        const std::string path = "VFX/Loop" + std::to_string(i);
+        engine.assets().RegisterAudioClip("Audio/" + path, Silence(0.5f));
+        handles.push_back(audio->PlayEffect(path, true));
+    }
     Step(0.1f);
     EXPECT_EQ(audio->idleSourceCount(), 0u);
     EXPECT_EQ(SourceObjects(audio), 6u);
@@ -217,6 +223,75 @@ TEST_F(AudioManagerTest, MusicGoesOnAcrossSceneLoadsAndTheNewcomerLeaves) {
     EXPECT_EQ(AudioManager::instance(), first);
     EXPECT_TRUE(first->IsInPlayMusic());
     EXPECT_EQ(first->idleSourceCount(), 4u);
+}
+
+// The mix: a clip fired faster than it ends keeps to its voices, the oldest going first; the
+// effects sounding together share the bus; the music dips under them and comes back.
+TEST_F(AudioManagerTest, AClipFiredFasterThanItEndsStealsItsOwnOldestVoice) {
+    AudioManager* audio = CreateManager();
+    engine.assets().RegisterAudioClip("Audio/VFX/Other", Silence(0.5f));
+    std::vector<int> jumps;
+    for (int i = 0; i < sound_mix::kVoicesPerClip + 2; ++i) {
+        jumps.push_back(audio->PlayEffect("VFX/Jump"));
+        Step(1.0f / 60);  // twice a frame's worth apart: faster than the 0.5 s clip ends
+    }
+    const int other = audio->PlayEffect("VFX/Other");
+    Step(1.0f / 60);
+    // Four Jump voices and the other clip's one; the two oldest Jumps were stopped and
+    // their sources went back to the pool.
+    EXPECT_EQ(audio->activeEffectCount(), static_cast<size_t>(sound_mix::kVoicesPerClip + 1));
+    audio->StopEffect(jumps[0]);
+    audio->StopEffect(jumps[1]);
+    EXPECT_EQ(audio->activeEffectCount(), static_cast<size_t>(sound_mix::kVoicesPerClip + 1));
+    audio->StopEffect(jumps[2]);
+    EXPECT_EQ(audio->activeEffectCount(), static_cast<size_t>(sound_mix::kVoicesPerClip));
+    audio->StopEffect(other);
+    // Every start was heard, stolen or not: the trace still shows each event's sound.
+    EXPECT_EQ(heard.size(), static_cast<size_t>(sound_mix::kVoicesPerClip + 3));
+}
+
+TEST_F(AudioManagerTest, EffectsShareTheirHeadroomAndTheMusicDipsUnderThem) {
+    AudioManager* audio = CreateManager();
+    engine.assets().RegisterAudioClip("Audio/VFX/A", Silence(0.5f));
+    engine.assets().RegisterAudioClip("Audio/VFX/B", Silence(0.5f));
+    engine.assets().RegisterAudioClip("Audio/VFX/C", Silence(0.5f));
+    audio->PlayMusic("Music/BG2", false, false);
+    Step(0.5f);
+    eng::AudioSource* music = audio->currentMusicSource();
+    ASSERT_NE(music, nullptr);
+    EXPECT_FLOAT_EQ(music->mixGain, sound_mix::kMusicGain);
+
+    audio->PlayEffect("VFX/A");
+    Step(1.0f / 120);
+    std::vector<eng::AudioSource*> effects;
+    for (eng::Transform* child : audio->transform()->children())
+        if (auto* s = child->gameObject()->GetComponent<eng::AudioSource>();
+            s && s != music && s->isPlaying())
+            effects.push_back(s);
+    ASSERT_EQ(effects.size(), 1u);
+    EXPECT_FLOAT_EQ(effects[0]->mixGain, sound_mix::kEffectGain);
+
+    audio->PlayEffect("VFX/B");
+    audio->PlayEffect("VFX/C");
+    Step(1.0f / 120);
+    float sum = 0.0f;
+    for (eng::Transform* child : audio->transform()->children())
+        if (auto* s = child->gameObject()->GetComponent<eng::AudioSource>();
+            s && s != music && s->isPlaying()) {
+            EXPECT_FLOAT_EQ(s->mixGain, sound_mix::kEffectGain * 2.0f / 3.0f);
+            sum += s->mixGain;
+        }
+    EXPECT_FLOAT_EQ(sum, sound_mix::kEffectGain * sound_mix::kFullVoices);
+
+    // Under the effects the music has settled at its ducked share; after them it climbs
+    // back at the slower rate.
+    Step(0.25f);
+    EXPECT_FLOAT_EQ(music->mixGain, sound_mix::kMusicGain * sound_mix::kDuckedMusic);
+    Step(0.3f);  // the effects have ended
+    EXPECT_GT(music->mixGain, sound_mix::kMusicGain * sound_mix::kDuckedMusic);
+    EXPECT_LT(music->mixGain, sound_mix::kMusicGain);
+    Step(0.3f);
+    EXPECT_FLOAT_EQ(music->mixGain, sound_mix::kMusicGain);
 }
 
 }  // namespace

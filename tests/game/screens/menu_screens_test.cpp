@@ -1,7 +1,11 @@
 // The main menu's buttons and red dot, the records screen and the settings switches.
 #include <gtest/gtest.h>
 
+#include <string>
+#include <vector>
+
 #include "engine/core/settings.h"
+#include "engine/ui/button.h"
 #include "engine/ui/text.h"
 #include "game/foundation/texts.h"
 #include "game/screens/ui_history.h"
@@ -82,6 +86,34 @@ TEST_F(MenuScreensTest, SwitchesReadOnOrOffAndVibrationStartsOffOnADesktop) {
     EXPECT_EQ(eng::PlayerPrefs::GetInt("Vibration", -1), 1);
     setting->OnBtnMusicClick();
     EXPECT_EQ(setting->musicState->text, "关");
+}
+
+// A press clicks, a switch snaps; turning the effects off is the one press left silent.
+TEST_F(MenuScreensTest, PressesAndSwitchesSoundThroughTheEffectsSwitch) {
+    std::vector<std::string> heard;
+    AudioManager::SetSoundObserver([&](std::string_view kind, std::string_view path) {
+        heard.push_back(std::string(kind) + " " + std::string(path));
+    });
+    auto* menu = scene.Open<UIMain>("UIMain");
+    auto* setting = scene.Open<UISetting>("UISetting");
+    ASSERT_NE(menu, nullptr);
+    ASSERT_NE(setting, nullptr);
+    const auto click = [&](eng::GameObject* go) {
+        ASSERT_NE(go, nullptr);
+        go->GetComponent<eng::Button>()->onClick.Invoke();
+        scene.Step(3);  // the clip loads and starts
+    };
+    eng::GameObject* record = nullptr;
+    for (eng::Transform* t : menu->transform()->children())
+        if (t->gameObject()->name() == "BtnRecord") record = t->gameObject();
+    heard.clear();
+    click(record);
+    click(setting->vibrationBtn->gameObject());
+    click(setting->audioBtn->gameObject());  // effects off: silent
+    click(setting->audioBtn->gameObject());  // and on again: heard
+    AudioManager::SetSoundObserver(nullptr);
+    EXPECT_EQ(heard, (std::vector<std::string>{"effect VFX/Click", "effect VFX/Switch",
+                                               "effect VFX/Switch"}));
 }
 
 TEST_F(MenuScreensTest, LanguageSwitchRelabelsOpenScreensAndIsStored) {

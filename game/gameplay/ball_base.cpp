@@ -1,6 +1,7 @@
 #include "game/gameplay/ball_base.h"
 
 #include <algorithm>
+#include <cmath>
 
 #include "engine/core/engine.h"
 #include "engine/core/game_object.h"
@@ -54,7 +55,12 @@ void BallBase::InitPos(float r, float h) {
 }
 
 void BallBase::RefreshView() {
-    transform()->SetPosition(GameUtils::GetPosByRotationAndHeight(rotation, height));
+    // Compared as bits: a NaN rotation is worked out (to NaN) each time, as before.
+    if (!(rotation == viewRotation_) || std::signbit(rotation) != std::signbit(viewRotation_)) {
+        viewRotation_ = rotation;
+        viewDirection_ = GameUtils::DirectionOfRotation(rotation);
+    }
+    transform()->SetPosition({height * viewDirection_.x, 0.0f, height * viewDirection_.y});
 }
 
 void BallBase::TransformToRotationHeight() {

@@ -40,7 +40,8 @@ public:
     // random size (RandomScale) and runs OnInit.
     void Init(const std::string& id);
     void InitPos(float r, float h);
-    // World position = (height sin r, 0, height cos r).
+    // World position = (height sin r, 0, height cos r); the sine and cosine are kept while
+    // the rotation stays (most balls move only in or out).
     void RefreshView();
     // Reads rotation and height back from the world position, then RefreshView (so y = 0).
     void TransformToRotationHeight();
@@ -66,6 +67,10 @@ protected:
     void RandomScale();
     // Grows the ball from 0 to `size` over one second.
     void setBallScale(float size);
+
+private:
+    float viewRotation_ = 0.0f;
+    glm::vec2 viewDirection_{0.0f, 1.0f};  // of viewRotation_
 };
 
 }  // namespace spinhole

@@ -30,9 +30,14 @@ constexpr int kScoreRegionCap = 49950;
 
 }  // namespace
 
-glm::vec3 GameUtils::GetPosByRotationAndHeight(float rotation, float height) {
+glm::vec2 GameUtils::DirectionOfRotation(float rotation) {
     const float radians = rotation * kDegToRad;
-    return {height * std::sin(radians), 0.0f, height * std::cos(radians)};
+    return {std::sin(radians), std::cos(radians)};
+}
+
+glm::vec3 GameUtils::GetPosByRotationAndHeight(float rotation, float height) {
+    const glm::vec2 direction = DirectionOfRotation(rotation);
+    return {height * direction.x, 0.0f, height * direction.y};
 }
 
 RotationHeight GameUtils::GetRotationAndHeightByPos(const glm::vec3& pos) {

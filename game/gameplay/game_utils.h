@@ -30,6 +30,8 @@ public:
 
     // (height sin r, 0, height cos r); no wrapping, so 450 degrees lands where 90 does.
     static glm::vec3 GetPosByRotationAndHeight(float rotation, float height);
+    // (sin r, cos r) of a rotation in degrees: a position is the height times it.
+    static glm::vec2 DirectionOfRotation(float rotation);
     // The inverse, rotation in [0, 360); y is ignored. The exact centre gives rotation 0.
     static RotationHeight GetRotationAndHeightByPos(const glm::vec3& pos);
     // min(a, b) <= check <= max(a, b) on raw degrees: no wrap-around at 0/360.

@@ -27,10 +27,13 @@ public:
         ++frame_;
         auto keep = waiting_.begin();
         for (auto it = waiting_.begin(); it != waiting_.end(); ++it) {
-            if (it->dueFrame <= frame_)
+            if (it->dueFrame <= frame_) {
                 out.push_back(std::move(it->call));
-            else
-                *keep++ = std::move(*it);
+            } else {
+                // Never onto itself: libc++ empties a std::function moved onto itself.
+                if (keep != it) *keep = std::move(*it);
+                ++keep;
+            }
         }
         waiting_.erase(keep, waiting_.end());
     }

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <charconv>
+#include <chrono>
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
@@ -76,6 +77,8 @@ bool ParseSimArguments(const std::vector<std::string>& args, SimOptions& out, st
         } else if (a == "--autoplay=weak") {
             out.autoplay = true;
             out.weakBot = true;
+        } else if (a == "--timing") {
+            out.timing = true;
         } else if (a == "--reaction") {
             if (!value(v) || !ParseNumber(v, out.reactionSeconds) || !(out.reactionSeconds >= 0) ||
                 out.reactionSeconds > 1.0f)
@@ -313,8 +316,13 @@ SimResult Simulator::Run() {
                         " s is not a run of at most " + std::to_string(kMaxSimFrames) +
                         " steps; running " + std::to_string(frames));
     }
+    const auto start = std::chrono::steady_clock::now();
     for (uint64_t i = 0; i < frames; ++i) Step();
-    return Finish();
+    const std::chrono::duration<double, std::milli> stepping =
+        std::chrono::steady_clock::now() - start;
+    SimResult result = Finish();
+    result.stepMilliseconds = stepping.count();
+    return result;
 }
 
 int RunSimCommand(const std::vector<std::string>& args) {
@@ -327,7 +335,7 @@ int RunSimCommand(const std::vector<std::string>& args) {
         std::fprintf(stderr,
                      "usage: spinhole sim [--seed N] [--seconds S] [--dt D] [--data-dir DIR]\n"
                      "                    [--input FILE] [--autoplay[=weak]] [--reaction S]\n"
-                     "                    [--trace FILE] [--scene NAME]\n"
+                     "                    [--trace FILE] [--scene NAME] [--timing]\n"
                      "                    [--ads|--ads-a|--ads-b "
                      "success|fail|close-early|load-error:CODE]\n");
         return 2;
@@ -348,6 +356,11 @@ int RunSimCommand(const std::vector<std::string>& args) {
     std::printf("score %d, round %d, level %d, continued %s, farthest %.1f, %llu frames\n", r.score,
                 r.round, r.level, r.hasRelife ? "yes" : "no", static_cast<double>(r.maxHeight),
                 static_cast<unsigned long long>(r.frames));
+    // The same stretch timed in the browser build and natively (bench/README.md).
+    if (options.timing)
+        std::printf("stepped %llu frames in %.1f ms, %.2f us per frame\n",
+                    static_cast<unsigned long long>(r.frames), r.stepMilliseconds,
+                    r.frames ? 1000.0 * r.stepMilliseconds / static_cast<double>(r.frames) : 0.0);
     return 0;
 }
 

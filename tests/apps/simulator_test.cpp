@@ -46,7 +46,7 @@ TEST(SimulatorOptions, ParseTheDocumentedFlagsAndRefuseBadOnes) {
     std::string error;
     ASSERT_TRUE(ParseSimArguments(
         {"--seed", "7", "--seconds", "12.5", "--dt", "0.01", "--autoplay", "--trace", "t.jsonl",
-         "--input", "in.txt", "--data-dir", "d", "--lang", "en"},
+         "--input", "in.txt", "--data-dir", "d", "--lang", "en", "--timing"},
         o, error));
     EXPECT_EQ(o.seed, 7u);
     EXPECT_DOUBLE_EQ(o.seconds, 12.5);
@@ -54,6 +54,7 @@ TEST(SimulatorOptions, ParseTheDocumentedFlagsAndRefuseBadOnes) {
     EXPECT_TRUE(o.autoplay);
     EXPECT_EQ(o.traceFile, "t.jsonl");
     EXPECT_EQ(o.lang, "en");
+    EXPECT_TRUE(o.timing);
     for (std::vector<std::string> bad : {std::vector<std::string>{"--seed", "x"},
                                          {"--seconds"},
                                          {"--dt", "0"},

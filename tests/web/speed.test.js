@@ -1,0 +1,78 @@
+// The simulator's speed in the browser beside the native build: the same stretch of a run
+// (a seed, the autoplay bot, a number of simulated seconds) stepped by the browser build's
+// code (the page's `sim` mode) and by build/release/apps/spinhole, taken in turns, and the
+// ratio of the medians printed with the core count. A figure, never asserted; both runs must
+// end alike (score, round, level, frames), so that the two timed the same stretch.
+'use strict';
+
+const test = require('node:test');
+const assert = require('node:assert/strict');
+const fs = require('node:fs');
+const os = require('node:os');
+const path = require('node:path');
+const { execFileSync } = require('node:child_process');
+const { chromium } = require('playwright-core');
+const { serve } = require('./serve');
+
+const repo = path.resolve(__dirname, '../..');
+const built = path.join(repo, 'build/web');
+const native = process.env.SPINHOLE_NATIVE || path.join(repo, 'build/release/apps/spinhole');
+const chromiumPath = process.env.SPINHOLE_CHROMIUM || '/usr/bin/chromium';
+const seed = process.env.SPINHOLE_SPEED_SEED || '7';
+const seconds = process.env.SPINHOLE_SPEED_SECONDS || '600';
+const turns = Number(process.env.SPINHOLE_SPEED_TURNS || 5);
+
+// "score S, round R, ..., N frames" and "stepped N frames in X ms, ..." from one run.
+function parseRun(lines) {
+  const summary = lines.find((l) => /^score \d+/.test(l));
+  const timing = lines.map((l) => /^stepped \d+ frames in ([0-9.]+) ms/.exec(l)).find(Boolean);
+  assert.ok(summary && timing, `a run's summary and timing in: ${lines.join(' | ')}`);
+  return { summary, ms: Number(timing[1]) };
+}
+
+const median = (values) => [...values].sort((a, b) => a - b)[Math.floor(values.length / 2)];
+
+test('the simulator in WebAssembly beside the native build (figures printed)', {
+  timeout: 300000,
+  skip: fs.existsSync(native) ? false : `no native build at ${native} (cmake --build --preset release)`,
+}, async (t) => {
+  assert.ok(fs.existsSync(path.join(built, 'spinhole.wasm')), 'build/web/ holds the build (scripts/web)');
+  const site = await serve(built);
+  const browser = await chromium.launch({ executablePath: chromiumPath });
+  t.after(async () => {
+    await browser.close();
+    await site.stop();
+  });
+
+  async function inBrowser() {
+    const page = await browser.newPage();
+    const lines = [];
+    page.on('console', (m) => lines.push(m.text()));
+    await page.goto(`${site.url}?sim=${seconds}&seed=${seed}`);
+    const start = Date.now();
+    while (!lines.some((l) => l.startsWith('stepped ')) && Date.now() - start < 120000)
+      await page.waitForTimeout(50);
+    await page.close();
+    return parseRun(lines);
+  }
+  function natively() {
+    const out = execFileSync(native, ['sim', '--autoplay', '--timing', '--seconds', seconds,
+                                      '--seed', seed]).toString();
+    return parseRun(out.trim().split('\n'));
+  }
+
+  const wasm = [];
+  const nat = [];
+  for (let i = 0; i < turns; ++i) {
+    const w = await inBrowser();
+    const n = natively();
+    assert.equal(w.summary, n.summary, 'both builds play the same run');
+    wasm.push(w.ms);
+    nat.push(n.ms);
+  }
+  const ratio = median(wasm) / median(nat);
+  console.log(`simulator, seed ${seed}, ${seconds} s with the autoplay bot: WebAssembly median ` +
+              `${median(wasm).toFixed(1)} ms (${wasm.map((v) => v.toFixed(0)).join(', ')}), ` +
+              `native ${median(nat).toFixed(1)} ms (${nat.map((v) => v.toFixed(0)).join(', ')}); ` +
+              `${ratio.toFixed(2)} times the native time (${os.cpus().length} cores); goal <= 1.5`);
+});

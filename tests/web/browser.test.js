@@ -204,3 +204,20 @@ test('the browser build plays on a phone with touch', { timeout: 150000 }, async
 
   assert.deepEqual(errors, [], 'no page errors');
 });
+
+// The page no longer makes a WebGL2 context of its own to check: with WebGL2 switched off the
+// game's own context fails and the page says so, in place of the loading bar.
+test('a browser with WebGL2 switched off is told so', { timeout: 60000 }, async (t) => {
+  const server = await serve(root);
+  const browser = await chromium.launch({ executablePath: chromiumPath, args: ['--disable-webgl2'] });
+  t.after(async () => {
+    await browser.close();
+    await server.stop();
+  });
+  const page = await browser.newPage();
+  await page.goto(server.url);
+  await page.waitForFunction(() => /WebGL2/.test(document.getElementById('loading-text').textContent),
+                             null, { timeout: 30000 });
+  assert.equal(await page.locator('#loading-text').textContent(), '这个浏览器不支持 WebGL2');
+  assert.equal(await page.locator('#loading').isVisible(), true);
+});

@@ -79,6 +79,13 @@ bool ParseSimArguments(const std::vector<std::string>& args, SimOptions& out, st
             out.weakBot = true;
         } else if (a == "--timing") {
             out.timing = true;
+        } else if (a == "--timing-from") {
+            if (!value(v) || !ParseNumber(v, out.timingFrom) || !(out.timingFrom >= 0) ||
+                !std::isfinite(out.timingFrom)) {
+                error = "--timing-from needs a number of seconds, 0 or more";
+                return false;
+            }
+            out.timing = true;
         } else if (a == "--reaction") {
             if (!value(v) || !ParseNumber(v, out.reactionSeconds) || !(out.reactionSeconds >= 0) ||
                 out.reactionSeconds > 1.0f)
@@ -316,11 +323,17 @@ SimResult Simulator::Run() {
                         " s is not a run of at most " + std::to_string(kMaxSimFrames) +
                         " steps; running " + std::to_string(frames));
     }
+    // The timed steps: all of them, or those from `timingFrom` on (the code warmed up).
+    uint64_t untimed = 0;
+    if (!SimFrameCount(state_->options.timingFrom, state_->options.dt, untimed)) untimed = frames;
+    untimed = std::min(untimed, frames);
+    for (uint64_t i = 0; i < untimed; ++i) Step();
     const auto start = std::chrono::steady_clock::now();
-    for (uint64_t i = 0; i < frames; ++i) Step();
+    for (uint64_t i = untimed; i < frames; ++i) Step();
     const std::chrono::duration<double, std::milli> stepping =
         std::chrono::steady_clock::now() - start;
     SimResult result = Finish();
+    result.timedFrames = frames - untimed;
     result.stepMilliseconds = stepping.count();
     return result;
 }
@@ -335,7 +348,8 @@ int RunSimCommand(const std::vector<std::string>& args) {
         std::fprintf(stderr,
                      "usage: spinhole sim [--seed N] [--seconds S] [--dt D] [--data-dir DIR]\n"
                      "                    [--input FILE] [--autoplay[=weak]] [--reaction S]\n"
-                     "                    [--trace FILE] [--scene NAME] [--timing]\n"
+                     "                    [--trace FILE] [--scene NAME]\n"
+                     "                    [--timing] [--timing-from S]\n"
                      "                    [--ads|--ads-a|--ads-b "
                      "success|fail|close-early|load-error:CODE]\n");
         return 2;
@@ -358,9 +372,10 @@ int RunSimCommand(const std::vector<std::string>& args) {
                 static_cast<unsigned long long>(r.frames));
     // The same stretch timed in the browser build and natively (bench/README.md).
     if (options.timing)
-        std::printf("stepped %llu frames in %.1f ms, %.2f us per frame\n",
-                    static_cast<unsigned long long>(r.frames), r.stepMilliseconds,
-                    r.frames ? 1000.0 * r.stepMilliseconds / static_cast<double>(r.frames) : 0.0);
+        std::printf(
+            "stepped %llu frames in %.1f ms, %.2f us per frame\n",
+            static_cast<unsigned long long>(r.timedFrames), r.stepMilliseconds,
+            r.timedFrames ? 1000.0 * r.stepMilliseconds / static_cast<double>(r.timedFrames) : 0.0);
     return 0;
 }
 

@@ -1,8 +1,10 @@
 // The simulator's speed in the browser beside the native build: the same stretch of a run
-// (a seed, the autoplay bot, a number of simulated seconds) stepped by the browser build's
-// code (the page's `sim` mode) and by build/release/apps/spinhole, taken in turns, and the
-// ratio of the medians printed with the core count. A figure, never asserted; both runs must
-// end alike (score, round, level, frames), so that the two timed the same stretch.
+// (a seed, the autoplay bot, simulated seconds) stepped by the browser build's code (the
+// page's `sim` mode) and by build/release/apps/spinhole, taken in turns, and the ratio of
+// the medians printed with the core count. Two stretches: the first seconds of a fresh page
+// (the browser still compiling its faster code as the run goes), and as long a stretch after
+// a warm-up, as in a game played on. Figures, never asserted; both runs must end alike
+// (score, round, level, frames), so that the two timed the same stretch.
 'use strict';
 
 const test = require('node:test');
@@ -19,7 +21,8 @@ const built = path.join(repo, 'build/web');
 const native = process.env.SPINHOLE_NATIVE || path.join(repo, 'build/release/apps/spinhole');
 const chromiumPath = process.env.SPINHOLE_CHROMIUM || '/usr/bin/chromium';
 const seed = process.env.SPINHOLE_SPEED_SEED || '7';
-const seconds = process.env.SPINHOLE_SPEED_SECONDS || '600';
+const seconds = Number(process.env.SPINHOLE_SPEED_SECONDS || 600);
+const warmUp = Number(process.env.SPINHOLE_SPEED_WARM_UP || 300);
 const turns = Number(process.env.SPINHOLE_SPEED_TURNS || 5);
 
 // "score S, round R, ..., N frames" and "stepped N frames in X ms, ..." from one run.
@@ -44,35 +47,38 @@ test('the simulator in WebAssembly beside the native build (figures printed)', {
     await site.stop();
   });
 
-  async function inBrowser() {
+  async function inBrowser(from) {
     const page = await browser.newPage();
     const lines = [];
     page.on('console', (m) => lines.push(m.text()));
-    await page.goto(`${site.url}?sim=${seconds}&seed=${seed}`);
+    await page.goto(`${site.url}?sim=${from + seconds}&from=${from}&seed=${seed}`);
     const start = Date.now();
     while (!lines.some((l) => l.startsWith('stepped ')) && Date.now() - start < 120000)
       await page.waitForTimeout(50);
     await page.close();
     return parseRun(lines);
   }
-  function natively() {
-    const out = execFileSync(native, ['sim', '--autoplay', '--timing', '--seconds', seconds,
-                                      '--seed', seed]).toString();
+  function natively(from) {
+    const out = execFileSync(native, ['sim', '--autoplay', '--seconds', String(from + seconds),
+                                      '--timing-from', String(from), '--seed', seed]).toString();
     return parseRun(out.trim().split('\n'));
   }
 
-  const wasm = [];
-  const nat = [];
-  for (let i = 0; i < turns; ++i) {
-    const w = await inBrowser();
-    const n = natively();
-    assert.equal(w.summary, n.summary, 'both builds play the same run');
-    wasm.push(w.ms);
-    nat.push(n.ms);
+  for (const [stretch, from] of [['from the start', 0], [`after ${warmUp} s`, warmUp]]) {
+    const wasm = [];
+    const nat = [];
+    for (let i = 0; i < turns; ++i) {
+      const w = await inBrowser(from);
+      const n = natively(from);
+      assert.equal(w.summary, n.summary, 'both builds play the same run');
+      wasm.push(w.ms);
+      nat.push(n.ms);
+    }
+    const ratio = median(wasm) / median(nat);
+    const list = (values) => values.map((v) => v.toFixed(0)).join(', ');
+    console.log(`simulator, seed ${seed}, ${seconds} s ${stretch} with the autoplay bot: ` +
+                `WebAssembly median ${median(wasm).toFixed(1)} ms (${list(wasm)}), native ` +
+                `${median(nat).toFixed(1)} ms (${list(nat)}); ${ratio.toFixed(2)} times the ` +
+                `native time (${os.cpus().length} cores); goal <= 1.5`);
   }
-  const ratio = median(wasm) / median(nat);
-  console.log(`simulator, seed ${seed}, ${seconds} s with the autoplay bot: WebAssembly median ` +
-              `${median(wasm).toFixed(1)} ms (${wasm.map((v) => v.toFixed(0)).join(', ')}), ` +
-              `native ${median(nat).toFixed(1)} ms (${nat.map((v) => v.toFixed(0)).join(', ')}); ` +
-              `${ratio.toFixed(2)} times the native time (${os.cpus().length} cores); goal <= 1.5`);
 });

@@ -1,5 +1,6 @@
 #include "engine/core/files.h"
 
+#include <array>
 #include <atomic>
 #include <cerrno>
 #include <csignal>
@@ -8,7 +9,6 @@
 #include <cstring>
 #include <filesystem>
 #include <fstream>
-#include <sstream>
 
 #include <fcntl.h>
 #include <sys/stat.h>
@@ -162,10 +162,14 @@ bool WriteAll(int fd, const std::string& text) {
 std::optional<std::string> ReadTextFile(const std::string& path) {
     std::ifstream in(path, std::ios::binary);
     if (!in) return std::nullopt;
-    std::ostringstream text;
-    text << in.rdbuf();
+    // In blocks: a copy from stream to stream goes a character at a time (libc++), which
+    // made the glyph atlas and the scene tables a large part of the browser's start.
+    std::string text;
+    std::array<char, 1 << 16> block;
+    while (in.read(block.data(), block.size()) || in.gcount() > 0)
+        text.append(block.data(), static_cast<size_t>(in.gcount()));
     if (in.bad()) return std::nullopt;
-    return text.str();
+    return text;
 }
 
 FileRead ReadFileChecked(const std::string& path) {

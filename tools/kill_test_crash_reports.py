@@ -45,10 +45,15 @@ def check_whole(report, name, fail):
         fail(f"{name}: {len(reasons)} reasons in one report:\n{report}")
     if report.count(END) != 1 or not report.endswith(END):
         fail(f"{name}: the report is cut or repeated:\n{report}")
+    # Every frame names its module, offset and build id. A signal sent to a thread that sits
+    # in a system call may show only the C library's frames, so the game's own id is asked
+    # of the header, not of the frames.
     game_id = re.search(r"^build id: ([0-9a-f]+)$", report, re.M)
-    frames = [m.group(1) for m in map(FRAME.match, report.splitlines()) if m]
-    if not game_id or not frames or game_id.group(1) not in frames:
-        fail(f"{name}: the frames do not name the game's build id:\n{report}")
+    lines = report.splitlines()
+    start = lines.index("backtrace:") + 1 if "backtrace:" in lines else len(lines)
+    frame_lines = [line for line in lines[start:] if line.startswith("#")]
+    if not game_id or not frame_lines or not all(FRAME.match(line) for line in frame_lines):
+        fail(f"{name}: the report's build id or its frames are missing:\n{report}")
     return reasons[0]
 
 

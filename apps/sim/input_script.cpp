@@ -3,6 +3,7 @@
 #include <sstream>
 
 #include "engine/core/float_chars.h"
+#include "engine/core/printable_text.h"
 
 namespace spinhole::sim {
 namespace {
@@ -46,7 +47,8 @@ InputScript ParseInputScript(const std::string& text) {
             }
             script.presses.push_back({a.substr(0, dot), a.substr(dot + 1), at});
         } else {
-            script.errors.push_back(where + "unknown instruction '" + command + "'");
+            script.errors.push_back(where + "unknown instruction '" +
+                                    eng::PrintableText(command, 32) + "'");
         }
     }
     return script;

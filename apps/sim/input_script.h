@@ -3,7 +3,7 @@
 //   touch START END          hold the finger from START to END (seconds of game time)
 //   press SCREEN.HANDLER AT  call a public button handler of the open screen at time AT
 // Blank lines and lines starting with '#' are skipped; a line that does not parse is
-// reported with its number and skipped.
+// reported with its number (the command line refuses a script with any such line).
 
 #include <string>
 #include <vector>

@@ -1,5 +1,7 @@
 #include "apps/sim/replay_check.h"
 
+#include "apps/sim/command_line.h"
+
 #include <cstdio>
 
 #include "engine/core/engine.h"
@@ -41,20 +43,25 @@ ReplayCheckResult CheckReplay(const replay::Replay& recorded, const std::string&
 }
 
 int RunReplayCommand(const std::vector<std::string>& args) {
-    std::string file, assetsDir;
+    std::string file, assetsDir, error;
+    if (!CheckModeOptions(Mode::SimReplay, args, error)) {
+        std::fprintf(stderr, "spinhole sim: %s\n", error.c_str());
+        return 2;
+    }
     for (size_t i = 0; i < args.size(); ++i) {
-        if (args[i] == "--replay" && i + 1 < args.size()) {
-            file = args[++i];
-        } else if (args[i] == "--assets-dir" && i + 1 < args.size()) {
-            assetsDir = args[++i];
-        } else {
-            std::fprintf(stderr, "spinhole sim: with --replay only --assets-dir is taken, not %s\n",
-                         args[i].c_str());
+        std::string& target = args[i] == "--replay" ? file : assetsDir;
+        if (i + 1 >= args.size()) {
+            std::fprintf(stderr, "spinhole sim: %s needs a value\n", args[i].c_str());
             return 2;
         }
+        target = args[++i];
     }
     if (file.empty()) {
         std::fprintf(stderr, "spinhole sim: --replay needs a file\n");
+        return 2;
+    }
+    if (!CheckAssetsDir(assetsDir.empty() ? SPINHOLE_ASSETS_DIR : assetsDir, error)) {
+        std::fprintf(stderr, "spinhole sim: %s\n", error.c_str());
         return 2;
     }
     std::string problem;

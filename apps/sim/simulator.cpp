@@ -10,6 +10,8 @@
 #include <type_traits>
 
 #include "apps/sim/autoplay.h"
+#include "apps/sim/camera_trace.h"
+#include "apps/sim/command_line.h"
 #include "apps/sim/guide_autoplay.h"
 #include "apps/sim/replay_check.h"
 #include "apps/sim/run_summary.h"
@@ -24,6 +26,7 @@
 #include "engine/input/input.h"
 #include "game/content/content.h"
 #include "game/foundation/texts.h"
+#include "game/replay/replay_data.h"
 #include "game/replay/replay_recorder.h"
 
 #ifndef SPINHOLE_ASSETS_DIR
@@ -32,6 +35,9 @@
 
 namespace spinhole::sim {
 namespace {
+
+// A replay holds any run the simulator can make, and no longer one.
+static_assert(kMaxSimFrames == replay::kMaxReplayFrames);
 
 template <class T>
 bool ParseNumber(const std::string& word, T& out) {
@@ -99,14 +105,14 @@ bool ParseSimArguments(const std::vector<std::string>& args, SimOptions& out, st
         } else if (a == "--dt") {
             if (!value(v) || !ParseNumber(v, out.dt) || !(out.dt > 0.0f) || out.dt > 1.0f)
                 return error = "--dt takes a step in seconds, above 0 and at most 1", false;
-        } else if (a == "--data-dir") {
-            if (!value(out.dataDir)) return false;
-        } else if (a == "--assets-dir") {
-            if (!value(out.assetsDir)) return false;
-        } else if (a == "--input") {
-            if (!value(out.inputFile)) return false;
-        } else if (a == "--trace") {
-            if (!value(out.traceFile)) return false;
+        } else if (a == "--data-dir" || a == "--assets-dir" || a == "--input" || a == "--trace") {
+            // An empty path would quietly mean the default, or nothing at all.
+            std::string SimOptions::*field = a == "--data-dir"     ? &SimOptions::dataDir
+                                             : a == "--assets-dir" ? &SimOptions::assetsDir
+                                             : a == "--input"      ? &SimOptions::inputFile
+                                                                   : &SimOptions::traceFile;
+            if (!value(out.*field)) return false;
+            if ((out.*field).empty()) return error = a + " needs a path, not an empty word", false;
         } else if (a == "--scene") {
             if (!value(out.scene)) return false;
         } else if (a == "--lang") {
@@ -150,22 +156,12 @@ bool ParseSimArguments(const std::vector<std::string>& args, SimOptions& out, st
 }
 
 bool CheckSimFiles(const SimOptions& options, std::string& error) {
-    if (!options.inputFile.empty()) {
-        const eng::FileRead read = eng::ReadFileChecked(options.inputFile);
-        switch (read.status) {
-            case eng::FileRead::Status::Ok:
-                break;
-            case eng::FileRead::Status::Missing:
-                error = "--input file not found: " + options.inputFile;
-                return false;
-            case eng::FileRead::Status::NotAFile:
-                error = "--input " + options.inputFile + " is " + read.error + ", not a file";
-                return false;
-            case eng::FileRead::Status::Failed:
-                error = "--input file " + options.inputFile + " could not be read: " + read.error;
-                return false;
-        }
-    }
+    if (!options.dataDir.empty() && !CheckDataDir(options.dataDir, error)) return false;
+    if (!CheckAssetsDir(options.assetsDir.empty() ? SPINHOLE_ASSETS_DIR : options.assetsDir, error))
+        return false;
+    if (!options.inputFile.empty() && !CheckInputScript(options.inputFile, error)) return false;
+    if (!options.traceFile.empty() && !CheckOutputFile("--trace", options.traceFile, error))
+        return false;
     return true;
 }
 
@@ -182,6 +178,7 @@ struct Simulator::State {
     std::function<void(bool)> botMeter;
     ScreenPresser presser;
     GuideAutoplay guideBot;
+    CameraTrace cameraTrace;
     bool touching = false;
     uint64_t frame = 0;
 
@@ -241,7 +238,7 @@ void Simulator::Begin() {
     s.hooks = std::make_unique<TraceHooks>(*s.engine, s.trace);
 
     if (!s.options.inputFile.empty()) {
-        if (auto text = eng::ReadTextFile(s.options.inputFile)) {
+        if (auto text = eng::ReadTextFile(s.options.inputFile, eng::file_caps::kInputScript)) {
             s.script = ParseInputScript(*text);
             for (auto& e : s.script.errors)
                 eng::Log::Error("input file " + s.options.inputFile + ", " + e);
@@ -288,6 +285,7 @@ void Simulator::Step() {
     ++s.frame;
     s.trace.SetClock(static_cast<double>(s.frame) * s.options.dt, s.frame);
     s.engine->Frame(s.options.dt);
+    s.cameraTrace.AfterFrame(*s.engine, s.trace, s.frame);
 }
 
 SimResult Simulator::Finish() {
@@ -339,19 +337,17 @@ SimResult Simulator::Run() {
 }
 
 int RunSimCommand(const std::vector<std::string>& args) {
+    if (AsksForHelp(args)) {
+        std::fputs(UsageText().c_str(), stdout);
+        return 0;
+    }
     for (const std::string& a : args)
         if (a == "--replay") return RunReplayCommand(args);
     SimOptions options;
     std::string error;
-    if (!ParseSimArguments(args, options, error) || !CheckSimFiles(options, error)) {
+    if (!CheckModeOptions(Mode::Sim, args, error) || !ParseSimArguments(args, options, error) ||
+        !CheckSimFiles(options, error)) {
         std::fprintf(stderr, "spinhole sim: %s\n", error.c_str());
-        std::fprintf(stderr,
-                     "usage: spinhole sim [--seed N] [--seconds S] [--dt D] [--data-dir DIR]\n"
-                     "                    [--input FILE] [--autoplay[=weak]] [--reaction S]\n"
-                     "                    [--trace FILE] [--scene NAME]\n"
-                     "                    [--timing] [--timing-from S]\n"
-                     "                    [--ads|--ads-a|--ads-b "
-                     "success|fail|close-early|load-error:CODE]\n");
         return 2;
     }
     // The trace has every line; the console shows what needs attention.

@@ -64,7 +64,10 @@ inline constexpr uint64_t kMaxSimFrames = 24ull * 3600 * 120;
 // Parses `sim` arguments (without the word "sim"); on error fills `error`. Rejects numbers
 // that are not finite, a run longer than kMaxSimFrames steps and an unknown scene.
 bool ParseSimArguments(const std::vector<std::string>& args, SimOptions& out, std::string& error);
-// False (with `error`) when the input file is missing, not a file or unreadable.
+// False (with `error`) when a path of the options cannot serve: a data folder that is not a
+// folder or a new name in one (or is the root folder), an assets folder without the tables,
+// an input script that is missing, too large or has a bad line, a trace that is not a plain
+// file or a new one (command_line.h).
 bool CheckSimFiles(const SimOptions& options, std::string& error);
 // The number of steps of a run of `seconds` at `dt`; false when that is not a finite number
 // of at most kMaxSimFrames.

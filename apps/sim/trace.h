@@ -1,8 +1,8 @@
 #pragma once
 // The simulator's trace: JSON Lines, one object per line, each with the game time `t`, the
 // `frame` and a `kind` ("event", "log", "scene", "ui", "spawn", "sound", "save", "ad", "guide",
-// "analytics", "end"). Numbers are rounded to four decimals so that a trace reads well and
-// compares exactly.
+// "analytics", "camera", "end"). Numbers are rounded to four decimals so that a trace reads well
+// and compares exactly.
 
 #include <cstdint>
 #include <fstream>

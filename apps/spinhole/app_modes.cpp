@@ -8,6 +8,7 @@
 #include <string>
 #include <utility>
 
+#include "apps/sim/command_line.h"
 #include "apps/sim/simulator.h"
 #include "engine/assets/assets.h"
 #include "engine/core/engine.h"
@@ -20,6 +21,7 @@
 
 #ifdef SPINHOLE_HAS_WINDOW
 #include "apps/spinhole/replay_mode.h"
+#include "apps/spinhole/status_file.h"
 #include "engine/platform/openal_audio_backend.h"
 #include "engine/platform/render_stats.h"
 #include "engine/platform/window_app.h"
@@ -42,6 +44,7 @@ namespace {
 // simulator's parser, which knows --seed, --seconds, --autoplay, --input, --scene, ...
 struct Split {
     std::string screenshot;
+    std::string statusFile;   // the window's status for tests that drive it; empty: none
     int quitAfterFrames = 0;  // 0: play until the window closes
     std::string error;
     std::vector<std::string> rest;
@@ -50,8 +53,16 @@ struct Split {
 Split SplitArguments(const std::vector<std::string>& args) {
     Split split;
     for (size_t i = 0; i < args.size(); ++i) {
-        if (args[i] == "--screenshot" && i + 1 < args.size()) {
-            split.screenshot = args[++i];
+        if (args[i] == "--screenshot") {
+            if (i + 1 < args.size())
+                split.screenshot = args[++i];
+            else
+                split.error = "--screenshot needs a file";
+        } else if (args[i] == "--status-file") {
+            if (i + 1 < args.size() && !args[i + 1].empty())
+                split.statusFile = args[++i];
+            else
+                split.error = "--status-file needs a file";
         } else if (args[i] == "--quit-after-frames") {
             const std::string value = i + 1 < args.size() ? args[++i] : "";
             size_t used = 0;
@@ -72,17 +83,10 @@ Split SplitArguments(const std::vector<std::string>& args) {
     return split;
 }
 
-void Usage() {
-    std::fprintf(
-        stderr,
-        "usage: spinhole [--data-dir DIR] [--seed N] [--scene NAME] [--lang CODE]\n"
-        "                [--quit-after-frames N]\n"
-        "       spinhole sim [--seed N] [--seconds S] [--dt D] [--data-dir DIR] [--input FILE]\n"
-        "                    [--autoplay] [--trace FILE] [--scene NAME] [--lang CODE]\n"
-        "                    [--ads|--ads-a|--ads-b success|fail|close-early|load-error:CODE]\n"
-        "       spinhole --screenshot FILE.png --seconds S [--seed N] [--autoplay] [--input "
-        "FILE]\n"
-        "       spinhole --replay FILE [--screenshot FILE.png --seconds S]\n");
+// A refusal: one line, exit status 2.
+int Refuse(const std::string& error) {
+    std::fprintf(stderr, "spinhole: %s\n", error.c_str());
+    return 2;
 }
 
 #if defined(SPINHOLE_HAS_WINDOW) && !defined(__EMSCRIPTEN__)
@@ -108,7 +112,10 @@ double PeakMemoryMegabytes() {
 // that smoke run an offscreen window is as good as a visible one.
 // The records screen's "watch best run" leaves play for a window of its own; play then goes on
 // from the main menu, its records read again from the data folder.
-bool PlayInWindow(const sim::SimOptions& options, int quitAfterFrames) {
+// With a status file, the status is kept in it after every shown frame, while a kept run is
+// watched too.
+bool PlayInWindow(const sim::SimOptions& options, int quitAfterFrames,
+                  const std::string& statusPath) {
     int console = eng::Log::AddSink(eng::Log::ConsoleSink());
     bool played = false;
     std::string scene = options.scene;
@@ -151,11 +158,13 @@ bool PlayInWindow(const sim::SimOptions& options, int quitAfterFrames) {
             });
             int shown = 0;
             double firstShownMs = 0;
-            if (quitAfterFrames > 0)
-                window.afterFrameShown = [&] {
-                    if (++shown == 1) firstShownMs = MillisecondsSinceStart();
-                    if (shown >= quitAfterFrames) window.Quit();
-                };
+            StatusFile status(statusPath, options.seed);
+            window.afterFrameShown = [&] {
+                status.Update(engine, window.letterbox());
+                if (quitAfterFrames <= 0) return;
+                if (++shown == 1) firstShownMs = MillisecondsSinceStart();
+                if (shown >= quitAfterFrames) window.Quit();
+            };
             engine.scenes().LoadScene(scene);
             window.Run();
             replay::SetWatchHandler(nullptr);
@@ -170,8 +179,8 @@ bool PlayInWindow(const sim::SimOptions& options, int quitAfterFrames) {
         if (closed || watch.empty()) break;
         std::string problem;
         if (auto replay = replay::LoadReplayFromPath(watch, problem)) {
-            if (WatchInWindow(std::move(*replay), options.assetsDir, lang) ==
-                WatchEnd::WindowClosed)
+            if (WatchInWindow(std::move(*replay), options.assetsDir, lang,
+                              StatusFile(statusPath, options.seed)) == WatchEnd::WindowClosed)
                 break;
         } else {
             eng::Log::Warning("the best run cannot be watched: " + problem);
@@ -190,13 +199,11 @@ int RunScreenshot(const std::vector<std::string>& args) {
     sim::SimOptions options;
     options.scene = "Start";
     std::string error;
-    if (split.screenshot.empty() || !sim::ParseSimArguments(split.rest, options, error) ||
-        !sim::CheckSimFiles(options, error)) {
-        std::fprintf(stderr, "spinhole: %s\n",
-                     error.empty() ? "--screenshot needs a file" : error.c_str());
-        Usage();
-        return 2;
-    }
+    if (!sim::CheckModeOptions(sim::Mode::Screenshot, args, error) ||
+        !(error = split.error).empty() || !sim::ParseSimArguments(split.rest, options, error) ||
+        !sim::CheckOutputFile("--screenshot", split.screenshot, error) ||
+        !sim::CheckSimFiles(options, error))
+        return Refuse(error);
 #ifdef SPINHOLE_HAS_WINDOW
     int console = eng::Log::AddSink(eng::Log::ConsoleSink());
     sim::Simulator simulator(options);
@@ -229,15 +236,16 @@ int RunPlay(const std::vector<std::string>& args) {
         static_cast<uint64_t>(std::chrono::steady_clock::now().time_since_epoch().count());
     Split split = SplitArguments(args);
     std::string error = split.error;
-    if (!error.empty() || !sim::ParseSimArguments(split.rest, options, error)) {
-        std::fprintf(stderr, "spinhole: %s\n", error.c_str());
-        Usage();
-        return 2;
-    }
+    if (!sim::CheckModeOptions(sim::Mode::Play, args, error) || !error.empty() ||
+        !sim::ParseSimArguments(split.rest, options, error))
+        return Refuse(error);
+#ifndef __EMSCRIPTEN__  // the page has no command line, and its folders are its own
+    if (!sim::CheckSimFiles(options, error)) return Refuse(error);
+#endif
 #ifdef __EMSCRIPTEN__
     RunBrowserSession(options);
 #elif defined(SPINHOLE_HAS_WINDOW)
-    if (PlayInWindow(options, split.quitAfterFrames)) return 0;
+    if (PlayInWindow(options, split.quitAfterFrames, split.statusFile)) return 0;
     std::puts(
         "spinhole: no display to open a window on; running the headless simulator with the "
         "autoplay bot");

@@ -73,7 +73,7 @@ bool OpenWindow() {
         OnAppFocusChanged(focused);
     };
     session->window->onBackgroundChanged = [](bool away) { OnAppBackgroundChanged(away); };
-    AttachWebPage(*session->engine, *session->window);
+    AttachWebPage(*session->engine, *session->window, session->options.seed);
     return true;
 }
 

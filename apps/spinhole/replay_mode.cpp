@@ -3,6 +3,7 @@
 #include <cstdio>
 #include <optional>
 
+#include "apps/sim/command_line.h"
 #include "apps/sim/replay_check.h"
 #include "apps/spinhole/app_modes.h"
 #include "apps/spinhole/replay_mode.h"
@@ -42,8 +43,8 @@ void SteerWindowByViewer(eng::platform::WindowApp& window, replay::ReplayViewer&
     };
 }
 
-WatchEnd WatchInWindow(replay::Replay replay, const std::string& assetsDir,
-                       const std::string& lang) {
+WatchEnd WatchInWindow(replay::Replay replay, const std::string& assetsDir, const std::string& lang,
+                       StatusFile status) {
     eng::EngineOptions engineOptions;
     engineOptions.assetsDir = assetsDir.empty() ? SPINHOLE_ASSETS_DIR : assetsDir;
     // No data folder: watching a run writes no save file and changes no record.
@@ -62,48 +63,46 @@ WatchEnd WatchInWindow(replay::Replay replay, const std::string& assetsDir,
     eng::platform::WindowApp window(engine, windowOptions);
     if (!window.ok()) return WatchEnd::NotPlayed;
     SteerWindowByViewer(window, viewer);
+    window.afterFrameShown = [&] { status.Update(engine, window.letterbox(), &viewer); };
     window.Run();
     return window.closed() ? WatchEnd::WindowClosed : WatchEnd::Left;
 }
 #endif
 
 int RunReplay(const std::vector<std::string>& args) {
-    std::string file, assetsDir, screenshot, lang;
+    std::string file, assetsDir, screenshot, lang, error;
+    bool hasScreenshot = false;
     double seconds = 0.0;
+    auto refuse = [](const std::string& why) {
+        std::fprintf(stderr, "spinhole: %s\n", why.c_str());
+        return 2;
+    };
+    if (!sim::CheckModeOptions(sim::Mode::WatchReplay, args, error)) return refuse(error);
     for (size_t i = 0; i < args.size(); ++i) {
-        const bool hasValue = i + 1 < args.size();
-        if (args[i] == "--replay" && hasValue) {
-            file = args[++i];
-        } else if (args[i] == "--assets-dir" && hasValue) {
-            assetsDir = args[++i];
-        } else if (args[i] == "--screenshot" && hasValue) {
-            screenshot = args[++i];
-        } else if (args[i] == "--lang" && hasValue) {
-            lang = args[++i];
-            if (Texts::PackCode(lang) == 0) {
-                std::fprintf(stderr, "spinhole: --lang takes a language code (zh, en, ...)\n");
-                return 2;
-            }
-        } else if (args[i] == "--seconds" && hasValue) {
+        if (i + 1 >= args.size()) return refuse(args[i] + " needs a value");
+        const std::string& value = args[++i];
+        if (args[i - 1] == "--replay") {
+            file = value;
+        } else if (args[i - 1] == "--assets-dir") {
+            assetsDir = value;
+        } else if (args[i - 1] == "--screenshot") {
+            screenshot = value;
+            hasScreenshot = true;
+        } else if (args[i - 1] == "--lang") {
+            lang = value;
+            if (Texts::PackCode(lang) == 0)
+                return refuse("--lang takes a language code (zh, en, ...)");
+        } else {  // --seconds
             char* end = nullptr;
-            seconds = std::strtod(args[i + 1].c_str(), &end);
-            if (end == args[i + 1].c_str() || *end != '\0' || !(seconds >= 0.0 && seconds < 1e6)) {
-                std::fprintf(stderr, "spinhole: --seconds takes a number of seconds\n");
-                return 2;
-            }
-            ++i;
-        } else {
-            std::fprintf(stderr,
-                         "spinhole: with --replay FILE only --screenshot, --seconds, --lang and "
-                         "--assets-dir are taken, not %s\n",
-                         args[i].c_str());
-            return 2;
+            seconds = std::strtod(value.c_str(), &end);
+            if (end == value.c_str() || *end != '\0' || !(seconds >= 0.0 && seconds < 1e6))
+                return refuse("--seconds takes a number of seconds");
         }
     }
-    if (file.empty()) {
-        std::fprintf(stderr, "spinhole: --replay needs a file\n");
-        return 2;
-    }
+    if (file.empty()) return refuse("--replay needs a file");
+    if (!sim::CheckAssetsDir(assetsDir.empty() ? SPINHOLE_ASSETS_DIR : assetsDir, error) ||
+        (hasScreenshot && !sim::CheckOutputFile("--screenshot", screenshot, error)))
+        return refuse(error);
     std::string problem;
     std::optional<replay::Replay> replay = replay::LoadReplayFromPath(file, problem);
     if (!replay) {

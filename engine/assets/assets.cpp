@@ -2,6 +2,7 @@
 
 #include <utility>
 
+#include "engine/assets/audio_stream.h"
 #include "engine/core/engine.h"
 #include "engine/core/files.h"
 #include "engine/core/log.h"
@@ -64,12 +65,12 @@ std::unique_ptr<Asset> Assets::LoadFromDisk(const std::string& path) const {
     if (rootDir_.empty() || path.empty() || path.find("..") != std::string::npos) return nullptr;
     const std::string base = rootDir_ + "/" + path;
     for (const char* ext : {".csv", ".txt", ".json"}) {
-        if (auto text = ReadTextFile(base + ext))
+        if (auto text = ReadTextFile(base + ext, file_caps::kTable))
             return std::make_unique<TextAsset>(path, std::move(*text));
     }
     if (FileExists(base + ".ogg")) {
         AudioClipData data;
-        if (DecodeAudioFile(base + ".ogg", data))
+        if (OpenAudioFile(base + ".ogg", data))
             return std::make_unique<AudioClip>(path, std::move(data));
         Log::Warning("could not decode sound " + base + ".ogg");
         return nullptr;

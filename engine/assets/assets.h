@@ -160,8 +160,7 @@ public:
     static std::shared_ptr<AssetRequest> LoadAsync(std::string_view path);
 };
 
-// Decoders (stb): OGG Vorbis sound, PNG/JPEG pictures.
-bool DecodeAudioFile(const std::string& file, AudioClipData& out);
+// Decoders (stb): PNG/JPEG pictures (sound: engine/assets/audio_stream.h).
 bool DecodePictureFile(const std::string& file, Picture& out);
 
 }  // namespace eng

@@ -1,6 +1,5 @@
 #include "engine/core/files.h"
 
-#include <array>
 #include <atomic>
 #include <cerrno>
 #include <csignal>
@@ -142,6 +141,10 @@ void RemoveStaleTemps(const std::string& path) {
     }
 }
 
+std::string TooLargeText(size_t maxBytes) {
+    return "larger than the " + std::to_string(maxBytes) + " bytes such a file may hold";
+}
+
 bool WriteAll(int fd, const std::string& text) {
     const char* data = text.data();
     size_t left = text.size();
@@ -160,20 +163,15 @@ bool WriteAll(int fd, const std::string& text) {
 
 }  // namespace
 
-std::optional<std::string> ReadTextFile(const std::string& path) {
-    std::ifstream in(path, std::ios::binary);
-    if (!in) return std::nullopt;
-    // In blocks: a copy from stream to stream goes a character at a time (libc++), which
-    // made the glyph atlas and the scene tables a large part of the browser's start.
-    std::string text;
-    std::array<char, 1 << 16> block;
-    while (in.read(block.data(), block.size()) || in.gcount() > 0)
-        text.append(block.data(), static_cast<size_t>(in.gcount()));
-    if (in.bad()) return std::nullopt;
-    return text;
+std::optional<std::string> ReadTextFile(const std::string& path, size_t maxBytes) {
+    FileRead read = ReadFileChecked(path, maxBytes);
+    if (read.status == FileRead::Status::TooLarge)
+        Log::Warning(path + " is " + read.error + "; it is not read");
+    if (read.status != FileRead::Status::Ok) return std::nullopt;
+    return std::move(read.text);
 }
 
-FileRead ReadFileChecked(const std::string& path) {
+FileRead ReadFileChecked(const std::string& path, size_t maxBytes) {
     FileRead result;
     // Non-blocking, so a pipe or a device standing at the path cannot stall the open.
     const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK | O_NOCTTY);
@@ -197,8 +195,12 @@ FileRead ReadFileChecked(const std::string& path) {
     } else if (!S_ISREG(info.st_mode)) {
         result.status = FileRead::Status::NotAFile;
         result.error = KindOfNonFile(info.st_mode);
+    } else if (static_cast<unsigned long long>(info.st_size) > maxBytes) {
+        result.status = FileRead::Status::TooLarge;
+        result.error = TooLargeText(maxBytes);
     } else {
         result.status = FileRead::Status::Ok;
+        result.text.reserve(static_cast<size_t>(info.st_size));
         char buffer[16384];
         while (true) {
             const ssize_t n = ::read(fd, buffer, sizeof buffer);
@@ -210,6 +212,13 @@ FileRead ReadFileChecked(const std::string& path) {
                 break;
             }
             if (n == 0) break;
+            // A file that grew while it was read: never more than the cap in memory.
+            if (static_cast<size_t>(n) > maxBytes - result.text.size()) {
+                result.status = FileRead::Status::TooLarge;
+                result.error = TooLargeText(maxBytes);
+                result.text.clear();
+                break;
+            }
             result.text.append(buffer, static_cast<size_t>(n));
         }
     }
@@ -275,10 +284,18 @@ bool RenameFile(const std::string& from, const std::string& to) {
     return std::rename(from.c_str(), to.c_str()) == 0;
 }
 
-bool EnsureDirectory(const std::string& path) {
+bool EnsureDirectory(const std::string& path, std::string* why) {
+    std::error_code made;
+    std::filesystem::create_directories(path, made);
     std::error_code ec;
-    std::filesystem::create_directories(path, ec);
-    return std::filesystem::is_directory(path, ec);
+    if (std::filesystem::is_directory(path, ec)) return true;
+    if (why) {
+        const std::string obstacle = FileExists(path) ? "a file" : WhatIsInTheWay(path);
+        *why = !obstacle.empty() ? obstacle + " is in the way"
+               : made            ? made.message()
+                                 : std::string("it could not be made");
+    }
+    return false;
 }
 
 std::optional<std::string> MoveAsideAsBad(const std::string& path) {

@@ -5,20 +5,28 @@
 #include <optional>
 #include <string>
 
+#include "engine/core/file_caps.h"
+
 namespace eng {
 
-std::optional<std::string> ReadTextFile(const std::string& path);
+// The whole file; nullopt when it is missing, unreadable or larger than `maxBytes` (the last
+// with a warning in the log). Caps per kind of file: engine/core/file_caps.h.
+std::optional<std::string> ReadTextFile(const std::string& path,
+                                        size_t maxBytes = file_caps::kAnyFile);
 
 // A read that tells a missing file from one that is there but cannot be read, and from
 // something that is not a plain file at all (a folder, a device, a pipe), which is never
-// opened for reading in a way that could block.
+// opened for reading in a way that could block, and from a file larger than `maxBytes`, of
+// which no more than that is ever held in memory.
 struct FileRead {
-    enum class Status { Ok, Missing, NotAFile, Failed };
+    enum class Status { Ok, Missing, NotAFile, Failed, TooLarge };
     Status status = Status::Missing;
-    std::string text;   // Ok: the whole content
-    std::string error;  // NotAFile: what stands there ("a folder"); Failed: the reason
+    std::string text;  // Ok: the whole content
+    // NotAFile: what stands there ("a folder"); Failed: the reason; TooLarge: "larger than
+    // the N bytes such a file may hold"
+    std::string error;
 };
-FileRead ReadFileChecked(const std::string& path);
+FileRead ReadFileChecked(const std::string& path, size_t maxBytes = file_caps::kAnyFile);
 
 // What stands at `path` when it is not a plain file: "a folder", "a device", "a pipe",
 // "a socket", "something other than a file"; empty when it is a plain file or nothing.
@@ -42,7 +50,9 @@ void SetFileWrittenHook(FileWrittenHook hook);
 void SetFlushObserver(std::function<void(const std::string& path)> observer);
 bool FileExists(const std::string& path);
 bool RenameFile(const std::string& from, const std::string& to);
-bool EnsureDirectory(const std::string& path);
+// Makes the folder and its parents; false when there is no folder at `path` afterwards, with
+// the reason in `why` when given.
+bool EnsureDirectory(const std::string& path, std::string* why = nullptr);
 // Moves `path` to the first free name of "<path>.bad", "<path>.bad1", "<path>.bad2", ...,
 // never replacing an existing file; the new name, or nullopt when the move failed.
 std::optional<std::string> MoveAsideAsBad(const std::string& path);

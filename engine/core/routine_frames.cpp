@@ -42,10 +42,16 @@ size_t ClassOf(size_t size) {
     return (size + kGranule - 1) / kGranule - 1;
 }
 
+// Under AddressSanitizer (GCC names it one way, clang another) frames go straight to the
+// heap so a use after a routine's end is still caught.
 #if defined(__SANITIZE_ADDRESS__)
-// Under AddressSanitizer frames go straight to the heap so a use after a routine's end
-// is still caught.
 constexpr bool kRecycle = false;
+#elif defined(__has_feature)
+#if __has_feature(address_sanitizer)
+constexpr bool kRecycle = false;
+#else
+constexpr bool kRecycle = true;
+#endif
 #else
 constexpr bool kRecycle = true;
 #endif

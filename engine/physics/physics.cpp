@@ -73,11 +73,10 @@ void Physics::ReservePassBuffers() {
     ReserveFor(activeColliders_, n);
     ReserveFor(passiveColliders_, n);
     ReserveFor(byLayer_, n);
-    ReserveFor(extents_, n);
     ReserveFor(found_, n);
     ReserveFor(contacts_, n);
     ReserveFor(entries_, n);
-    grid_.Reserve(n);
+    cells_.Reserve(n);
 }
 
 void Physics::MarkCandidate(Collider& collider) {
@@ -215,10 +214,10 @@ void Physics::Step() {
     GatherActive();
     found_.clear();
     if (!bodies_.empty()) {
-        if (broadphase_ == Broadphase::Grid && bodies_.size() <= ActiveCellGrid::kMaxActive)
+        if (broadphase_ == Broadphase::Grid)
             PairThroughCells();
         else
-            PairInReach();
+            PairAll();
     }
     std::sort(found_.begin(), found_.end(),
               [](const ContactPair& x, const ContactPair& y) { return x.key < y.key; });
@@ -291,39 +290,27 @@ void Physics::GatherActive() {
     }
 }
 
-inline uint64_t Physics::ActivesMeeting(uint64_t near, const Bounds& box) const {
-    // A pair whose boxes do not meet never touches (see ConsiderPair): a collider that only
-    // shares a cell with an active body is passed over before its volume is renewed.
-    uint64_t meeting = 0;
-    for (uint64_t bits = near; bits != 0; bits &= bits - 1) {
-        const int i = std::countr_zero(bits);
-        if (bodies_[static_cast<size_t>(i)].bounds.Intersects(box)) meeting |= uint64_t{1} << i;
-    }
-    return meeting;
-}
-
 void Physics::PairThroughCells() {
-    // The active bodies mark their cells; a passive body becomes a body only when it shares
-    // a cell with one, and is paired with just those.
+    // The active bodies go into the cells; a passive body becomes a body only when its box
+    // meets one's on the x-z plane (found through the cells it covers), and is paired with
+    // just those. Most passive colliders are far from every active one and are passed over
+    // before their volumes are renewed.
     const auto active = static_cast<uint32_t>(bodies_.size());
     cells_.Begin(reach_.min.x, reach_.min.z, reach_.max.x, reach_.max.z, cellSize_);
     for (uint32_t i = 0; i < active; ++i) {
         const Bounds& b = bodies_[i].bounds;
-        cells_.AddActive(static_cast<int>(i), b.min.x, b.min.z, b.max.x, b.max.z);
+        cells_.AddActive(b.min.x, b.min.z, b.max.x, b.max.z);
     }
-    const auto pairWith = [this](uint64_t bits, uint32_t j) {
-        for (; bits != 0; bits &= bits - 1)
-            ConsiderPair(static_cast<uint32_t>(std::countr_zero(bits)), j);
-    };
     for (uint32_t j = 1; j < active; ++j) {  // each active body with the earlier ones
         const Bounds& b = bodies_[j].bounds;
-        const uint64_t earlier = (uint64_t{1} << j) - 1;
-        pairWith(cells_.Candidates(b.min.x, b.min.z, b.max.x, b.max.z) & earlier, j);
+        for (const uint32_t i : cells_.Meeting(b.min.x, b.min.z, b.max.x, b.max.z))
+            if (i < j) ConsiderPair(i, j);
     }
-    const auto addPassive = [&](Collider& c, const Collider::KeptShape& kept, uint64_t near) {
+    const auto addPassive = [&](Collider& c, const Collider::KeptShape& kept,
+                                std::span<const uint32_t> near) {
         const auto index = static_cast<uint32_t>(bodies_.size());
         AddBody(c, nullptr, kept);
-        pairWith(near, index);
+        for (const uint32_t i : near) ConsiderPair(i, index);
     };
     for (Collider* c : passiveColliders_) {
         if (!TakesPart(*c)) continue;
@@ -336,14 +323,15 @@ void Physics::PairThroughCells() {
         if (const Collider::Quick quick = c->QuickPlace(at, reach);
             quick != Collider::Quick::kNone) {
             const Bounds box = Collider::SphereBox(at, reach);
-            uint64_t near = cells_.Candidates(box.min.x, box.min.z, box.max.x, box.max.z);
-            if (near == 0 || (near = ActivesMeeting(near, box)) == 0) continue;
+            std::span<const uint32_t> near =
+                cells_.Meeting(box.min.x, box.min.z, box.max.x, box.max.z);
+            if (near.empty()) continue;
             const Collider::KeptShape& kept = c->Shape();
             if (!kept.finite) continue;
-            if (quick == Collider::Quick::kAround) {
+            if (quick == Collider::Quick::kAround) {  // the box itself may meet fewer
                 const Bounds& tight = kept.shape.bounds;
-                near &= cells_.Candidates(tight.min.x, tight.min.z, tight.max.x, tight.max.z);
-                if (near == 0) continue;
+                near = cells_.Meeting(tight.min.x, tight.min.z, tight.max.x, tight.max.z);
+                if (near.empty()) continue;
             }
             addPassive(*c, kept, near);
             continue;
@@ -352,36 +340,25 @@ void Physics::PairThroughCells() {
         const Collider::KeptShape& kept = c->CoarseShape();
         if (!kept.finite) continue;
         const Bounds& b = kept.rough();
-        uint64_t near = cells_.Candidates(b.min.x, b.min.z, b.max.x, b.max.z);
-        if (near == 0 || (near = ActivesMeeting(near, b)) == 0) continue;
-        if (!kept.full) {  // near one: the volume itself, and the cells it really covers
+        std::span<const uint32_t> near = cells_.Meeting(b.min.x, b.min.z, b.max.x, b.max.z);
+        if (near.empty()) continue;
+        if (!kept.full) {  // near one: the volume itself, which may meet fewer
             if (!c->Shape().finite) continue;
             const Bounds& tight = kept.shape.bounds;
-            near &= cells_.Candidates(tight.min.x, tight.min.z, tight.max.x, tight.max.z);
-            if (near == 0) continue;
+            near = cells_.Meeting(tight.min.x, tight.min.z, tight.max.x, tight.max.z);
+            if (near.empty()) continue;
         }
         addPassive(*c, kept, near);
     }
 }
 
-void Physics::PairInReach() {
-    // Many active bodies (or the check over every pair): every passive body inside the box
-    // of the active ones becomes a body, and the grid or the walk over every pair finds the
-    // candidates among all of them.
+void Physics::PairAll() {
+    // The check over every pair: every passive body inside the box of the active ones
+    // becomes a body, and every pair of bodies is considered.
     for (Collider* c : passiveColliders_) {
         if (!TakesPart(*c)) continue;
         const Collider::KeptShape& kept = c->Shape();
         if (kept.finite && reach_.Intersects(kept.shape.bounds)) AddBody(*c, nullptr, kept);
-    }
-    if (broadphase_ == Broadphase::Grid) {
-        extents_.resize(bodies_.size());
-        for (size_t i = 0; i < bodies_.size(); ++i) {
-            const Bounds& b = bodies_[i].bounds;
-            extents_[i] = {b.min.x, b.min.z, b.max.x, b.max.z, bodies_[i].rigidbody != nullptr};
-        }
-        grid_.Build(extents_, cellSize_);
-        grid_.ForEachCandidatePair([this](uint32_t i, uint32_t j) { ConsiderPair(i, j); });
-        return;
     }
     const auto count = static_cast<uint32_t>(bodies_.size());
     for (uint32_t i = 0; i < count; ++i)

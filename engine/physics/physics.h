@@ -5,9 +5,9 @@
 // The trigger pass (Step, once per frame) works in four stages:
 //   1. gather the enabled colliders of live, active objects: those with a Rigidbody, with
 //      their world volumes and the box that holds all of them, and the others;
-//   2. find candidate pairs: for up to 64 active colliders, a coarse grid of their cells
-//      that each other collider looks up (ActiveCellGrid); for more, every collider inside
-//      that box in a uniform grid on the x-z plane (GridBroadphase); every pair for checking;
+//   2. find candidate pairs: the active colliders go into a grid of cells on the x-z plane
+//      over that box, which each other collider looks up (ActiveCellGrid), so the cost
+//      grows with the number of colliders alone; or every pair, for checking;
 //   3. keep the pairs that may touch (one side has a Rigidbody, they do not share it, one
 //      side is a trigger, their layers collide) and do touch, as this pass's contact set;
 //   4. compare with the last pass's set and deliver each new contact, after the whole set
@@ -33,7 +33,6 @@
 
 #include "engine/physics/active_cell_grid.h"
 #include "engine/physics/collider.h"
-#include "engine/physics/grid_broadphase.h"
 #include "engine/physics/layers.h"
 #include "engine/physics/shapes.h"
 
@@ -49,7 +48,7 @@ struct ContactPair {
 };
 
 enum class Broadphase {
-    Grid,      // the uniform grid (the default)
+    Grid,      // the cells of the active colliders (the default)
     AllPairs,  // every pair: the reference the grid is checked against
 };
 
@@ -139,10 +138,8 @@ private:
     int LayerOf(Collider& collider);  // a valid index; a bad one reads as Default (warned once)
     void RenewPartition();
     void GatherActive();
-    void PairThroughCells();  // up to ActiveCellGrid::kMaxActive active bodies
-    // The bits of `near` (active bodies, the first ones) whose boxes meet `box`.
-    uint64_t ActivesMeeting(uint64_t near, const Bounds& box) const;
-    void PairInReach();  // more, or every pair for checking
+    void PairThroughCells();
+    void PairAll();  // every pair, for checking
     void AddBody(Collider& c, Rigidbody* rigidbody, const Collider::KeptShape& kept);
     void ConsiderPair(uint32_t i, uint32_t j);
     void FindNewContacts();
@@ -189,8 +186,6 @@ private:
     uint64_t partitionHierarchyVersion_ = 0;
     Bounds reach_;  // the box that holds every active body, during a pass
     ActiveCellGrid cells_;
-    std::vector<GridBroadphase::Extent> extents_;
-    GridBroadphase grid_;
     std::vector<ContactPair> found_;     // this pass, then swapped into contacts_
     std::vector<ContactPair> contacts_;  // the last pass's set
     std::vector<Entry> entries_;

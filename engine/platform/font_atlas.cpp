@@ -36,7 +36,7 @@ FontAtlas::~FontAtlas() = default;
 bool FontAtlas::AddFont(const std::string& path) {
     auto font = std::make_unique<Font>();
     font->path = path;
-    std::optional<std::string> data = ReadTextFile(path);
+    std::optional<std::string> data = ReadTextFile(path, file_caps::kFont);
     if (!data || data->empty()) {
         Log::Warning("text: cannot read the font " + path);
         return false;
@@ -156,8 +156,9 @@ bool FontAtlas::SaveBaked(const std::string& dir) const {
 bool FontAtlas::LoadBaked(const std::string& dir) {
     const std::string tablePath = (std::filesystem::path(dir) / kBakedTable).string();
     const std::string picturePath = (std::filesystem::path(dir) / kBakedPicture).string();
-    const std::optional<std::string> tableText = ReadTextFile(tablePath);
-    const std::optional<std::string> pictureData = ReadTextFile(picturePath);
+    const std::optional<std::string> tableText = ReadTextFile(tablePath, file_caps::kGlyphAtlas);
+    const std::optional<std::string> pictureData =
+        ReadTextFile(picturePath, file_caps::kGlyphAtlas);
     if (!tableText || !pictureData) {
         Log::Warning("text: no baked glyph atlas in " + dir);
         return false;

@@ -55,41 +55,67 @@ void GlRenderer::UpdateFontTexture() {
     quads_.SetFontTexture(texture, textures_.fontScaleV());
 }
 
-void GlRenderer::Render(Engine& engine, glm::ivec2 framebufferSize, PixelRect viewport) {
+void GlRenderer::Render(Engine& engine, glm::ivec2 framebufferSize, PixelRect viewport,
+                        float worldFraction) {
     stats_.Reset();
     ++frame_;
     // Textures of unloaded pictures go now and then (a scan of a short list).
     if (frame_ % 120 == 0) textures_.ReleaseUnloaded();
     UpdateFontTexture();
 
+    GLint target = 0;
+    glGetIntegerv(GL_DRAW_FRAMEBUFFER_BINDING, &target);
     // The bars around the reference area stay black.
     glDisable(GL_SCISSOR_TEST);
     glViewport(0, 0, framebufferSize.x, framebufferSize.y);
     glClearColor(0.0f, 0.0f, 0.0f, 1.0f);
     glDepthMask(GL_TRUE);
     glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
-    glViewport(viewport.x, viewport.y, viewport.width, viewport.height);
-    glScissor(viewport.x, viewport.y, viewport.width, viewport.height);
-    glEnable(GL_SCISSOR_TEST);
 
-    cameras_.clear();
-    for (const Camera* camera : engine.render().cameras())
-        if (camera->IsAlive() && camera->isActiveAndEnabled()) cameras_.push_back(camera);
-    std::sort(cameras_.begin(), cameras_.end(),
-              [](const Camera* a, const Camera* b) { return a->depth < b->depth; });
-    for (size_t i = 0; i < cameras_.size(); ++i) DrawCamera(engine, *cameras_[i], i == 0);
+    const glm::ivec2 full{viewport.width, viewport.height};
+    const glm::ivec2 reduced =
+        glm::max(glm::ivec2(glm::round(glm::vec2(full) * std::clamp(worldFraction, 0.1f, 1.0f))),
+                 glm::ivec2(1));
+    if (reduced != full && world_.Resize(reduced)) {
+        world_.Bind();
+        DrawWorld(engine, {0, 0, reduced.x, reduced.y});
+        // One stretch into the viewport: a copy, not a draw call.
+        glDisable(GL_SCISSOR_TEST);
+        glBindFramebuffer(GL_DRAW_FRAMEBUFFER, static_cast<GLuint>(target));
+        glBlitFramebuffer(0, 0, reduced.x, reduced.y, viewport.x, viewport.y,
+                          viewport.x + viewport.width, viewport.y + viewport.height,
+                          GL_COLOR_BUFFER_BIT, GL_LINEAR);
+        glBindFramebuffer(GL_FRAMEBUFFER, static_cast<GLuint>(target));
+        glViewport(viewport.x, viewport.y, viewport.width, viewport.height);
+        glScissor(viewport.x, viewport.y, viewport.width, viewport.height);
+        glEnable(GL_SCISSOR_TEST);
+    } else {
+        DrawWorld(engine, viewport);
+    }
 
     DrawOverlay(engine);
     glDisable(GL_SCISSOR_TEST);
     glDepthMask(GL_TRUE);
 }
 
+void GlRenderer::DrawWorld(Engine& engine, PixelRect area) {
+    glViewport(area.x, area.y, area.width, area.height);
+    glScissor(area.x, area.y, area.width, area.height);
+    glEnable(GL_SCISSOR_TEST);
+    cameras_.clear();
+    for (const Camera* camera : engine.render().cameras())
+        if (camera->IsAlive() && camera->isActiveAndEnabled()) cameras_.push_back(camera);
+    std::sort(cameras_.begin(), cameras_.end(),
+              [](const Camera* a, const Camera* b) { return a->depth < b->depth; });
+    for (size_t i = 0; i < cameras_.size(); ++i) DrawCamera(engine, *cameras_[i], i == 0);
+}
+
 void GlRenderer::DrawCamera(Engine& engine, const Camera& camera, bool first) {
     ViewState view;
-    view.view = camera.viewMatrix();
-    view.projection = camera.projectionMatrix();
+    view.view = camera.drawnViewMatrix();
+    view.projection = camera.drawnProjectionMatrix();
     view.viewProjection = view.projection * view.view;
-    view.position = camera.transform()->position();
+    view.position = camera.drawnViewPosition();
     // The rows of the view matrix are the camera's axes in the world (the z mirror only
     // touches the third row).
     view.right = glm::vec3(view.view[0][0], view.view[1][0], view.view[2][0]);

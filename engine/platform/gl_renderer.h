@@ -31,6 +31,7 @@
 #include "engine/platform/mesh_batch.h"
 #include "engine/platform/quad_batch.h"
 #include "engine/platform/render_stats.h"
+#include "engine/platform/render_target.h"
 #include "engine/platform/text_layout.h"
 #include "engine/platform/texture_cache.h"
 #include "engine/ui/ui_system.h"
@@ -60,14 +61,19 @@ public:
     bool Init(std::string_view shaderVersionLine, const std::string& assetsDir);
 
     // Draws into the bound framebuffer of `framebufferSize`; `viewport` is where the
-    // engine's screen (the reference area) lies in it; the rest is cleared to black.
-    void Render(Engine& engine, glm::ivec2 framebufferSize, PixelRect viewport);
+    // engine's screen (the reference area) lies in it; the rest is cleared to black. With a
+    // `worldFraction` below 1 the world is drawn offscreen at that fraction of the viewport's
+    // pixels and stretched into it, and the screen overlay on top at full resolution.
+    void Render(Engine& engine, glm::ivec2 framebufferSize, PixelRect viewport,
+                float worldFraction = 1.0f);
 
     const RenderStats& stats() const { return stats_; }
     FontAtlas& fonts() { return fonts_; }
 
 private:
     void LoadFonts(const std::string& assetsDir);
+    // The world of every camera into the bound framebuffer's `area`.
+    void DrawWorld(Engine& engine, PixelRect area);
     // Hands the quads the atlas texture with the glyphs met so far.
     void UpdateFontTexture();
     struct OpaqueItem {
@@ -124,6 +130,7 @@ private:
         Ref<PictureAsset> picture;
     };
     std::vector<PathPicture> pathPictures_;
+    RenderTarget world_;  // the world below full resolution
 };
 
 }  // namespace eng::platform

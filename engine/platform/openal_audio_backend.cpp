@@ -41,6 +41,7 @@ OpenALAudioBackend::OpenALAudioBackend(std::unique_ptr<Device> device)
     : device_(std::move(device)) {
     voices_.reserve(32);
     buffers_.reserve(16);
+    piece_.resize(static_cast<size_t>(kStreamFrames) * 2);
 }
 
 OpenALAudioBackend::~OpenALAudioBackend() {
@@ -49,6 +50,7 @@ OpenALAudioBackend::~OpenALAudioBackend() {
             alSourceStop(v.source);
             alDeleteSources(1, &v.source);
         }
+        if (v.streamBuffers[0]) alDeleteBuffers(kStreamBuffers, v.streamBuffers.data());
     }
     for (Buffer& b : buffers_) alDeleteBuffers(1, &b.buffer);
 }
@@ -94,8 +96,11 @@ void OpenALAudioBackend::DestroyVoice(VoiceId voice) {
         alSourcei(v->source, AL_LOOPING, AL_FALSE);
         alSourcef(v->source, AL_GAIN, 1.0f);
     }
+    DetachStream(*v);
+    v->stream.reset();
     v->used = false;
     v->clip = {};
+    v->loop = false;
 }
 
 uint32_t OpenALAudioBackend::BufferFor(ObjectId clip, const AudioClipData& data) {
@@ -121,12 +126,83 @@ uint32_t OpenALAudioBackend::BufferFor(ObjectId clip, const AudioClipData& data)
 void OpenALAudioBackend::SetClip(VoiceId voice, ObjectId clip, const AudioClipData* data) {
     Voice* v = Find(voice);
     if (!v) return;
+    const bool sameStream = v->stream && data && data->encoded && v->clip == clip;
     v->clip = data ? clip : ObjectId{};
     if (!v->source) return;
     // A buffer can only be swapped on a stopped source.
     alSourceStop(v->source);
+    DetachStream(*v);
+    if (data && data->encoded) {
+        alSourcei(v->source, AL_LOOPING, AL_FALSE);  // a stream loops by decoding on
+        alSourcei(v->source, AL_BUFFER, 0);
+        if (sameStream) return;  // the decoder rewinds when it plays
+        v->stream = AudioStream::Open(data->encoded);
+        if (v->stream && v->stream->channels() > 2) v->stream.reset();
+        if (!v->stream) Log::Warning("audio: a clip's sound could not be decoded");
+        if (v->stream && !v->streamBuffers[0]) {
+            alGetError();
+            alGenBuffers(kStreamBuffers, v->streamBuffers.data());
+            if (alGetError() != AL_NO_ERROR) {
+                v->streamBuffers.fill(0);
+                v->stream.reset();
+                Log::Warning("audio: OpenAL has no buffers for a streamed sound");
+            }
+        }
+        return;
+    }
+    v->stream.reset();
     const uint32_t buffer = data ? BufferFor(clip, *data) : 0;
     alSourcei(v->source, AL_BUFFER, static_cast<ALint>(buffer));
+    alSourcei(v->source, AL_LOOPING, v->loop ? AL_TRUE : AL_FALSE);
+}
+
+// The source stopped and its queue emptied: every stream buffer is idle again.
+void OpenALAudioBackend::DetachStream(Voice& v) {
+    v.playing = false;
+    v.streamEnded = false;
+    if (!v.streamBuffers[0]) return;
+    if (v.source) alSourcei(v.source, AL_BUFFER, 0);
+    v.idleBuffers = v.streamBuffers;
+    v.idleCount = kStreamBuffers;
+}
+
+// Decodes the next piece into an idle buffer and queues it; false at the end of the clip
+// (a looping one never ends) or with no idle buffer.
+bool OpenALAudioBackend::QueuePiece(Voice& v) {
+    if (v.idleCount == 0 || v.streamEnded) return false;
+    AudioStream& stream = *v.stream;
+    const int frames = stream.Read(piece_.data(), kStreamFrames, v.loop);
+    streamedFrames_ += frames;
+    if (frames < kStreamFrames) v.streamEnded = true;
+    if (frames == 0) return false;
+    const ALuint buffer = v.idleBuffers[static_cast<size_t>(--v.idleCount)];
+    alBufferData(
+        buffer, stream.channels() == 2 ? AL_FORMAT_STEREO16 : AL_FORMAT_MONO16, piece_.data(),
+        static_cast<ALsizei>(static_cast<size_t>(frames) * stream.channels() * sizeof(int16_t)),
+        stream.sampleRate());
+    alSourceQueueBuffers(v.source, 1, &buffer);
+    return true;
+}
+
+// Takes back the buffers that played out, refills one, and restarts a source that ran dry
+// while the clip goes on.
+void OpenALAudioBackend::StepStream(Voice& v) {
+    ALint processed = 0;
+    alGetSourcei(v.source, AL_BUFFERS_PROCESSED, &processed);
+    for (; processed > 0; --processed) {
+        ALuint buffer = 0;
+        alSourceUnqueueBuffers(v.source, 1, &buffer);
+        v.idleBuffers[static_cast<size_t>(v.idleCount++)] = buffer;
+    }
+    QueuePiece(v);
+    ALint queued = 0, state = AL_STOPPED;
+    alGetSourcei(v.source, AL_BUFFERS_QUEUED, &queued);
+    alGetSourcei(v.source, AL_SOURCE_STATE, &state);
+    if (state == AL_PLAYING) return;
+    if (queued > 0)
+        alSourcePlay(v.source);
+    else
+        v.playing = false;  // played out
 }
 
 void OpenALAudioBackend::SetGain(VoiceId voice, float gain) {
@@ -135,13 +211,24 @@ void OpenALAudioBackend::SetGain(VoiceId voice, float gain) {
 }
 
 void OpenALAudioBackend::SetLoop(VoiceId voice, bool loop) {
-    if (Voice* v = Find(voice); v && v->source)
-        alSourcei(v->source, AL_LOOPING, loop ? AL_TRUE : AL_FALSE);
+    Voice* v = Find(voice);
+    if (!v) return;
+    v->loop = loop;
+    if (v->source && !v->stream) alSourcei(v->source, AL_LOOPING, loop ? AL_TRUE : AL_FALSE);
 }
 
 void OpenALAudioBackend::Play(VoiceId voice) {
     Voice* v = Find(voice);
     if (!v || !v->source) return;
+    if (v->stream) {
+        alSourceStop(v->source);
+        DetachStream(*v);
+        v->stream->Rewind();
+        if (!QueuePiece(*v)) return;
+        v->playing = true;
+        alSourcePlay(v->source);
+        return;
+    }
     ALint buffer = 0;
     alGetSourcei(v->source, AL_BUFFER, &buffer);
     if (buffer == 0) return;  // no clip: playing ends at once
@@ -150,18 +237,24 @@ void OpenALAudioBackend::Play(VoiceId voice) {
 }
 
 void OpenALAudioBackend::Stop(VoiceId voice) {
-    if (Voice* v = Find(voice); v && v->source) alSourceStop(v->source);
+    Voice* v = Find(voice);
+    if (!v || !v->source) return;
+    alSourceStop(v->source);
+    if (v->stream) DetachStream(*v);
 }
 
 bool OpenALAudioBackend::IsPlaying(VoiceId voice) const {
     const Voice* v = Find(voice);
     if (!v || !v->source) return false;
+    if (v->stream) return v->playing;
     ALint state = AL_STOPPED;
     alGetSourcei(v->source, AL_SOURCE_STATE, &state);
     return state == AL_PLAYING;
 }
 
 void OpenALAudioBackend::Step(float /*dt*/) {
+    for (Voice& v : voices_)
+        if (v.used && v.playing && v.stream && v.source) StepStream(v);
     ReleaseUnloadedClips();
 }
 

@@ -15,6 +15,7 @@
 #include "engine/platform/render_target.h"
 #include "engine/platform/sdl_haptics.h"
 #include "engine/platform/sdl_input.h"
+#include "engine/platform/web_haptics.h"
 
 namespace eng::platform {
 
@@ -29,7 +30,11 @@ WindowApp::WindowApp(Engine& engine, WindowAppOptions options)
     if (!renderer_->Init(window_->shaderVersionLine(), options_.assetsDir)) return;
     target_ = std::make_unique<RenderTarget>();
     input_ = std::make_unique<SdlInput>();
+#ifdef __EMSCRIPTEN__
+    haptics_ = std::make_unique<WebHaptics>();
+#else
     if (!window_->offscreen()) haptics_ = std::make_unique<SdlHaptics>();
+#endif
     engine_.time().refreshRate = window_->refreshRate();
     UpdateLetterbox();
     ok_ = true;
@@ -190,17 +195,28 @@ void WindowApp::Pace(uint64_t frameStart) {
 
 void WindowApp::DrawFrame() {
     if (!ok_) return;
+    // The time from one drawn frame to the next sets how finely the world is drawn.
+    const float pixelRatio = letterbox_.window.x > 0 ? static_cast<float>(letterbox_.drawable.x) /
+                                                           static_cast<float>(letterbox_.window.x)
+                                                     : 1.0f;
+    if (pixelRatio != renderScale_.maxScale()) renderScale_.Reset(pixelRatio);
+    const uint64_t now = SDL_GetPerformanceCounter();
+    if (lastDrawn_ != 0)
+        renderScale_.Step(static_cast<double>(now - lastDrawn_) /
+                          static_cast<double>(SDL_GetPerformanceFrequency()));
+    lastDrawn_ = now;
     RenderTarget::BindWindow();
-    renderer_->Render(engine_, letterbox_.drawable, letterbox_.viewport);
+    renderer_->Render(engine_, letterbox_.drawable, letterbox_.viewport,
+                      renderScale_.scale() / pixelRatio);
     window_->Swap();
 }
 
-bool WindowApp::RenderToPixels(std::vector<uint8_t>& rgba, glm::ivec2 size) {
+bool WindowApp::RenderToPixels(std::vector<uint8_t>& rgba, glm::ivec2 size, float worldFraction) {
     if (!ok_) return false;
     if (size.x <= 0 || size.y <= 0) size = reference_;
     if (!target_->Resize(size)) return false;
     target_->Bind();
-    renderer_->Render(engine_, size, {0, 0, size.x, size.y});
+    renderer_->Render(engine_, size, {0, 0, size.x, size.y}, worldFraction);
     target_->ReadPixels(rgba);
     RenderTarget::BindWindow();
     return true;

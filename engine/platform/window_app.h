@@ -26,10 +26,12 @@
 
 #include <glm/glm.hpp>
 
+#include "engine/input/haptics.h"
 #include "engine/platform/fixed_step_clock.h"
 #include "engine/platform/letterbox.h"
 #include "engine/platform/render_stats.h"
 #include "engine/platform/window.h"
+#include "engine/render/render_scale.h"
 
 namespace eng {
 class Engine;
@@ -40,7 +42,6 @@ namespace eng::platform {
 
 class GlRenderer;
 class RenderTarget;
-class SdlHaptics;
 class SdlInput;
 
 struct WindowAppOptions {
@@ -83,8 +84,9 @@ public:
     // Draws the current moment offscreen at `size` (the reference size by default) and
     // writes it as a PNG. False (logged) on failure.
     bool RenderToPng(const std::string& path, glm::ivec2 size = {0, 0});
-    // The same, into RGBA rows top to bottom.
-    bool RenderToPixels(std::vector<uint8_t>& rgba, glm::ivec2 size = {0, 0});
+    // The same, into RGBA rows top to bottom; the world at `worldFraction` of the pixels.
+    bool RenderToPixels(std::vector<uint8_t>& rgba, glm::ivec2 size = {0, 0},
+                        float worldFraction = 1.0f);
 
     std::function<void(Engine&)> beforeStep;
     // Called once per drawn frame, after the window's events were handled.
@@ -108,6 +110,9 @@ public:
     std::function<void(bool inBackground)> onBackgroundChanged;
 
     const RenderStats& stats() const;
+    // World pixels per window point the world is drawn at (engine/render/render_scale.h):
+    // the screen's pixel ratio at first, lower while drawn frames run long.
+    float renderScale() const { return renderScale_.scale(); }
     const Letterbox& letterbox() const { return letterbox_; }
     const Window* window() const { return window_.get(); }
     GlRenderer* renderer() { return renderer_.get(); }
@@ -125,7 +130,8 @@ private:
     std::unique_ptr<GlRenderer> renderer_;
     std::unique_ptr<RenderTarget> target_;
     std::unique_ptr<SdlInput> input_;
-    std::unique_ptr<SdlHaptics> haptics_;  // windows on a display only
+    // SDL haptics in windows on a display, navigator.vibrate in the browser.
+    std::unique_ptr<eng::HapticsDevice> haptics_;
     FixedStepClock clock_;
     Letterbox letterbox_;
     glm::ivec2 reference_{1080, 1920};
@@ -134,6 +140,8 @@ private:
     bool closed_ = false;
     bool minimised_ = false;
     uint64_t lastCounter_ = 0;
+    RenderScaleController renderScale_;
+    uint64_t lastDrawn_ = 0;  // when the last drawn frame began (0: none yet)
 };
 
 }  // namespace eng::platform

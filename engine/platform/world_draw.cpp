@@ -67,8 +67,7 @@ MeshInstance GlRenderer::MakeInstance(const MeshRenderer& mesh, int shape) const
     if (m.HasColor(kCustom)) color = Multiply(color, m.GetColor(kCustom));
     const Color emission = m.HasColor(kEmission) ? m.GetColor(kEmission) : Color::Clear();
     MeshInstance instance;
-    instance.model =
-        mesh.transform()->localToWorldMatrix() * glm::scale(glm::mat4(1.0f), ShapeScale(mesh.mesh));
+    instance.model = mesh.drawnMatrix() * glm::scale(glm::mat4(1.0f), ShapeScale(mesh.mesh));
     instance.color = color.vec();
     instance.emission = {emission.r, emission.g, emission.b, emission.a};
     const float textured = m.texture().empty() ? 0.0f : (m.GetFloat(kSky) > 0.5f ? 2.0f : 1.0f);
@@ -157,7 +156,7 @@ void GlRenderer::DrawGlows(const ViewState& view) {
         const float flash = std::clamp(m.GetFloat(kFlash), 0.0f, 1.0f);
         const float strength = std::max({e.r, e.g, e.b}) + flash;
         if (strength <= 0.01f) continue;
-        const glm::mat4 world = mesh->transform()->localToWorldMatrix();
+        const glm::mat4 world = mesh->drawnMatrix();
         const glm::vec3 centre(world[3]);
         const float size = m.HasFloat(kGlowSize) ? std::max(m.GetFloat(kGlowSize), 0.1f) : 1.0f;
         const float radius = mesh->mesh.size.x * UniformScale(world) * 1.1f * size;
@@ -242,7 +241,7 @@ void GlRenderer::AddSprite(const SpriteRenderer& sprite, const ViewState& view) 
         sprite.picture() ? textures_.Get(sprite.picture()) : PictureForPath(m.texture());
     const bool textured = picture != textures_.white();
     quads_.SetState(m.blend(), picture);
-    const glm::mat4 world = sprite.transform()->localToWorldMatrix();
+    const glm::mat4 world = sprite.drawnMatrix();
     const glm::vec2 h = sprite.size * 0.5f;
     glm::vec3 corners[4];
     if (sprite.faceCamera) {

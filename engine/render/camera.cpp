@@ -45,10 +45,18 @@ float Camera::aspect() const {
     return h > 0 ? static_cast<float>(pixelWidth()) / static_cast<float>(h) : 1.0f;
 }
 
-glm::mat4 Camera::viewMatrix() const {
-    const glm::mat4 cameraToWorld = glm::translate(glm::mat4(1.0f), transform()->position()) *
-                                    glm::mat4_cast(transform()->rotation());
+namespace {
+
+glm::mat4 ViewFrom(const glm::vec3& position, const glm::quat& rotation) {
+    const glm::mat4 cameraToWorld =
+        glm::translate(glm::mat4(1.0f), position) * glm::mat4_cast(rotation);
     return glm::scale(glm::mat4(1.0f), glm::vec3(1.0f, 1.0f, -1.0f)) * glm::inverse(cameraToWorld);
+}
+
+}  // namespace
+
+glm::mat4 Camera::viewMatrix() const {
+    return ViewFrom(transform()->position(), transform()->rotation());
 }
 
 glm::mat4 Camera::projectionMatrix() const {
@@ -57,6 +65,19 @@ glm::mat4 Camera::projectionMatrix() const {
         return glm::ortho(-orthographicSize * a, orthographicSize * a, -orthographicSize,
                           orthographicSize, nearClipPlane, farClipPlane);
     return glm::perspective(glm::radians(fieldOfView), a, nearClipPlane, farClipPlane);
+}
+
+glm::vec3 Camera::drawnViewPosition() const {
+    return (drawnHeld ? drawnPosition : transform()->position()) + drawnOffset;
+}
+
+glm::mat4 Camera::drawnViewMatrix() const {
+    return ViewFrom(drawnViewPosition(), drawnHeld ? drawnRotation : transform()->rotation());
+}
+
+glm::mat4 Camera::drawnProjectionMatrix() const {
+    if (!drawnHeld || projection != CameraProjection::Perspective) return projectionMatrix();
+    return glm::perspective(glm::radians(drawnFieldOfView), aspect(), nearClipPlane, farClipPlane);
 }
 
 glm::vec3 Camera::WorldToScreenPoint(const glm::vec3& world) const {

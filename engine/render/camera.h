@@ -10,6 +10,7 @@
 // the field with world +z up the screen and +x to the right.
 
 #include <glm/glm.hpp>
+#include <glm/gtc/quaternion.hpp>
 
 #include "engine/core/component.h"
 #include "engine/render/material.h"
@@ -35,6 +36,16 @@ public:
     float farClipPlane = 1000.0f;
     Color backgroundColor = Color{0, 0, 0, 1};
     int depth = 0;  // cameras draw in increasing depth
+    // The drawn picture only (nothing else sees them; every query below, screen points and
+    // rays, ignores them): while `drawnHeld`, the backend draws from `drawnPosition`,
+    // `drawnRotation` and `drawnFieldOfView` instead of the camera's own (a picture held
+    // still while the camera moves on); `drawnOffset` moves the drawn view by that many
+    // world units (a shake).
+    bool drawnHeld = false;
+    glm::vec3 drawnPosition{0.0f};
+    glm::quat drawnRotation{1.0f, 0.0f, 0.0f, 0.0f};
+    float drawnFieldOfView = 60.0f;
+    glm::vec3 drawnOffset{0.0f};
 
     // The first enabled camera on an active object tagged "MainCamera", else the first
     // enabled active camera, else null.
@@ -46,6 +57,10 @@ public:
 
     glm::mat4 viewMatrix() const;
     glm::mat4 projectionMatrix() const;
+    // What the backend draws with: the held placement and lens, and the offset.
+    glm::mat4 drawnViewMatrix() const;
+    glm::mat4 drawnProjectionMatrix() const;
+    glm::vec3 drawnViewPosition() const;
 
     // Pixels, origin bottom left; z is the distance in front of the camera along its
     // forward axis (negative behind it).

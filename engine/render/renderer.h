@@ -14,6 +14,7 @@
 
 #include "engine/assets/assets.h"
 #include "engine/core/component.h"
+#include "engine/core/transform.h"
 #include "engine/render/material.h"
 
 namespace eng {
@@ -39,6 +40,20 @@ public:
     // Alive, enabled, on an active object and visible: the backend draws it.
     bool isDrawn() const;
 
+    // Where the backend draws it: its object's world matrix, unless a drawn correction is set,
+    // which is applied on top (world space) without moving the object, so nothing but the
+    // picture sees it (a part drawn slowing to a stop while it goes on moving).
+    glm::mat4 drawnMatrix() const {
+        return corrected_ ? correction_ * transform()->localToWorldMatrix()
+                          : transform()->localToWorldMatrix();
+    }
+    void SetDrawnCorrection(const glm::mat4& correction) {
+        correction_ = correction;
+        corrected_ = true;
+    }
+    void ClearDrawnCorrection() { corrected_ = false; }
+    bool hasDrawnCorrection() const { return corrected_; }
+
 protected:
     RenderWorld* world() const { return world_; }
     void EngineAttach() final;
@@ -53,6 +68,8 @@ private:
     std::shared_ptr<const Material> sharedValue_;
     std::unique_ptr<Material> instance_;  // allocated on first use, kept for life
     bool hasInstance_ = false;
+    bool corrected_ = false;
+    glm::mat4 correction_{1.0f};
 };
 
 }  // namespace eng

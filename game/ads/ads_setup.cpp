@@ -11,6 +11,8 @@
 #include "game/ads/ads_manager.h"
 #include "game/ads/csj_ads.h"
 #include "game/ads/gdt_ads.h"
+#include "game/foundation/texts.h"
+#include "sdk/ad_common/video_overlay.h"
 
 namespace spinhole {
 namespace {
@@ -50,6 +52,16 @@ void ApplyAdSettings(CSJAds* a, GdtAds* b) {
 }
 
 eng::GameObject* CreateAdsManagerObject(eng::Engine& engine) {
+    // The stand-ins' video overlay speaks the player's language, the one of the moment.
+    sdk::SetVideoOverlayTexts([] {
+        sdk::VideoOverlayTexts texts;
+        texts.title = Tr("video.sample");
+        texts.secondsLeft = Tr("video.seconds_left");
+        texts.ended = Tr("video.ended");
+        texts.closeEarly = Tr("video.close_early");
+        texts.closeRewarded = Tr("video.close_rewarded");
+        return texts;
+    });
     eng::GameObject* object = engine.CreateGameObject("AdsManager");
     object->AddComponent<AdsManager>();
     auto* a = object->AddComponent<CSJAds>();

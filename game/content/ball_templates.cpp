@@ -176,8 +176,9 @@ void BuildBarrier(GameObject& root, const BarrierTemplate& t) {
             child->AddComponent<eng::BoxCollider>(part.size);
         auto* relay = child->AddComponent<TriggerEvent>();
         if (part.deadly)
-            relay->invokeFunc = [barrier](eng::Collider* other) {
-                if (BarrierBase* b = barrier.get()) b->OnDeadBoxColliderTrigger(other);
+            relay->invokeFunc = [barrier,
+                                 block = eng::Ref<GameObject>(child)](eng::Collider* other) {
+                if (BarrierBase* b = barrier.get()) b->OnDeadBoxColliderTrigger(other, block.get());
             };
         else
             relay->invokeFunc = [barrier](eng::Collider* other) {

@@ -21,8 +21,10 @@
 #include "game/gameplay/black_hole.h"
 #include "game/gameplay/camera_control.h"
 #include "game/gameplay/camera_framing.h"
+#include "game/gameplay/death_moment.h"
 #include "game/gameplay/effect_manager.h"
 #include "game/gameplay/game_control.h"
+#include "game/gameplay/new_best_watch.h"
 #include "game/gameplay/player_ball.h"
 #include "game/gameplay/player_ball_anim_control.h"
 #include "game/gameplay/player_input.h"
@@ -134,11 +136,11 @@ void BuildArena(eng::Engine& e, GameObject* hole, GameObject* ball) {
     line->AddComponent<RoundLine>();
 }
 
-void BuildCamera(eng::Engine& e, GameObject* hole, GameObject* ball) {
+eng::Camera* BuildCamera(eng::Engine& e, GameObject* hole, GameObject* ball) {
     GameObject* rig = e.CreateGameObject("CameraRig");
     GameObject* cam = e.CreateGameObject("Main Camera", rig->transform());
     GameObject* lens = e.CreateGameObject("Lens", cam->transform());
-    lens->SetTag("MainCamera");  // on the object that holds the camera
+    lens->SetTag("MainCamera");                          // on the object that holds the camera
     lens->transform()->SetLocalEulerAngles({90, 0, 0});  // straight down, screen up along +z
     auto* camera = lens->AddComponent<eng::Camera>();
     camera->fieldOfView = 60.0f;
@@ -153,6 +155,25 @@ void BuildCamera(eng::Engine& e, GameObject* hole, GameObject* ball) {
     framing->rig = rig->transform();
     framing->playerBall = ball->transform();
     framing->blackHole = hole->transform();
+    return camera;
+}
+
+// The picture of a death: a drawn stand-in of the ball (no collider) and what it marks.
+void BuildDeathMoment(eng::Engine& e, GameObject* managers, GameObject* hole, GameObject* ball,
+                      eng::Camera* camera, eng::Transform* barriers) {
+    GameObject* standIn = e.CreateGameObject("FallingBall");
+    auto* standInMesh = standIn->AddComponent<eng::MeshRenderer>(
+        eng::MeshDesc{eng::MeshKind::Sphere, glm::vec3(1.4f)});
+    auto* moment = managers->AddComponent<DeathMoment>();
+    moment->hole = hole->transform();
+    moment->holeCore = hole->GetComponent<eng::MeshRenderer>();
+    for (eng::Transform* child : hole->transform()->children())
+        if (child->gameObject()->name() == "Horizon")
+            moment->holeRing = child->gameObject()->GetComponent<eng::MeshRenderer>();
+    moment->ballMesh = ball->GetComponentInChildren<eng::MeshRenderer>();
+    moment->standIn = standInMesh;
+    moment->camera = camera;
+    moment->barriers = barriers;
 }
 
 }  // namespace
@@ -175,6 +196,7 @@ void BuildGameScene(eng::Engine& e) {
     managers->AddComponent<GuideManager>();
     managers->AddComponent<GameControl>();
     managers->AddComponent<HapticsFeedback>();
+    managers->AddComponent<NewBestWatch>();
 
     GameObject* spawner = e.CreateGameObject("BallManager");
     auto* balls = spawner->AddComponent<BallManager>();
@@ -187,7 +209,8 @@ void BuildGameScene(eng::Engine& e) {
     GameObject* hole = BuildBlackHole(e);
     GameObject* ball = BuildPlayerBall(e);
     BuildArena(e, hole, ball);
-    BuildCamera(e, hole, ball);
+    eng::Camera* camera = BuildCamera(e, hole, ball);
+    BuildDeathMoment(e, managers, hole, ball, camera, balls->barrierContent);
     CreateScreenCanvas(e);
 }
 

@@ -4,6 +4,7 @@
 #include "engine/assets/assets.h"
 #include "engine/core/game_object.h"
 #include "engine/ui/button.h"
+#include "engine/ui/canvas_group.h"
 #include "engine/ui/image.h"
 #include "engine/ui/text.h"
 #include "engine/ui/ui_builder.h"
@@ -41,6 +42,19 @@ eng::AnimationClip LevelBannerClip() {
                        {1.4f, glm::vec3(1.0f)},
                        {1.7f, glm::vec3(0.0f)}};
     clip.alpha = {{0.0f, 0.0f}, {0.2f, 1.0f}, {1.4f, 1.0f}, {1.7f, 0.0f}};
+    return clip;
+}
+
+// The new-best mark pops in large, holds and fades.
+eng::AnimationClip NewBestClip() {
+    eng::AnimationClip clip;
+    clip.name = "NewBest";
+    clip.length = 1.8f;
+    clip.localScale = {{0.0f, glm::vec3(1.5f)},
+                       {0.18f, glm::vec3(0.95f)},
+                       {0.3f, glm::vec3(1.0f)},
+                       {1.8f, glm::vec3(1.0f)}};
+    clip.alpha = {{0.0f, 0.0f}, {0.12f, 1.0f}, {1.4f, 1.0f}, {1.8f, 0.0f}};
     return clip;
 }
 
@@ -126,6 +140,12 @@ void BuildGameView(GameObject& root) {
     screen->bestText =
         MakeLabel(root, "BestText", "", 52, ui::Fixed(ui::kTop, {0, -295}, {700, 70}),
                   {0.85f, 0.86f, 1, 0.8f});
+    eng::Text* newBest =
+        MakeLabel(root, "NewBestText", "", 76, ui::Fixed(ui::kTop, {0, -430}, {800, 110}), kAccent);
+    newBest->outline = eng::TextOutline{{0.16f, 0.02f, 0.22f, 1.0f}, {5.0f, -5.0f}};
+    screen->newBestText = newBest;
+    screen->newBestAnim = AddClip(*newBest->gameObject(), NewBestClip());
+    newBest->gameObject()->SetActive(false);
 
     // Under the multiplier, clear of its pop, and far below a replay's mark at the top.
     eng::Text* banner = MakeLabel(root, "NumLevelText", "", 120,
@@ -175,6 +195,8 @@ void BuildResurrection(GameObject& root) {
     auto* screen = root.AddComponent<UIResurrection>();
     MakeBackdrop(root, 0.75f);
     GameObject* panel = MakePanel(root, "Panel", ui::Fixed(ui::kCenter, {0, 0}, {900, 1100}));
+    screen->intro = {root.AddComponent<eng::CanvasGroup>(),
+                     panel->transform()->parent()->gameObject()};
     MakeKeyLabel(*panel, "Title", "relife.title", kTitleSize + 24,
                  ui::Fixed(ui::kTop, {0, -140}, {800, 160}), kAccent);
     MakeKeyLabel(*panel, "ScoreLabel", "relife.score", kBodySize,
@@ -203,14 +225,16 @@ void BuildGameOver(GameObject& root) {
     auto* screen = root.AddComponent<UIGameOver>();
     MakeBackdrop(root, 0.75f);
     GameObject* panel = MakePanel(root, "Panel", ui::Fixed(ui::kCenter, {0, 0}, {900, 1240}));
+    screen->intro = {root.AddComponent<eng::CanvasGroup>(),
+                     panel->transform()->parent()->gameObject()};
     MakeKeyLabel(*panel, "Title", "over.title", kTitleSize + 8,
                  ui::Fixed(ui::kTop, {0, -140}, {800, 150}));
-    MakeKeyLabel(*panel, "ScoreLabel", "over.score", kBodySize,
-                 ui::Fixed(ui::kTop, {0, -290}, {800, 100}));
+    screen->scoreLabel = MakeKeyLabel(*panel, "ScoreLabel", "over.score", kBodySize,
+                                      ui::Fixed(ui::kTop, {0, -290}, {800, 100}));
     screen->scoreText = MakeLabel(*panel, "ScoreText", "0", 160,
                                   ui::Fixed(ui::kTop, {0, -430}, {800, 190}), kAccent);
-    MakeKeyLabel(*panel, "HighScoreLabel", "over.high_score", kBodySize,
-                 ui::Fixed(ui::kTop, {0, -590}, {800, 100}));
+    screen->highScoreLabel = MakeKeyLabel(*panel, "HighScoreLabel", "over.high_score", kBodySize,
+                                          ui::Fixed(ui::kTop, {0, -590}, {800, 100}));
     screen->highScoreText =
         MakeLabel(*panel, "HighScoreText", "0", 100, ui::Fixed(ui::kTop, {0, -700}, {800, 130}));
     MakeScreenButton(*panel, "BtnRestart", "over.restart",

@@ -5,6 +5,7 @@
 
 #include "engine/assets/assets.h"
 #include "engine/core/log.h"
+#include "engine/core/printable_text.h"
 
 namespace spinhole {
 namespace {
@@ -45,11 +46,8 @@ std::vector<std::string_view> SplitCells(std::string_view line) {
 
 constexpr std::string_view kUtf8Bom = "\xEF\xBB\xBF";
 
-// Tables the game cannot play without: present but without a data line is an error.
-constexpr std::string_view kRequiredTables[] = {"BallConfig", "ShopConfig", "GuideConfig"};
-
 bool IsRequired(std::string_view tableName) {
-    for (std::string_view required : kRequiredTables)
+    for (std::string_view required : kRequiredConfigTables)
         if (tableName == required) return true;
     return false;
 }
@@ -113,7 +111,7 @@ void CSVLoader::ReportBadNumber(std::string_view tableName, int lineNumber, std:
                                 std::string_view cell, std::string_view expected) {
     eng::Log::Error("config table " + std::string(tableName) + ", line " +
                     std::to_string(lineNumber) + ": " + std::string(field) + " \"" +
-                    std::string(cell) + "\" is not " + std::string(expected) +
+                    eng::PrintableText(cell) + "\" is not " + std::string(expected) +
                     "; the table is left empty");
 }
 

@@ -28,6 +28,11 @@
 
 namespace spinhole {
 
+// Tables the game cannot play without: present but without a data line is an error, and an
+// assets folder without them is refused on the command line.
+inline constexpr std::string_view kRequiredConfigTables[] = {"BallConfig", "ShopConfig",
+                                                             "GuideConfig"};
+
 // One data line: its cells by column name, and where it stands in the file (1-based).
 struct CSVRow {
     std::map<std::string, std::string, std::less<>> cells;

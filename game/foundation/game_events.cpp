@@ -87,10 +87,10 @@ void GameEvents::Emit(GameEventType key, const GameEventPayload& param) {
 }
 
 void GameEvents::OnDestroyIns() {
-    for (auto& list : eventDict) {
-        if (list) list->clear();
-        list.reset();
-    }
+    // Dropping the lists is enough: an emission under way holds its own share of one and
+    // walks it to the torn-down check; clearing it under that walk would pull the
+    // elements from beneath its iterator.
+    for (auto& list : eventDict) list.reset();
     tornDown_ = true;
 }
 

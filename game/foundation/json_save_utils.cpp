@@ -30,6 +30,11 @@ std::string JsonSaveUtils::readWritePath() {
     return engine && !engine->dataDir().empty() ? engine->dataDir() + "/" : std::string();
 }
 
+std::string JsonSaveUtils::lockPath() {
+    const eng::Engine* engine = eng::Engine::Current();
+    return engine ? eng::SavesLockPath(engine->dataDir()) : std::string();
+}
+
 std::string JsonSaveUtils::FilePath(std::string_view jsonName) {
     return readWritePath() + std::string(jsonName);
 }
@@ -62,7 +67,7 @@ bool JsonSaveUtils::ReadFile(std::string_view jsonName, Json& json) {
     } else {
         const std::string path = FilePath(jsonName);
         if (IsLeftAlone(path)) return false;
-        eng::FileRead read = eng::ReadFileChecked(path);
+        eng::FileRead read = eng::ReadFileChecked(path, eng::file_caps::kSaveFile);
         switch (read.status) {
             case eng::FileRead::Status::Missing:
                 return false;
@@ -71,6 +76,9 @@ bool JsonSaveUtils::ReadFile(std::string_view jsonName, Json& json) {
                 return false;
             case eng::FileRead::Status::Failed:
                 LeaveAlone(jsonName, "could not be read (" + read.error + ")");
+                return false;
+            case eng::FileRead::Status::TooLarge:
+                SetAside(jsonName, "is " + read.error);
                 return false;
             case eng::FileRead::Status::Ok:
                 text = std::move(read.text);

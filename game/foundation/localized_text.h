@@ -14,9 +14,10 @@ public:
 
     void OnEnable() override { Apply(); }
     void Update() override;
+    // Shows the key's text now (after a change of key).
+    void Apply();
 
 private:
-    void Apply();
     uint64_t applied_ = 0;
 };
 

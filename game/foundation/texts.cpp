@@ -9,6 +9,7 @@
 #include "engine/core/files.h"
 #include "engine/core/log.h"
 #include "engine/core/settings.h"
+#include "engine/core/system_language.h"
 
 #ifndef SPINHOLE_ASSETS_DIR
 #define SPINHOLE_ASSETS_DIR "assets"
@@ -75,8 +76,8 @@ bool LoadTable(std::string_view code, Table& out) {
         eng::Engine::Current() ? eng::Resources::Load<eng::TextAsset>(path) : nullptr;
     if (asset) {
         text = asset->text();
-    } else if (auto file =
-                   eng::ReadTextFile(std::string(SPINHOLE_ASSETS_DIR) + "/" + path + ".csv")) {
+    } else if (auto file = eng::ReadTextFile(std::string(SPINHOLE_ASSETS_DIR) + "/" + path + ".csv",
+                                             eng::file_caps::kTable)) {
         text = std::move(*file);  // an engine without assets (tests): the build's own tables
     } else {
         return false;
@@ -109,9 +110,10 @@ bool LoadTable(std::string_view code, Table& out) {
 
 std::string StoredOrOverride(const State& s) {
     if (!s.override.empty()) return s.override;
-    const std::string code = Texts::UnpackCode(
-        eng::PlayerPrefs::GetInt(SettingKey(), Texts::PackCode(kDefaultLanguage)));
-    return code.empty() ? std::string(kDefaultLanguage) : code;
+    const std::string system = LanguageForSystem(eng::SystemLanguage());
+    const std::string code =
+        Texts::UnpackCode(eng::PlayerPrefs::GetInt(SettingKey(), Texts::PackCode(system)));
+    return code.empty() ? system : code;
 }
 
 // Brings the tables in line with the running engine and the chosen language.
@@ -151,6 +153,14 @@ State& Ready() {
 
 }  // namespace
 
+std::string LanguageForSystem(std::string_view systemTag) {
+    const bool chinese = systemTag.size() >= 2 && (systemTag[0] == 'z' || systemTag[0] == 'Z') &&
+                         (systemTag[1] == 'h' || systemTag[1] == 'H') &&
+                         (systemTag.size() == 2 || systemTag[2] == '-' || systemTag[2] == '_' ||
+                          systemTag[2] == '.' || systemTag[2] == '@');
+    return std::string(chinese ? kDefaultLanguage : kOtherSystemsLanguage);
+}
+
 const std::string& Tr(std::string_view key) {
     State& s = Ready();
     if (auto it = s.current.find(key); it != s.current.end()) return it->second;
@@ -166,12 +176,15 @@ const std::string& Tr(std::string_view key) {
 std::string_view ConfigText(std::string_view table, std::string_view id, std::string_view column,
                             std::string_view text) {
     State& s = Ready();
-    if (s.current.empty()) return text;
+    if (s.current.empty() && s.fallback.empty()) return text;
     std::string key;
     key.reserve(table.size() + id.size() + column.size() + 2);
     key.append(table).append(".").append(id).append(".").append(column);
-    auto it = s.current.find(key);
-    return it == s.current.end() ? text : std::string_view(it->second);
+    if (auto it = s.current.find(key); it != s.current.end()) return it->second;
+    // The default language's table may lay out a config text too (line breaks, which config
+    // cells cannot hold).
+    if (auto it = s.fallback.find(key); it != s.fallback.end()) return it->second;
+    return text;
 }
 
 std::string Texts::language() {

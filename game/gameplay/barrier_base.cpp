@@ -4,6 +4,7 @@
 #include "engine/core/time.h"
 #include "engine/physics/collider.h"
 #include "game/gameplay/ball_manager.h"
+#include "game/gameplay/death_moment.h"
 #include "game/gameplay/effect_manager.h"
 #include "game/gameplay/game_control.h"
 #include "game/gameplay/game_utils.h"
@@ -88,7 +89,7 @@ void BarrierBase::OnLifeBoxColliderTrigger(eng::Collider* other) {
     ShowBrokenEffect();
 }
 
-void BarrierBase::OnDeadBoxColliderTrigger(eng::Collider* other) {
+void BarrierBase::OnDeadBoxColliderTrigger(eng::Collider* other, eng::GameObject* part) {
     if (isDead || !IsPlayer(other)) return;
     const PlayerBall* player =
         GameControl::HasInstance() ? GameControl::instance()->playerBall() : nullptr;
@@ -100,6 +101,7 @@ void BarrierBase::OnDeadBoxColliderTrigger(eng::Collider* other) {
         return;
     }
     ItemDead(false, false);
+    if (DeathMoment::HasInstance()) DeathMoment::instance()->KilledByBlock(part);
     if (GameControl::HasInstance()) GameControl::instance()->EndGame();
     if (!listensForGameStart_ && GameEvents::HasInstance()) {
         listensForGameStart_ = true;

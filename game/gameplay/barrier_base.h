@@ -40,7 +40,8 @@ public:
     void ItemDead(bool destroySelf, bool forceDestroy) override;
 
     void OnLifeBoxColliderTrigger(eng::Collider* other);
-    void OnDeadBoxColliderTrigger(eng::Collider* other);
+    // `part`: the deadly block that was met, marked in the picture when it ends the run.
+    void OnDeadBoxColliderTrigger(eng::Collider* other, eng::GameObject* part = nullptr);
     // Subscribed by the barrier that ended the run: a continue removes it from the field.
     void OnGameStart(const GameEventPayload& param);
 

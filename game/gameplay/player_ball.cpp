@@ -1,5 +1,6 @@
 #include "game/gameplay/player_ball.h"
 
+#include <algorithm>
 #include <cmath>
 #include <utility>
 
@@ -10,6 +11,7 @@
 #include "game/audio/audio_manager.h"
 #include "game/foundation/game_events.h"
 #include "game/foundation/game_object_pool_mgr.h"
+#include "game/gameplay/death_moment.h"
 #include "game/gameplay/effect_manager.h"
 #include "game/gameplay/game_control.h"
 #include "game/gameplay/game_utils.h"
@@ -147,10 +149,12 @@ void PlayerBall::CheckHeightDead() {
     if (height > deadHeight) return;
     GameControl* control = Control();
     if (!control) return;
-    if (isInvincibility())
+    if (isInvincibility()) {
         control->ColliderPlayer();
-    else
-        control->EndGame();
+        return;
+    }
+    if (DeathMoment::HasInstance()) DeathMoment::instance()->KilledByHole();
+    control->EndGame();
 }
 
 void PlayerBall::CheckJumpEnd() {
@@ -171,6 +175,15 @@ void PlayerBall::Jump(float ratio) {
     if (rewardRemainTime > 0.0f) velocity *= 2.0f;
     if (eng::IsLive(ballAnimControl)) ballAnimControl->PlayUpAnim();
     AddMultipleJumpHit();
+}
+
+void PlayerBall::KeepUpFor(float seconds, float margin) {
+    if (seconds <= 0.0f || isActiveCircle) return;
+    // The height after t seconds is h + v t - a t^2 / 2, lowest at one of the window's ends;
+    // at t = 0 the ball is where it is, so only the end counts.
+    const float pull = (rewardRemainTime > 0.0f ? 3.0f : 1.0f) * 0.5f * gravity;
+    const float needed = (deadHeight + margin - height + 0.5f * pull * seconds * seconds) / seconds;
+    velocity = std::max(velocity, needed);
 }
 
 void PlayerBall::AddMultipleJumpHit() {

@@ -66,6 +66,10 @@ public:
     void ResetRole();
     // Bounce outwards by the distance rule, times `ratio` (and twice in a reward phase).
     void Jump(float ratio);
+    // Raises the outward velocity, when it is lower, to the least that keeps the ball out of
+    // the dead distance for `seconds` of free fall, with `margin` to spare. No bounce: no
+    // sound, no multiple-hit count. The tutorial's tap steps resume the run with it.
+    void KeepUpFor(float seconds, float margin);
 
     void ActiveMagnet(float magnetRadius, float magnetSpeed, float magnetTime);
     void ActiveJump(float jumpRatio);

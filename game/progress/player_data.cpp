@@ -1,6 +1,8 @@
 #include "game/progress/player_data.h"
 
+#include <algorithm>
 #include <cmath>
+#include <cstdint>
 #include <limits>
 
 namespace spinhole {
@@ -49,6 +51,18 @@ bool PlayerData::RecordHighScore(int32_t score, int32_t round, int32_t level, fl
         rose = true;
     }
     return rose;
+}
+
+void PlayerData::MergeSaved(PlayerData onDisk, const PlayerData& base) {
+    onDisk.ClampNegativeCounts();
+    highScore = std::max(highScore, onDisk.highScore);
+    maxRound = std::max(maxRound, onDisk.maxRound);
+    maxLevel = std::max(maxLevel, onDisk.maxLevel);
+    maxHeight = std::max(maxHeight, onDisk.maxHeight);
+    const int64_t ownRuns = int64_t{deadTime} - int64_t{base.deadTime};
+    deadTime = static_cast<int32_t>(std::clamp<int64_t>(int64_t{onDisk.deadTime} + ownRuns, 0,
+                                                        std::numeric_limits<int32_t>::max()));
+    if (ballId == base.ballId) ballId = std::move(onDisk.ballId);
 }
 
 void PlayerData::Reset() {

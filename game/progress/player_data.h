@@ -28,6 +28,12 @@ struct PlayerData {
     bool RecordHighScore(int32_t score, int32_t round, int32_t level, float height);
     // Back to skin "1" with no score or distance; rounds, levels and ended runs stay.
     void Reset();
+    // Folds in the record another copy of the game saved (`onDisk`, repaired as a load
+    // repairs it): each best becomes the best of both; ended runs become the disk's count
+    // plus this copy's since `base` (the record as this copy last read or wrote it); the
+    // skin stays this copy's when it chose one since `base`, else it is the disk's (the
+    // last change wins).
+    void MergeSaved(PlayerData onDisk, const PlayerData& base);
     // Counts that cannot be negative (highScore, deadTime) are raised to 0; the
     // names of the fields changed, comma-separated, or empty when all were sound.
     std::string ClampNegativeCounts();

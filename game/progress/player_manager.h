@@ -1,7 +1,9 @@
 #pragma once
 // Owner of the player's record: loads "playerdata.json" when it is created, keeps the one live
-// copy, and saves it whole after every change. The run controller reports each ended run; the
-// skin screen reports the chosen skin. Virtual where tests of the callers watch the calls.
+// copy, and saves it whole after every change, merged with what other copies of the game on
+// the same data folder saved meanwhile (PlayerData::MergeSaved), so no record goes back. The run
+// controller reports each ended run; the skin screen reports the chosen skin. Virtual where tests
+// of the callers watch the calls.
 
 #include <cstdint>
 #include <string_view>
@@ -25,11 +27,15 @@ public:
     // Saves only when the selection changed.
     void SelectBallSkin(std::string_view id);
     void ClearDiedTime();
+    // Folds in the record another copy of the game stored (`theirs`; `ancestor`: the file as
+    // this copy last exchanged it with the shared storage) and saves the result.
+    void MergeStored(const PlayerData& theirs, const PlayerData& ancestor);
 
 protected:
     void OnInit() override { LoadPlayerData(); }
 
     PlayerData playerData_;
+    PlayerData synced_;  // the record as last read from or written to the file
 };
 
 }  // namespace spinhole

@@ -1,5 +1,8 @@
 #include "game/progress/shop_ball_save_data.h"
 
+#include <algorithm>
+#include <limits>
+
 #include "game/foundation/csv_manager.h"
 
 namespace spinhole {
@@ -35,6 +38,31 @@ bool ShopBallSaveData::HasSkinUnlock() {
 
 ShopBallSaveFile ShopBallSaveData::ToFile() const {
     return {std::vector<ShopBallData>(shopList.begin(), shopList.end())};
+}
+
+ShopBallSaveData::AdCounts ShopBallSaveData::WatchCounts() const {
+    AdCounts counts;
+    for (const ShopBallData& entry : shopList)
+        counts.insert_or_assign(entry.id, entry.watchAdTimes);
+    return counts;
+}
+
+void ShopBallSaveData::MergeSaved(const ShopBallSaveFile& onDisk, const AdCounts& base) {
+    // A later duplicate in the file wins, as it does when the file is loaded.
+    std::map<std::string, const ShopBallData*, std::less<>> disk;
+    for (const ShopBallData& entry : onDisk.shopList) disk.insert_or_assign(entry.id, &entry);
+    for (const ShopBallData& saved : onDisk.shopList) {
+        auto found = disk.find(saved.id);
+        if (found == disk.end() || found->second != &saved) continue;
+        ShopBallData& live = GetBallData(saved.id);
+        live.isUnlock = live.isUnlock || saved.isUnlock;
+        const auto before = base.find(saved.id);
+        const int64_t own =
+            int64_t{live.watchAdTimes} - (before == base.end() ? 0 : before->second);
+        live.watchAdTimes =
+            static_cast<int32_t>(std::clamp<int64_t>(std::max<int64_t>(saved.watchAdTimes, 0) + own,
+                                                     0, std::numeric_limits<int32_t>::max()));
+    }
 }
 
 std::string ShopBallSaveData::Repair() {

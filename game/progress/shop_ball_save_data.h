@@ -6,6 +6,7 @@
 // cells for skins the file does not know yet). ShopBallSaveFile is the same list in the
 // file's form, used only while loading and saving.
 
+#include <cstdint>
 #include <deque>
 #include <map>
 #include <string>
@@ -46,6 +47,13 @@ public:
     bool HasSkinUnlock();
 
     ShopBallSaveFile ToFile() const;
+    // Watched-ad counts by skin id, as this copy last read or wrote them.
+    using AdCounts = std::map<std::string, int32_t, std::less<>>;
+    AdCounts WatchCounts() const;
+    // Folds in the list another copy of the game saved (`onDisk`): a skin is unlocked when
+    // either list unlocks it; its watched-ad count is the disk's plus this copy's since
+    // `base`; skins only the disk knows are appended. Entries keep their addresses.
+    void MergeSaved(const ShopBallSaveFile& onDisk, const AdCounts& base);
     // Repairs what a damaged or hand-edited file can hold: a negative watchAdTimes becomes 0
     // and skin "1" is unlocked. A description of what was repaired, or empty.
     std::string Repair();

@@ -1,5 +1,6 @@
 #include "game/progress/shop_manager.h"
 
+#include <algorithm>
 #include <string>
 
 #include "engine/core/log.h"
@@ -21,11 +22,20 @@ void ShopManager::LoadData() {
     if (const std::string repaired = shopBallSaveData.Repair(); !repaired.empty())
         eng::Log::Warning("save file " + std::string(shopBallListStoreKey) + ": " + repaired);
     shopBallSaveData.InitShop();
+    synced_ = shopBallSaveData.WatchCounts();
     SaveData();
 }
 
 void ShopManager::SaveData() {
-    JsonSaveUtils::SaveJson(shopBallListStoreKey, shopBallSaveData.ToFile());
+    ShopBallSaveFile file = shopBallSaveData.ToFile();
+    const bool saved = JsonSaveUtils::MergeAndSaveJson(
+        shopBallListStoreKey, file, [this](const ShopBallSaveFile& onDisk, ShopBallSaveFile& live) {
+            shopBallSaveData.MergeSaved(onDisk, synced_);
+            for (const ShopBallData& entry : onDisk.shopList)
+                synced_.insert_or_assign(entry.id, std::max(entry.watchAdTimes, 0));
+            live = shopBallSaveData.ToFile();
+        });
+    if (saved) synced_ = shopBallSaveData.WatchCounts();
 }
 
 ShopBallData& ShopManager::GetShopBallData(std::string_view id) {
@@ -40,6 +50,13 @@ void ShopManager::SetBallUnlock(std::string_view id, bool unlock) {
     if (!GetShopBallData(id).SetUnlock(unlock)) return;
     SaveData();
     EmitSkinEvent(GameEventType::UnlockSkin, id);
+}
+
+void ShopManager::MergeStored(const ShopBallSaveFile& theirs,
+                              const ShopBallSaveData::AdCounts& ancestor) {
+    shopBallSaveData.MergeSaved(theirs, ancestor);
+    if (JsonSaveUtils::SaveJson(shopBallListStoreKey, shopBallSaveData.ToFile()))
+        synced_ = shopBallSaveData.WatchCounts();
 }
 
 void ShopManager::AddWatchAdTimes(std::string_view id) {

@@ -1,5 +1,7 @@
 #include "game/replay/replay_data.h"
 
+#include <cmath>
+
 #include "engine/core/bit_cast.h"
 
 namespace spinhole::replay {
@@ -112,6 +114,15 @@ private:
 
 }  // namespace
 
+uint64_t MaxReplayFrames(float dt) {
+    if (!(dt > 0.0f)) return 0;
+    // A step stored as a float is a little off its intended value (1/120 a little long):
+    // a day of such steps still counts as a day.
+    const double frames = std::floor(kMaxReplaySeconds / static_cast<double>(dt) * (1.0 + 1e-6));
+    return frames >= static_cast<double>(kMaxReplayFrames) ? kMaxReplayFrames
+                                                           : static_cast<uint64_t>(frames);
+}
+
 std::string EncodeReplay(const Replay& replay) {
     Writer w;
     w.bytes().append(kMagic);
@@ -193,6 +204,8 @@ bool DecodeReplay(std::string_view bytes, Replay& out, std::string& problem) {
     replay.managersBeforeRun = flags == 1;
     if (!(replay.dt > 0.0f && replay.dt <= 1.0f))
         return fail("the replay's time step is not usable");
+    if (frames > MaxReplayFrames(replay.dt))
+        return fail("the replay's run is longer than a day of play");
 
     if (!r.Count(count)) return fail("the replay's save files are damaged");
     replay.saves.resize(count);
@@ -210,7 +223,8 @@ bool DecodeReplay(std::string_view bytes, Replay& out, std::string& problem) {
         uint8_t kind;
         if (!r.Varint(delta) || !r.Byte(kind)) return fail("the replay's events are damaged");
         frame += delta;
-        if (frame > UINT32_MAX) return fail("the replay's events are damaged");
+        if (delta > UINT32_MAX || frame > frames + 1)
+            return fail("the replay holds events after the run's end");
         e.frame = static_cast<uint32_t>(frame);
         bool same = kind & kSamePosition;
         e.kind = static_cast<ReplayEventKind>(kind & ~kSamePosition);

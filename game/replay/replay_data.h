@@ -68,9 +68,18 @@ struct Replay {
     bool operator==(const Replay&) const = default;
 };
 
+// The longest run a replay holds: one simulated day, in no more fixed steps than the
+// simulator runs in a day of 1/120 s steps, whatever the replay's own step.
+inline constexpr double kMaxReplaySeconds = 24.0 * 3600.0;
+inline constexpr uint64_t kMaxReplayFrames = 24ull * 3600 * 120;
+// The most frames a run at steps of `dt` seconds can last within those bounds.
+uint64_t MaxReplayFrames(float dt);
+
 // The bytes of a replay file.
 std::string EncodeReplay(const Replay& replay);
-// False, with the reason, for anything that is not a whole replay of a known format.
+// False, with the reason, for anything that is not a whole replay of a known format, and for
+// a replay whose end lies past MaxReplayFrames of its step or before one of its events
+// (an event may lie in the frame after the end: a focus change during the last frame).
 bool DecodeReplay(std::string_view bytes, Replay& out, std::string& problem);
 
 }  // namespace spinhole::replay

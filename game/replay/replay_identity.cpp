@@ -5,6 +5,7 @@
 
 #include "engine/assets/assets.h"
 #include "engine/core/engine.h"
+#include "engine/core/printable_text.h"
 
 namespace spinhole::replay {
 namespace {
@@ -37,8 +38,9 @@ uint64_t ContentChecksum() {
 
 bool ReplayFitsThisGame(const Replay& replay, std::string& problem) {
     if (replay.gameVersion != GameVersion()) {
-        problem = "the replay was recorded by version " + replay.gameVersion + ", this is " +
-                  GameVersion();
+        // The file's own text: shortened and escaped, so that "0.1\0" never reads as "0.1".
+        problem = "the replay was recorded by version " +
+                  eng::PrintableText(replay.gameVersion, 32) + ", this is " + GameVersion();
         return false;
     }
     if (replay.contentChecksum != ContentChecksum()) {

@@ -59,12 +59,15 @@ void ReplayRecorder::BeginRun() {
     AdsManager::SetAnswerObserver([](bool ok, int code) { NoteVideoAnswer(ok, code); });
     SetScreenPressObserver(&ReplayRecorder::NoteScreenPress);
     for (std::string_view name : kRunSaveFiles)
-        if (auto text = ReadDataFile(name)) replay_.saves.push_back({std::string(name), *text});
+        if (auto text = ReadDataFile(name, eng::file_caps::kSaveFile))
+            replay_.saves.push_back({std::string(name), *text});
     replay_.events.reserve(kReservedEvents);
     if (auto best = LoadReplay(kBestReplay)) {
         haveBest_ = true;
         bestScore_ = best->outcome.score;
     }
+    // The run's end writes the last replay anew: a damaged one is kept aside first.
+    LoadReplay(kLastReplay);
     recording_ = true;
     engine.input().SetObserver(this);
 }
@@ -151,6 +154,11 @@ void ReplayRecorder::OnGameEnd() {
     if (!recording_ || !GameControl::HasInstance()) return;
     const GameData& data = GameControl::instance()->gameData();
     replay_.outcome = {data.score, data.round, data.level, FrameNow()};
+    if (replay_.outcome.frames > MaxReplayFrames(replay_.dt)) {
+        // No replay of it could be read back; the records are saved as ever.
+        eng::Log::Warning("this run lasted longer than a replay may hold; it is not kept");
+        return;
+    }
     std::string bytes = EncodeReplay(replay_);
     std::vector<std::pair<std::string, std::string>> files;
     // A continued run that is already the best stays so at its later end.

@@ -29,26 +29,41 @@ void SetAside(std::string_view name, const std::string& problem) {
         return;
     }
     const std::string path = DiskPath(name);
-    std::string bad = path + ".bad";
-    for (int n = 1; eng::FileExists(bad); ++n) bad = path + ".bad" + std::to_string(n);
-    if (eng::RenameFile(path, bad))
-        eng::Log::Warning("replay " + path + ": " + problem + "; kept it as " + bad);
+    if (const auto bad = eng::MoveAsideAsBad(path))
+        eng::Log::Warning("replay " + path + ": " + problem + "; kept it as " + *bad);
     else
         eng::Log::Warning("replay " + path + ": " + problem + " and could not be moved aside");
 }
 
-}  // namespace
-
-std::optional<std::string> ReadDataFile(std::string_view name) {
-    if (!eng::Engine::Current()) return std::nullopt;
+// A data file as the engine holds it: on disk, or in memory without a data folder.
+eng::FileRead ReadData(std::string_view name, size_t maxBytes) {
+    eng::FileRead read;
+    if (!eng::Engine::Current()) return read;
     if (auto* memory = MemoryFiles()) {
         auto it = memory->find(name);
-        if (it == memory->end()) return std::nullopt;
-        return it->second;
+        if (it == memory->end()) return read;
+        if (it->second.size() > maxBytes) {
+            read.status = eng::FileRead::Status::TooLarge;
+            read.error =
+                "larger than the " + std::to_string(maxBytes) + " bytes such a file may hold";
+        } else {
+            read.status = eng::FileRead::Status::Ok;
+            read.text = it->second;
+        }
+        return read;
     }
-    const std::string path = DiskPath(name);
-    if (!eng::FileExists(path)) return std::nullopt;
-    return eng::ReadTextFile(path);
+    return eng::ReadFileChecked(DiskPath(name), maxBytes);
+}
+
+}  // namespace
+
+std::optional<std::string> ReadDataFile(std::string_view name, size_t maxBytes) {
+    eng::FileRead read = ReadData(name, maxBytes);
+    if (read.status == eng::FileRead::Status::TooLarge)
+        eng::Log::Warning("data file " + std::string(name) + " is " + read.error +
+                          "; it is not read");
+    if (read.status != eng::FileRead::Status::Ok) return std::nullopt;
+    return std::move(read.text);
 }
 
 bool WriteDataFile(std::string_view name, const std::string& bytes) {
@@ -58,19 +73,24 @@ bool WriteDataFile(std::string_view name, const std::string& bytes) {
         return true;
     }
     const std::string path = DiskPath(name);
-    if (!eng::EnsureDirectory(std::filesystem::path(path).parent_path().string())) {
-        eng::Log::Error("could not make the folder of " + path);
+    std::string why;
+    if (!eng::EnsureDirectory(std::filesystem::path(path).parent_path().string(), &why)) {
+        eng::Log::Error("could not write " + path + ": its folder could not be made (" + why + ")");
         return false;
     }
     return eng::WriteTextFileAtomic(path, bytes);
 }
 
 std::optional<Replay> LoadReplay(std::string_view name) {
-    std::optional<std::string> bytes = ReadDataFile(name);
-    if (!bytes) return std::nullopt;
+    eng::FileRead read = ReadData(name, eng::file_caps::kReplay);
+    if (read.status == eng::FileRead::Status::TooLarge) {
+        SetAside(name, "the file is " + read.error);
+        return std::nullopt;
+    }
+    if (read.status != eng::FileRead::Status::Ok) return std::nullopt;
     Replay replay;
     std::string problem;
-    if (!DecodeReplay(*bytes, replay, problem)) {
+    if (!DecodeReplay(read.text, replay, problem)) {
         SetAside(name, problem);
         return std::nullopt;
     }
@@ -82,13 +102,25 @@ bool SaveReplay(std::string_view name, const Replay& replay) {
 }
 
 std::optional<Replay> LoadReplayFromPath(const std::string& path, std::string& problem) {
-    std::optional<std::string> bytes = eng::ReadTextFile(path);
-    if (!bytes || !eng::FileExists(path)) {
-        problem = "cannot read " + path;
-        return std::nullopt;
+    const eng::FileRead read = eng::ReadFileChecked(path, eng::file_caps::kReplay);
+    switch (read.status) {
+        case eng::FileRead::Status::Ok:
+            break;
+        case eng::FileRead::Status::Missing:
+            problem = "no such file";
+            return std::nullopt;
+        case eng::FileRead::Status::NotAFile:
+            problem = read.error + ", not a replay file";
+            return std::nullopt;
+        case eng::FileRead::Status::Failed:
+            problem = "cannot be read (" + read.error + ")";
+            return std::nullopt;
+        case eng::FileRead::Status::TooLarge:
+            problem = "the file is " + read.error;
+            return std::nullopt;
     }
     Replay replay;
-    if (!DecodeReplay(*bytes, replay, problem)) return std::nullopt;
+    if (!DecodeReplay(read.text, replay, problem)) return std::nullopt;
     return replay;
 }
 

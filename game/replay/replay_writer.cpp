@@ -26,9 +26,17 @@ void ReplayWriter::Write(std::vector<std::pair<std::string, std::string>> files)
     std::vector<std::pair<std::string, std::string>> jobs;
     for (auto& [name, bytes] : files) {
         std::string path = engine->dataDir() + "/" + name;
-        eng::EnsureDirectory(std::filesystem::path(path).parent_path().string());
+        // A folder that cannot be made (a read-only data folder) is said as such, not as the
+        // missing folder of a temporary file.
+        std::string why;
+        if (!eng::EnsureDirectory(std::filesystem::path(path).parent_path().string(), &why)) {
+            eng::Log::Error("could not write " + path + ": its folder could not be made (" + why +
+                            ")");
+            continue;
+        }
         jobs.emplace_back(std::move(path), std::move(bytes));
     }
+    if (jobs.empty()) return;
     thread_ = std::thread([jobs = std::move(jobs)] {
         for (const auto& [path, bytes] : jobs) eng::WriteTextFileAtomic(path, bytes);
     });

@@ -4,6 +4,7 @@
 
 #include "engine/core/object.h"
 #include "engine/ui/text.h"
+#include "game/screens/panel_intro.h"
 #include "game/screens/ui_base.h"
 #include "game/telemetry/tk_event_params.h"
 
@@ -24,13 +25,19 @@ public:
 
     // Set in the template.
     eng::Ref<eng::Text> scoreText;
+    PanelIntro intro;
     eng::Ref<eng::Text> highScoreText;
+    eng::Ref<eng::Text> scoreLabel;
+    eng::Ref<eng::Text> highScoreLabel;
 
     void OnOpen(const std::any& uiData) override;
     // Reports the restart, closes this screen and reloads the game scene.
     void OnRestartBtnClick();
     // Reports the way home and loads the start scene; the screen goes with the scene.
     void OnHomeClick();
+    // Shows the run as a new best: the score's label says so and the best beside it is the
+    // one the run beat (`previousBest`). Otherwise the score and the best, as recorded.
+    void ShowNewBest(int32_t previousBest);
 
 private:
     void RefreshView();
@@ -38,6 +45,7 @@ private:
 
     const GameData* gameData = nullptr;
     const PlayerData* playerData = nullptr;
+    int32_t beatenBest_ = -1;  // the best this run beat; -1: not a new best
 };
 
 }  // namespace spinhole

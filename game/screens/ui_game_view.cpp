@@ -79,12 +79,30 @@ void UIGameView::OnAddRound() {
     PlayRoundTextAnim([this] { ShowScoreAnim(); });
 }
 
+void UIGameView::ShowNewBest() {
+    if (eng::Text* mark = newBestText.get()) {
+        mark->text = Tr("game.new_best");
+        mark->gameObject()->SetActive(true);
+        PlayAndWatch(newBestAnim.get(), nullptr);
+    }
+    eng::Text* score = scoreText.get();
+    if (!score) return;
+    eng::Transform* t = score->transform();
+    eng::Tweens::Kill(t);
+    t->SetLocalScale(glm::vec3(1.0f));
+    auto pulse = eng::Tweens::Sequence(score);
+    pulse.Append(eng::Tweens::Scale(t, kNewBestPulse, 0.1f).SetEase(eng::Ease::OutQuad))
+        .Append(eng::Tweens::Scale(t, 1.0f, 0.3f).SetEase(eng::Ease::OutBack));
+}
+
 void UIGameView::RefreshTexts() {
     shownBest_ = -1;  // formatted again in the new language
     RefreshScore();
     eng::Text* banner = numLevelText.get();
     if (banner && gameData && banner->gameObject()->activeSelf())
         banner->text = FormatText(Tr("game.level"), {gameData->level});
+    if (eng::Text* mark = newBestText.get(); mark && mark->gameObject()->activeSelf())
+        mark->text = Tr("game.new_best");
 }
 
 void UIGameView::RefreshScore() {

@@ -26,6 +26,7 @@ public:
     static constexpr float kScoreRestAlpha = 0.8f;
     // While the multiplier pops the score steps back, but stays readable.
     static constexpr float kScoreDimAlpha = 0.5f;
+    static constexpr float kNewBestPulse = 1.3f;  // the score's size at the top of its pulse
 
     UIGameView();
 
@@ -38,6 +39,8 @@ public:
     eng::Ref<eng::Text> roundText;
     // Small under the score: the best score so far (the run's own once it is higher).
     eng::Ref<eng::Text> bestText;
+    eng::Ref<eng::Text> newBestText;  // "new best", shown once when the run passes the best
+    eng::Ref<eng::Animation> newBestAnim;
 
     void OnOpen(const std::any& uiData) override;
     void RefreshTexts() override;
@@ -45,6 +48,8 @@ public:
 
     // The pause button: pauses the run, then opens "UIStop".
     void OnBtnPauseGameClick();
+    // The new-best mark pops in under the score, and the score pulses.
+    void ShowNewBest();
 
 private:
     void OnAddScore();

@@ -58,6 +58,8 @@ public:
     // goes with its scene (the simulator's trace); null: nobody.
     using ScreenObserver = std::function<void(std::string_view action, std::string_view name)>;
     static void SetScreenObserver(ScreenObserver observer) { observer_ = std::move(observer); }
+    // Tells the observer ("show", name) of a passing mark that is not a screen (a new best).
+    static void NoteMoment(std::string_view name) { Notify("show", name); }
 
     void Update() override;
     // RefreshTexts on every open screen, oldest first (after a switch of language).

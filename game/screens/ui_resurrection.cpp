@@ -14,6 +14,7 @@ UIResurrection::UIResurrection() {
 
 void UIResurrection::OnOpen(const std::any&) {
     IgnorePressesFor(kPressDelaySeconds);
+    intro.Play(static_cast<float>(kPressDelaySeconds));
     if (AdsManager::HasInstance()) AdsManager::instance()->LoadRewardVideo();
     gameData = GameControl::HasInstance() ? &GameControl::instance()->gameData() : nullptr;
     if (eng::Text* score = scoreText.get(); score && gameData)

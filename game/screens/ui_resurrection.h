@@ -7,6 +7,7 @@
 
 #include "engine/core/object.h"
 #include "engine/ui/text.h"
+#include "game/screens/panel_intro.h"
 #include "game/screens/ui_base.h"
 #include "game/telemetry/tk_event_params.h"
 
@@ -24,6 +25,7 @@ public:
 
     // Set in the template.
     eng::Ref<eng::Text> scoreText;
+    PanelIntro intro;
     // Whether the two buttons react: cleared by the first press, set again when an ad fails.
     bool canTouch = true;
 

@@ -9,9 +9,17 @@
 #include "engine/tween/tweens.h"
 #include "engine/ui/rect_transform_utility.h"
 #include "game/foundation/game_events.h"
+#include "game/gameplay/camera_framing.h"
 #include "game/screens/ui_manager.h"
 
 namespace spinhole {
+
+namespace {
+
+// The bubble's corners are framed with a little room round them.
+constexpr float kCornerRadius = 0.3f;
+
+}  // namespace
 
 void GuideDialogItem::InitDialogText(std::string_view text) {
     if (eng::WorldText* t = dialogText.get()) t->text = std::string(text);
@@ -33,6 +41,7 @@ void GuideDialogItem::ChangeFlip(bool isLeft) {
 void GuideDialogItem::Start() {
     eng::Transform* t = transform();
     const float target = t->localScale().x;
+    fullScale_ = target;
     t->SetLocalScale(glm::vec3(0.0f));
     eng::Tweens::Scale(t, target, kPopSeconds);
     if (GameEvents::HasInstance()) {
@@ -41,6 +50,41 @@ void GuideDialogItem::Start() {
         subscribed_ = true;
     }
     FlipBySide();
+    FocusCamera();
+}
+
+std::array<glm::vec3, 4> GuideDialogItem::PictureCorners() const {
+    std::array<glm::vec3, 4> corners{};
+    const eng::SpriteRenderer* picture = img.get();
+    const eng::Transform* t = transform();
+    const glm::vec3 origin = t->position();
+    if (!picture) {
+        corners.fill(origin);
+        return corners;
+    }
+    // From the root's own rotation and full size: the pop-in scale does not move the frame.
+    const glm::vec3 centre = picture->transform()->localPosition();
+    const glm::vec2 h = picture->size * 0.5f;
+    const glm::vec2 offsets[4] = {{-h.x, -h.y}, {h.x, -h.y}, {h.x, h.y}, {-h.x, h.y}};
+    for (size_t i = 0; i < corners.size(); ++i)
+        corners[i] = origin + t->rotation() * ((centre + glm::vec3(offsets[i], 0.0f)) * fullScale_);
+    return corners;
+}
+
+void GuideDialogItem::FocusCamera() {
+    if (!framing_) framing_ = gameObject()->engine().FindObjectOfType<CameraFraming>();
+    CameraFraming* framing = framing_.get();
+    if (!framing) return;
+    std::array<FramedSphere, 5> spheres{};
+    spheres[0] = {transform()->position(), targetRadius};
+    const std::array<glm::vec3, 4> corners = PictureCorners();
+    for (size_t i = 0; i < corners.size(); ++i) spheres[i + 1] = {corners[i], kCornerRadius};
+    framing->SetFocus(spheres, frameTop);
+}
+
+void GuideDialogItem::ReleaseCamera() {
+    if (CameraFraming* framing = framing_.get()) framing->ClearFocus();
+    framing_.reset();
 }
 
 void GuideDialogItem::FlipBySide() {
@@ -56,6 +100,7 @@ void GuideDialogItem::FlipBySide() {
 void GuideDialogItem::OnGuideEnd() {
     if (leaving_) return;
     leaving_ = true;
+    ReleaseCamera();
     eng::Tweens::Kill(transform());
     eng::Tweens::Scale(transform(), 0.0f, kPopSeconds)
         .OnComplete([self = eng::Ref<GuideDialogItem>(this)] {
@@ -65,6 +110,7 @@ void GuideDialogItem::OnGuideEnd() {
 
 void GuideDialogItem::OnDestroy() {
     eng::Tweens::Kill(transform());
+    ReleaseCamera();
     if (subscribed_ && GameEvents::HasInstance())
         GameEvents::instance()->RemoveEvent(GameEventType::GuideEnd,
                                             {this, &GuideDialogItem::OnGuideEnd});

@@ -24,8 +24,19 @@ void GuideManager::LoadGuideSaveData() {
     guideSaveData_ = JsonSaveUtils::LoadJson<GuideSaveData>(GuideSaveDataStoreKey);
 }
 
-void GuideManager::SaveGuideSaveData() {
+void GuideManager::MergeStored(const GuideSaveData& theirs) {
+    if (!theirs.isPass || guideSaveData_.isPass) return;
+    guideSaveData_.SetPass(true);
+    curGuideData.reset();
     JsonSaveUtils::SaveJson(GuideSaveDataStoreKey, guideSaveData_);
+}
+
+void GuideManager::SaveGuideSaveData() {
+    // Passed in any copy of the game on this data folder is passed for good.
+    JsonSaveUtils::MergeAndSaveJson(GuideSaveDataStoreKey, guideSaveData_,
+                                    [](const GuideSaveData& onDisk, GuideSaveData& live) {
+                                        live.isPass = live.isPass || onDisk.isPass;
+                                    });
 }
 
 bool GuideManager::HasGuide() {

@@ -45,6 +45,8 @@ public:
     // Ends the current step (the overlay calls it); the last step passes the tutorial. With
     // no step, or one already ended, nothing happens.
     void EndGuide();
+    // Takes a pass that another copy of the game stored, and saves it.
+    void MergeStored(const GuideSaveData& theirs);
 
     // Hears ("start", id) and ("end", id) for every step started and ended (the simulator's
     // trace); null: nobody.

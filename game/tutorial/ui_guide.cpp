@@ -7,6 +7,7 @@
 #include "engine/tween/tweens.h"
 #include "engine/ui/ui_tweens.h"
 #include "game/gameplay/game_control.h"
+#include "game/gameplay/player_ball.h"
 #include "game/tutorial/guide_manager.h"
 
 namespace spinhole {
@@ -23,6 +24,14 @@ void Pause() {
 
 void Resume() {
     if (GameControl* control = Control()) control->ResumeGame();
+}
+
+// The tap steps open as the ball falls back towards the centre; resumed as it was, it would
+// reach the hole before a player who only tapped can react.
+void KeepBallUp() {
+    GameControl* control = Control();
+    if (PlayerBall* ball = control ? control->playerBall() : nullptr)
+        ball->KeepUpFor(UIGuide::kKeepUpSeconds, UIGuide::kKeepUpMargin);
 }
 
 void EndStep() {
@@ -72,6 +81,7 @@ void UIGuide::OnPointerDown(const eng::PointerEventData&) {
     EndStep();
     CloseUI();
     Resume();
+    KeepBallUp();
 }
 
 void UIGuide::OnPointerUp(const eng::PointerEventData&) {

@@ -29,11 +29,12 @@ public:
         for (auto it = waiting_.begin(); it != waiting_.end(); ++it) {
             if (it->dueFrame <= frame_) {
                 out.push_back(std::move(it->call));
-            } else {
-                // Never onto itself: libc++ empties a std::function moved onto itself.
-                if (keep != it) *keep = std::move(*it);
-                ++keep;
+                continue;
             }
+            // A waiting call before the first due one stays where it is: moving a
+            // std::function onto itself leaves it empty under libc++ (the browser's).
+            if (keep != it) *keep = std::move(*it);
+            ++keep;
         }
         waiting_.erase(keep, waiting_.end());
     }

@@ -15,8 +15,8 @@ VideoPlayback::VideoPlayback(const StandInOptions& options, std::function<void(V
     if (options_.outcome == VideoOutcome::Fail) failAt_ = std::max(1, length / 4);
     if (options_.overlay) {
         overlay_ = std::make_unique<VideoOverlay>();
-        overlay_->ShowSecondsLeft(
-            static_cast<int>(std::ceil(static_cast<float>(length) * options_.frameSeconds)));
+        overlay_->ShowProgress(
+            0.0f, static_cast<int>(std::ceil(static_cast<float>(length) * options_.frameSeconds)));
     } else {
         closeAt_ = options_.outcome == VideoOutcome::CloseEarly ? std::max(1, length / 3) : length;
     }
@@ -41,7 +41,9 @@ bool VideoPlayback::Tick() {
     if (overlay_) {
         const float left =
             static_cast<float>(options_.videoFrames - played_) * options_.frameSeconds;
-        overlay_->ShowSecondsLeft(static_cast<int>(std::ceil(left)));
+        overlay_->ShowProgress(
+            static_cast<float>(played_) / static_cast<float>(options_.videoFrames),
+            static_cast<int>(std::ceil(left)));
         return true;
     }
     if (played_ >= closeAt_) {

@@ -33,8 +33,13 @@ bool IsValidDeviceId(const std::string& id) {
 std::string LoadOrCreateDeviceId(const std::string& dataDir) {
     if (dataDir.empty()) return NewDeviceId();
     const std::string path = dataDir + "/" + kDeviceIdFile;
-    if (auto text = eng::ReadTextFile(path)) {
-        std::string id = *text;
+    const eng::FileRead read = eng::ReadFileChecked(path, eng::file_caps::kDeviceId);
+    if (read.status == eng::FileRead::Status::TooLarge) {
+        eng::Log::Warning("analytics: device id file " + path + " is " + read.error +
+                          "; a new id is made");
+        eng::RenameFile(path, path + ".bad");
+    } else if (read.status == eng::FileRead::Status::Ok) {
+        std::string id = read.text;
         while (!id.empty() && (id.back() == '\n' || id.back() == '\r')) id.pop_back();
         if (IsValidDeviceId(id)) return id;
         eng::Log::Warning("analytics: device id file unreadable, a new id is made: " + path);

@@ -4,22 +4,38 @@
 // "<name>.1" (replacing the older one there) and starts a new one, so the two together never
 // hold more than twice the cap (a single line longer than the cap still gets written, alone).
 //
-// Only the writer touches the file; failures are counted for the main thread to report, since
-// the writer's thread must not write the log (the log feeds the simulator's trace).
+// Copies of the game on one data folder share the file: each batch is written under the
+// file's lock ("<name>.lock", engine/core/file_lock.h), which opens the file afresh, checks
+// its end, rotates and appends, so no copy appends to a file another has rotated away and
+// no two batches mix. A last line without its end (a copy killed mid-write, or a disk that
+// filled) is moved whole to "<name>.torn" and counted as lost; a write cut short is taken
+// back to the last whole line, and the lines it did not hold are counted. While less than
+// kAnalyticsSpareRoom is free on the disk nothing is written (the saves need the room): those
+// lines are counted apart.
+//
+// Only the writer touches the file; what it meets is counted for the main thread to report,
+// since the writer's thread must not write the log (the log feeds the simulator's trace).
 
 #include <atomic>
 #include <cstdint>
-#include <cstdio>
+#include <functional>
+#include <optional>
 #include <string>
 
 #include "sdk/analytics/event_sink.h"
 
 namespace spinhole::sdk {
 
+// The room on the disk that analytics leaves to the saves.
+inline constexpr uint64_t kAnalyticsSpareRoom = 1u << 20;
+
+// Free bytes on the disk of `folder` for this user; nullopt when unknown (then writing goes on).
+using FreeSpaceFn = std::function<std::optional<uint64_t>(const std::string& folder)>;
+std::optional<uint64_t> DiskFreeBytes(const std::string& folder);
+
 class EventFile final : public EventSink {
 public:
-    EventFile(std::string path, uint64_t sizeCap);
-    ~EventFile() override;
+    EventFile(std::string path, uint64_t sizeCap, FreeSpaceFn freeSpace = DiskFreeBytes);
     EventFile(const EventFile&) = delete;
     EventFile& operator=(const EventFile&) = delete;
 
@@ -27,18 +43,33 @@ public:
 
     const std::string& path() const { return path_; }
     std::string rotatedPath() const { return path_ + ".1"; }
-    // Lines that could not be written; any thread.
+    std::string tornPath() const { return path_ + ".torn"; }
+
+    // Counts for the main thread to report; any thread.
+    // Lines that could not be written, and the error of the last such failure (errno).
     uint64_t failures() const { return failures_.load(std::memory_order_relaxed); }
+    int lastError() const { return lastError_.load(std::memory_order_relaxed); }
+    // Lines not written because the disk was short of room, and whether it is short now.
+    uint64_t roomLosses() const { return roomLosses_.load(std::memory_order_relaxed); }
+    bool shortOfRoom() const { return shortOfRoom_.load(std::memory_order_relaxed); }
+    // Torn last lines moved to tornPath() (each one a lost line).
+    uint64_t tornLines() const { return tornLines_.load(std::memory_order_relaxed); }
 
 private:
-    bool Open();
-    void Rotate();
+    void AppendLocked(const std::vector<std::string>& lines);
+    // Moves a torn last line aside; false when the file could not be made to end whole.
+    bool EndWhole(int fd, uint64_t& size);
+    // Writes `lines[from, to)` at the end; takes a cut-short write back to its whole lines.
+    void WriteLines(int fd, uint64_t& size, const std::vector<std::string>& lines, size_t from,
+                    size_t to);
+    void Fail(uint64_t lines, int error);
 
-    std::string path_;
+    std::string path_, folder_;
     uint64_t sizeCap_;
-    std::FILE* file_ = nullptr;
-    uint64_t size_ = 0;
-    std::atomic<uint64_t> failures_{0};
+    FreeSpaceFn freeSpace_;
+    std::atomic<uint64_t> failures_{0}, roomLosses_{0}, tornLines_{0};
+    std::atomic<int> lastError_{0};
+    std::atomic<bool> shortOfRoom_{false};
 };
 
 }  // namespace spinhole::sdk

@@ -1,6 +1,7 @@
 #include "sdk/analytics/local_analytics.h"
 
 #include <cstdio>
+#include <cstring>
 #include <ctime>
 
 #include <nlohmann/json.hpp>
@@ -49,7 +50,7 @@ void LocalAnalytics::Start(std::string_view appId, std::string_view channelId) {
     EventSink* sink = options_.sink;
     if (!sink && !dataDir.empty()) {
         filePath_ = dataDir + "/" + kAnalyticsFile;
-        file_ = std::make_unique<EventFile>(filePath_, options_.fileSizeCap);
+        file_ = std::make_unique<EventFile>(filePath_, options_.fileSizeCap, options_.freeSpace);
         sink = file_.get();
     }
     if (!sink) return;  // nowhere to keep events: they are counted only
@@ -57,6 +58,9 @@ void LocalAnalytics::Start(std::string_view appId, std::string_view channelId) {
     waiting_ = 0;
     failuresReported_ = 0;
     dropsReported_ = 0;
+    tornReported_ = 0;
+    roomLossesReported_ = 0;
+    saidShortOfRoom_ = false;
 }
 
 void LocalAnalytics::CustomEvent(std::string_view eventId, const EventParams* params) {
@@ -111,11 +115,34 @@ void LocalAnalytics::ReportWriterProblems() {
                           " events dropped, the writer's queue was full");
         dropsReported_ = dropped;
     }
-    const uint64_t failures = file_ ? file_->failures() : 0;
+    if (!file_) return;
+    const uint64_t failures = file_->failures();
     if (failures > failuresReported_) {
-        eng::Log::Warning("analytics: could not write " +
-                          std::to_string(failures - failuresReported_) + " lines to " + filePath_);
+        eng::Log::Warning("analytics: " + std::to_string(failures - failuresReported_) +
+                          " lines lost, could not write them to " + filePath_ + " (" +
+                          std::strerror(file_->lastError()) + ")");
         failuresReported_ = failures;
+    }
+    const uint64_t torn = file_->tornLines();
+    if (torn > tornReported_) {
+        eng::Log::Warning("analytics: " + std::to_string(torn - tornReported_) +
+                          " lines lost, cut off by a stopped write; kept them in " +
+                          file_->tornPath());
+        tornReported_ = torn;
+    }
+    const bool shortOfRoom = file_->shortOfRoom();
+    const uint64_t roomLosses = file_->roomLosses();
+    if (roomLosses > roomLossesReported_) {
+        eng::Log::Warning("analytics: " + std::to_string(roomLosses - roomLossesReported_) +
+                          " lines lost, not written while less than 1 MiB is free beside " +
+                          filePath_ + " (the room is left to the saves)");
+        roomLossesReported_ = roomLosses;
+    }
+    if (shortOfRoom != saidShortOfRoom_) {
+        eng::Log::Warning(shortOfRoom ? "analytics: stopped writing " + filePath_ +
+                                            ", less than 1 MiB is free on its disk"
+                                      : "analytics: writing " + filePath_ + " again");
+        saidShortOfRoom_ = shortOfRoom;
     }
 }
 

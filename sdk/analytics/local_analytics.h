@@ -12,7 +12,9 @@
 // (counted). Without a data folder events are counted and not kept.
 //
 // Problems the writer meets are reported by the main thread, at Pump and End, since the log
-// feeds the simulator's trace and must stay on the main thread.
+// feeds the simulator's trace and must stay on the main thread: each lost line is counted
+// once, by what lost it (a full queue, a failed write, a torn line moved aside, a disk short
+// of room, when writing stops and when it starts again).
 
 #include <chrono>
 #include <cstdint>
@@ -37,8 +39,9 @@ struct LocalAnalyticsOptions {
     std::chrono::milliseconds maxBatchDelay{10000};
     uint64_t fileSizeCap = 1u << 20;
     EventWriterKind writer = DefaultEventWriterKind();
-    Clock clock;                // empty: the system clock
-    EventSink* sink = nullptr;  // null: the analytics file (tests put in their own)
+    Clock clock;                            // empty: the system clock
+    EventSink* sink = nullptr;              // null: the analytics file (tests put in their own)
+    FreeSpaceFn freeSpace = DiskFreeBytes;  // the disk's free room, read before each batch
 };
 
 class LocalAnalytics final : public AnalyticsSdk {
@@ -82,6 +85,9 @@ private:
     uint64_t notKept_ = 0;
     uint64_t failuresReported_ = 0;
     uint64_t dropsReported_ = 0;
+    uint64_t tornReported_ = 0;
+    uint64_t roomLossesReported_ = 0;
+    bool saidShortOfRoom_ = false;
 };
 
 }  // namespace spinhole::sdk

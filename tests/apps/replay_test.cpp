@@ -11,6 +11,7 @@
 #include "apps/sim/simulator.h"
 #include "engine/core/engine.h"
 #include "engine/core/files.h"
+#include "engine/core/log.h"
 #include "game/replay/replay_store.h"
 
 namespace spinhole::sim {
@@ -126,6 +127,58 @@ TEST_F(ReplayRunsThreaded, ATruncatedBestReplayIsKeptAsideAndReplaced) {
     EXPECT_GT(Kept(replay::kBestReplay).outcome.frames, 0u) << "a fresh best replay took its place";
 }
 
+TEST_F(ReplayRunsThreaded, ADamagedLastReplayIsKeptAsideBeforeItIsWrittenAnew) {
+    fs::create_directories(data() / "replays");
+    std::ofstream(data() / "replays" / "last.rpl", std::ios::binary) << "SPRP\x01"
+                                                                        "damaged";
+    Play(60);
+    std::ifstream kept(data() / "replays" / "last.rpl.bad", std::ios::binary);
+    const std::string text((std::istreambuf_iterator<char>(kept)), {});
+    EXPECT_EQ(text,
+              "SPRP\x01"
+              "damaged");
+    EXPECT_GT(Kept(replay::kLastReplay).outcome.frames, 0u);
+}
+
+// A replay folder that cannot be made is named as the reason, not a missing temporary file.
+TEST_F(ReplayRunsThreaded, AReplayFolderThatCannotBeMadeSaysWhy) {
+    fs::create_directories(data());
+    std::ofstream(data() / "replays") << "in the way";
+    std::vector<std::string> errors;
+    const int sink = eng::Log::AddSink([&](eng::LogLevel level, std::string_view text) {
+        if (level == eng::LogLevel::Error) errors.emplace_back(text);
+    });
+    Play(60);
+    eng::Log::RemoveSink(sink);
+    ASSERT_FALSE(errors.empty());
+    for (const std::string& e : errors) {
+        EXPECT_NE(e.find("its folder could not be made (a file is in the way)"), std::string::npos)
+            << e;
+        EXPECT_EQ(e.find("No such file"), std::string::npos) << e;
+    }
+}
+
+// The recorded version is the file's own text: shortened and escaped where it is shown.
+TEST_F(ReplayRunsThreaded, AnotherVersionIsShownShortAndEscaped) {
+    Play(60);
+    const replay::Replay r = Kept(replay::kLastReplay);
+    const struct {
+        std::string version;
+        std::string shown;
+    } cases[] = {
+        {std::string("0.1\0", 4), "version 0.1\\x00, this is"},
+        {std::string(100000, '9'), "... (100000 bytes), this is"},
+    };
+    for (const auto& c : cases) {
+        replay::Replay other = r;
+        other.gameVersion = c.version;
+        const ReplayCheckResult check = CheckReplay(other);
+        EXPECT_FALSE(check.played);
+        EXPECT_NE(check.problem.find(c.shown), std::string::npos) << check.problem;
+        EXPECT_LT(check.problem.size(), 200u);
+    }
+}
+
 TEST_F(ReplayRunsThreaded, TheCommandSaysWhetherAReplayMatches) {
     Play(60);
     const std::string file = (data() / replay::kLastReplay).string();
@@ -133,6 +186,12 @@ TEST_F(ReplayRunsThreaded, TheCommandSaysWhetherAReplayMatches) {
     EXPECT_EQ(RunSimCommand({"--replay", (dir_ / "missing.rpl").string()}), 1);
     EXPECT_EQ(RunSimCommand({"--replay"}), 2);
     EXPECT_EQ(RunSimCommand({"--replay", file, "--seed", "3"}), 2);
+    // A well-formed replay claiming 2^32-1 frames is refused at once, not played for hours.
+    replay::Replay endless = Kept(replay::kLastReplay);
+    endless.outcome.frames = UINT32_MAX;
+    const std::string endlessFile = (dir_ / "endless.rpl").string();
+    ASSERT_TRUE(eng::WriteTextFileAtomic(endlessFile, replay::EncodeReplay(endless)));
+    EXPECT_EQ(RunSimCommand({"--replay", endlessFile}), 1);
 }
 
 }  // namespace

@@ -17,6 +17,7 @@
 #include "game/replay/replay_watch.h"
 #include "game/screens/ui_manager.h"
 #include "game/telemetry/talk_data_manager.h"
+#include "tests/apps/passed_tutorial.h"
 
 namespace spinhole::replay {
 namespace {
@@ -104,24 +105,36 @@ TEST(ReplayViewer, TapsSteerTheViewingAndNeverTheRun) {
 }
 
 // A run of the planning bot that is continued by a 20 s video: the continue offer, then the
-// wait for the video's answer, as a player once sat through them.
+// wait for the video's answer, as a player once sat through them. The seed is the first whose
+// best run was continued, so the test needs only that some early seed reaches the offer.
 Replay RecordAContinuedRun() {
     const fs::path dir =
         fs::temp_directory_path() / ("spinhole-viewer-wait-" + std::to_string(::getpid()));
+    for (uint64_t seed = 41; seed < 120; ++seed) {
+        fs::remove_all(dir);
+        sim::WritePassedTutorial(dir.string());
+        sim::SimOptions o;
+        o.seed = seed;
+        o.seconds = 240;
+        o.autoplay = true;
+        o.scene = "Game";
+        o.dataDir = dir.string();
+        o.adsA.videoFrames = o.adsB.videoFrames = 2400;
+        sim::Simulator(o).Run();
+        std::string problem;
+        auto r = LoadReplayFromPath((dir / kBestReplay).string(), problem);
+        const bool continued =
+            r && std::any_of(r->events.begin(), r->events.end(), [](const ReplayEvent& e) {
+                return e.kind == ReplayEventKind::VideoAnswer;
+            });
+        if (continued) {
+            fs::remove_all(dir);
+            return *r;
+        }
+    }
     fs::remove_all(dir);
-    sim::SimOptions o;
-    o.seed = 9;  // the offer after about 90 s, the continued run ends at about 200 s
-    o.seconds = 205;
-    o.autoplay = true;
-    o.scene = "Game";
-    o.dataDir = dir.string();
-    o.adsA.videoFrames = o.adsB.videoFrames = 2400;
-    sim::Simulator(o).Run();
-    std::string problem;
-    auto r = LoadReplayFromPath((dir / kBestReplay).string(), problem);
-    fs::remove_all(dir);
-    EXPECT_TRUE(r.has_value()) << problem;
-    return r.value_or(Replay{});
+    ADD_FAILURE() << "no seed from 41 to 119 gave a continued best run";
+    return Replay{};
 }
 
 TEST(ReplayViewer, WaitsWhereNothingMovesPassInAboutASecondAndTheRunEndsAsRecorded) {

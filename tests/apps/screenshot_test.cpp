@@ -25,12 +25,15 @@
 #include "engine/ui/canvas.h"
 #include "engine/ui/text.h"
 #include "engine/ui/ui_system.h"
+#include "game/foundation/texts.h"
 #include "game/gameplay/game_control.h"
 #include "game/gameplay/player_ball.h"
 #include "game/screens/ui_manager.h"
 #include "game/tutorial/guide_dialog_item.h"
 #include "game/tutorial/guide_manager.h"
+#include "game/tutorial/guide_status.h"
 #include "game/tutorial/ui_guide.h"
+#include "sdk/ad_common/video_overlay.h"
 #include "tests/apps/passed_tutorial.h"
 
 namespace spinhole {
@@ -106,11 +109,12 @@ protected:
 
     // Runs the app from `scene` for `seconds` of game time with a fixed seed; the tutorial
     // runs only when asked for (a fresh data folder), otherwise it has been passed.
-    void Play(const char* scene, double seconds, bool autoplay, bool withTutorial = false) {
+    void Play(const char* scene, double seconds, bool autoplay, bool withTutorial = false,
+              uint64_t seed = 4) {
         Stop();
         sim::SimOptions options;
         options.scene = scene;
-        options.seed = 4;
+        options.seed = seed;
         options.autoplay = autoplay;
         // A folder of this process's own: ctest runs the tests side by side.
         options.dataDir = testing::TempDir() + "/screenshot_data_" + std::to_string(::getpid()) +
@@ -138,6 +142,61 @@ protected:
     static void Save(const Shot& shot, const std::string& name) {
         eng::platform::WritePng(testing::TempDir() + "/screenshot_" + name + ".png", kShotSize.x,
                                 kShotSize.y, shot.rgba);
+    }
+
+    // Every text on screen shows in its rectangle and nowhere else (a shot with the texts and
+    // one without tell them apart); the shot with them is kept as `name`. With `onlyCanvas`, only
+    // the texts of that canvas count (it covers the others).
+    void ExpectTextsInsideTheirRectangles(const std::string& name,
+                                          const std::string& onlyCanvas = {}) {
+        struct Label {
+            std::string text;
+            eng::Rect rect;
+        };
+        std::vector<Label> labels;
+        for (const eng::UIDrawItem& item : engine().ui().DrawList())
+            if (item.text != nullptr && !item.text->text.empty() &&
+                (onlyCanvas.empty() || item.canvas->gameObject()->name() == onlyCanvas))
+                labels.push_back({item.text->text, item.screenRect});
+        ASSERT_FALSE(labels.empty());
+
+        const Shot withTexts = Render();
+        Save(withTexts, name);
+        std::vector<std::pair<eng::Text*, float>> hidden;
+        for (eng::Canvas* canvas : engine().ui().canvases()) {
+            std::vector<eng::Text*> texts;
+            canvas->gameObject()->GetComponentsInChildren(texts);
+            for (eng::Text* text : texts) {
+                hidden.emplace_back(text, text->alpha());
+                text->SetAlpha(0);
+            }
+        }
+        const Shot withoutTexts = Render();
+        for (auto& [text, alpha] : hidden) text->SetAlpha(alpha);
+
+        std::vector<bool> changed(static_cast<size_t>(kShotSize.x) * kShotSize.y);
+        for (size_t i = 0; i < changed.size(); ++i)
+            for (size_t k = 0; k < 3; ++k)
+                changed[i] = changed[i] ||
+                             std::abs(withTexts.rgba[i * 4 + k] - withoutTexts.rgba[i * 4 + k]) > 8;
+        const auto changedAt = [&](int x, int y) {
+            return changed[static_cast<size_t>(y) * kShotSize.x + x];
+        };
+
+        // Antialiasing may reach a pixel or two past the rectangle.
+        constexpr float kMargin = 4.0f;
+        std::vector<bool> insideSome(changed.size());
+        for (const Label& label : labels) {
+            int marked = 0;
+            ForPixelsIn(label.rect, kMargin, [&](int x, int y) {
+                insideSome[static_cast<size_t>(y) * kShotSize.x + x] = true;
+                marked += changedAt(x, y);
+            });
+            EXPECT_GT(marked, 20) << "\"" << label.text << "\" shows nothing in its rectangle";
+        }
+        int outside = 0;
+        for (size_t i = 0; i < changed.size(); ++i) outside += changed[i] && !insideSome[i];
+        EXPECT_EQ(outside, 0) << "pixels of texts drawn outside their rectangles";
     }
 
     eng::Engine& engine() { return sim_->engine(); }
@@ -218,53 +277,38 @@ TEST_F(Screenshot, ScreensDrawTheirTexts) {
             EXPECT_LT(control->gameData().score, 300);
         }
 
-        struct Label {
-            std::string text;
-            eng::Rect rect;
+        ExpectTextsInsideTheirRectangles(c.name);
+    }
+}
+
+// The video stand-in over the menu, in each language: it says it is a sample, counts down
+// with a bar, and its close button says whether closing earns the reward.
+TEST_F(Screenshot, VideoStandInSaysWhatItIsInEachLanguage) {
+    Play("Start", 1.0, false);
+    struct Case {
+        const char* lang;
+        const char* title;
+        const char* closeEarly;
+        const char* closeRewarded;
+    };
+    for (const Case& c :
+         {Case{"zh", "示例视频", "关闭（无奖励）", "关闭并领取奖励"},
+          Case{"en", "Sample video", "Close (no reward)", "Close & claim reward"}}) {
+        SCOPED_TRACE(c.lang);
+        ASSERT_TRUE(Texts::SetLanguage(c.lang, false));
+        sdk::VideoOverlay overlay;
+        const auto shows = [&](const std::string& text) {
+            for (const eng::UIDrawItem& item : engine().ui().DrawList())
+                if (item.text != nullptr && item.text->text == text) return true;
+            return false;
         };
-        std::vector<Label> labels;
-        for (const eng::UIDrawItem& item : engine().ui().DrawList())
-            if (item.text != nullptr && !item.text->text.empty())
-                labels.push_back({item.text->text, item.screenRect});
-        ASSERT_FALSE(labels.empty());
-
-        const Shot withTexts = Render();
-        Save(withTexts, c.name);
-        std::vector<std::pair<eng::Text*, float>> hidden;
-        for (eng::Canvas* canvas : engine().ui().canvases()) {
-            std::vector<eng::Text*> texts;
-            canvas->gameObject()->GetComponentsInChildren(texts);
-            for (eng::Text* text : texts) {
-                hidden.emplace_back(text, text->alpha());
-                text->SetAlpha(0);
-            }
-        }
-        const Shot withoutTexts = Render();
-        for (auto& [text, alpha] : hidden) text->SetAlpha(alpha);
-
-        std::vector<bool> changed(static_cast<size_t>(kShotSize.x) * kShotSize.y);
-        for (size_t i = 0; i < changed.size(); ++i)
-            for (size_t k = 0; k < 3; ++k)
-                changed[i] = changed[i] ||
-                             std::abs(withTexts.rgba[i * 4 + k] - withoutTexts.rgba[i * 4 + k]) > 8;
-        const auto changedAt = [&](int x, int y) {
-            return changed[static_cast<size_t>(y) * kShotSize.x + x];
-        };
-
-        // Antialiasing may reach a pixel or two past the rectangle.
-        constexpr float kMargin = 4.0f;
-        std::vector<bool> insideSome(changed.size());
-        for (const Label& label : labels) {
-            int marked = 0;
-            ForPixelsIn(label.rect, kMargin, [&](int x, int y) {
-                insideSome[static_cast<size_t>(y) * kShotSize.x + x] = true;
-                marked += changedAt(x, y);
-            });
-            EXPECT_GT(marked, 20) << "\"" << label.text << "\" shows nothing in its rectangle";
-        }
-        int outside = 0;
-        for (size_t i = 0; i < changed.size(); ++i) outside += changed[i] && !insideSome[i];
-        EXPECT_EQ(outside, 0) << "pixels of texts drawn outside their rectangles";
+        overlay.ShowProgress(0.4f, 3);
+        EXPECT_TRUE(shows(c.title));
+        EXPECT_TRUE(shows(c.closeEarly));
+        ExpectTextsInsideTheirRectangles(std::string("video_") + c.lang, "AdVideoOverlay");
+        overlay.ShowProgress(1.0f, 0);
+        EXPECT_TRUE(shows(c.closeRewarded));
+        ExpectTextsInsideTheirRectangles(std::string("video_ended_") + c.lang, "AdVideoOverlay");
     }
 }
 
@@ -354,6 +398,70 @@ TEST_F(Screenshot, TutorialShowsItsTipAndBubble) {
     EXPECT_GT(changedBy(textRect, [&](bool h) { picture->SetAlpha(h ? 0.0f : pictureAlpha); }),
               1000)
         << "the bubble's picture behind its text";
+}
+
+// Steps 3 and 4 point at a barrier and a power-up ball made for them next to the player
+// ball. On every seed, from the moment the bubble has popped in until the tap, the camera
+// keeps that thing and the whole bubble inside the picture, and the bubble's text is drawn
+// over its picture (from a tilted camera it once sorted behind it and the bubble was empty).
+TEST_F(Screenshot, TutorialBubblesShowTheirTextsWithTheirTargetsInThePicture) {
+    const eng::Rect picture{0, 0, static_cast<float>(kReference.x),
+                            static_cast<float>(kReference.y)};
+    const auto inside = [&](glm::vec2 p) {
+        return p.x >= picture.x && p.y >= picture.y && p.x <= picture.x + picture.width &&
+               p.y <= picture.y + picture.height;
+    };
+    // Long enough to pop in and for the camera to settle on the bubble.
+    const double settle = GuideDialogItem::kPopSeconds + 0.05;
+    for (uint64_t seed = 1; seed <= 12; ++seed) {
+        Play("Game", 0.0, true, /*withTutorial=*/true, seed);
+        // Both languages' bubble texts, for this run only.
+        Texts::SetLanguage(seed % 2 == 0 ? "en" : "zh", false);
+        for (const GuideId step : {GuideId::ScoreBallBlack, GuideId::GetProp}) {
+            SCOPED_TRACE("seed " + std::to_string(seed) + ", step " +
+                         std::to_string(static_cast<int>(step)));
+            while (ReadGuideStatus(engine()).step != step && sim_->now() < 90) sim_->Step();
+            ASSERT_EQ(ReadGuideStatus(engine()).step, step) << "never shown";
+            const double shownAt = sim_->now();
+            int checked = 0;
+            bool rendered = false;
+            for (GuideStatus status = ReadGuideStatus(engine()); status.step == step;
+                 sim_->Step(), status = ReadGuideStatus(engine())) {
+                if (sim_->now() - shownAt < settle) continue;
+                ++checked;
+                ASSERT_TRUE(status.hasBubble);
+                ASSERT_FALSE(status.bubbleText.empty());
+                ASSERT_TRUE(status.targetInFront);
+                ASSERT_TRUE(inside(status.target))
+                    << "target at " << status.target.x << ", " << status.target.y;
+                const eng::Rect& r = status.bubbleRect;
+                ASSERT_TRUE(inside(r.min()) && inside(r.max()))
+                    << "bubble from " << r.x << ", " << r.y << " to " << r.max().x << ", "
+                    << r.max().y;
+                if (rendered) continue;
+                rendered = true;
+                // The text's pixels: what changes inside the bubble when it is hidden.
+                const GuideDialogItem* bubble = engine().FindObjectOfType<GuideDialogItem>();
+                ASSERT_NE(bubble, nullptr);
+                eng::WorldText* text = bubble->dialogText.get();
+                const Shot with = Render();
+                text->SetAlpha(0.0f);
+                const Shot without = Render();
+                text->SetAlpha(1.0f);
+                int changed = 0;
+                ForPixelsIn(r, 0, [&](int x, int y) {
+                    const glm::ivec3 a = with.At(x, y), b = without.At(x, y);
+                    changed += std::abs(a.r - b.r) + std::abs(a.g - b.g) + std::abs(a.b - b.b) > 24;
+                });
+                EXPECT_GT(changed, 60) << "\"" << status.bubbleText << "\" is not drawn";
+                if (::testing::Test::HasFailure())
+                    Save(with, "bubble_" + std::to_string(seed) + "_" +
+                                   std::to_string(static_cast<int>(step)));
+            }
+            EXPECT_GT(checked, 60) << "shown for less than half a second";
+        }
+    }
+    Texts::SetLanguage("zh", false);
 }
 
 }  // namespace

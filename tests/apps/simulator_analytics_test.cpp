@@ -32,10 +32,10 @@ TEST(SimulatorAnalyticsThreaded, TracesStayIdenticalAndTheFileHoldsTheTracedEven
     for (int run = 0; run < 2; ++run) {
         SimOptions o;
         o.seed = 3;
-        o.seconds = 50;  // the play button, a run's end and the end screens' choices
+        o.seconds = 60;  // the play button, a run's end and the end screens' choices
         o.scene = "Start";
         o.autoplay = true;
-        o.weakBot = true;  // a run that ends within the 50 s
+        o.weakBot = true;  // a run that ends within the 60 s
         o.dataDir = (dir / ("data" + std::to_string(run))).string();
         o.traceFile = (dir / ("trace" + std::to_string(run) + ".jsonl")).string();
         fs::create_directories(o.dataDir);

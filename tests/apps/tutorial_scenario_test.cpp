@@ -4,6 +4,8 @@
 
 #include <filesystem>
 #include <fstream>
+#include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -12,7 +14,14 @@
 #include <nlohmann/json.hpp>
 
 #include "apps/sim/simulator.h"
+#include "engine/core/engine.h"
 #include "engine/core/files.h"
+#include "engine/input/input.h"
+#include "game/gameplay/game_control.h"
+#include "game/gameplay/player_ball.h"
+#include "game/screens/ui_manager.h"
+#include "game/tutorial/guide_manager.h"
+#include "game/tutorial/ui_guide.h"
 
 namespace spinhole::sim {
 namespace {
@@ -95,6 +104,103 @@ TEST(TutorialScenario, ACorruptSaveFileIsWarnedKeptAsideAndTheTutorialRuns) {
     ASSERT_FALSE(steps.empty());
     EXPECT_EQ(steps.front(), "start 1");
     EXPECT_EQ(eng::ReadTextFile(s.data("GuideSaveData.json.bad")).value_or(""), "{\"isPass\": 1}");
+}
+
+// A first-time player who does only what the tips ask: holds for the spin step, taps each
+// later step once half a second after it shows, and touches nothing else.
+class TipFollower {
+public:
+    explicit TipFollower(uint64_t seed) {
+        SimOptions o;
+        o.seed = seed;
+        o.seconds = 120;
+        sim_ = std::make_unique<Simulator>(o);
+        sim_->Begin();
+    }
+
+    Simulator& sim() { return *sim_; }
+    eng::Engine& engine() { return sim_->engine(); }
+    GameControl& control() { return *GameControl::instance(); }
+    const PlayerBall& ball() { return *control().playerBall(); }
+    bool alive() { return control().IsInGame(); }
+
+    // The step whose overlay is open, if any.
+    std::optional<GuideId> ShownStep() {
+        auto* guide =
+            dynamic_cast<UIGuide*>(UIManager::instance()->GetOpenUI(GuideManager::kGuideScreen));
+        if (!guide || !guide->guideData()) return std::nullopt;
+        return guide->guideData()->curId();
+    }
+
+    void Finger(bool down) {
+        if (down == down_) return;
+        down_ = down;
+        if (down)
+            engine().input().QueuePointerDown({kTouchX, kTouchY});
+        else
+            engine().input().QueuePointerUp({kTouchX, kTouchY});
+    }
+
+    // One frame of following the tips.
+    void Step() {
+        const std::optional<GuideId> step = ShownStep();
+        if (step != shown_) {
+            shown_ = step;
+            shownAt_ = sim_->now();
+        }
+        if (!step)
+            Finger(false);
+        else if (*step == GuideId::TouchAndSpinBall)
+            Finger(true);
+        else
+            Finger(!down_ && sim_->now() - shownAt_ >= 0.5);
+        sim_->Step();
+    }
+
+private:
+    std::unique_ptr<Simulator> sim_;
+    std::optional<GuideId> shown_;
+    double shownAt_ = 0;
+    bool down_ = false;
+};
+
+// Every tap that ends a tap step keeps the ball out of the hole for the next second of play,
+// and after the last one a press a second later (held on) still finds the run going two
+// seconds after that. Without the throw the ball is lost within half a second of the tap.
+TEST(TutorialScenario, APlayerWhoOnlyTapsKeepsTheBallAfterEveryTapStep) {
+    for (uint64_t seed = 1; seed <= 20; ++seed) {
+        SCOPED_TRACE("seed " + std::to_string(seed));
+        TipFollower player(seed);
+        std::vector<GuideId> tapped;
+        double tapAt = -1;
+        bool started = false;
+        while (player.sim().now() < 90 && (tapped.empty() || tapped.back() != GuideId::GetProp)) {
+            const std::optional<GuideId> before = player.ShownStep();
+            player.Step();
+            if (before && !player.ShownStep() && *before != GuideId::TouchAndSpinBall) {
+                tapped.push_back(*before);
+                tapAt = player.sim().now();
+            }
+            // Play frames within a second of a tap (a next step may pause the run meanwhile).
+            if (tapAt >= 0 && player.sim().now() - tapAt < 1.0 && !player.control().inPause()) {
+                ASSERT_GT(player.ball().height, player.ball().deadHeight)
+                    << "the ball reached the hole " << player.sim().now() - tapAt
+                    << " s after the tap on step " << static_cast<int>(tapped.back());
+            }
+            started = started || player.alive();
+            if (started && !player.alive()) break;
+        }
+        ASSERT_EQ(tapped, (std::vector<GuideId>{GuideId::NoBlackCenter, GuideId::ScoreBallBlack,
+                                                GuideId::GetProp}))
+            << "the run ended at " << player.sim().now() << " s";
+
+        const double tapped4 = player.sim().now();
+        while (player.sim().now() - tapped4 < 1.0 - 1e-9) player.Step();
+        player.Finger(true);
+        while (player.sim().now() - tapped4 < 3.0 - 1e-9 && player.alive()) player.sim().Step();
+        EXPECT_TRUE(player.alive())
+            << "lost " << player.sim().now() - tapped4 << " s after the last tap";
+    }
 }
 
 }  // namespace

@@ -137,8 +137,8 @@ TEST_F(FilesTest, CheckedReadTellsMissingFromUnreadableFromNotAFile) {
     EXPECT_EQ(eng::WhatIsInTheWay(PathOf("missing.json")), "");
 }
 
-// Whole files of any size come back byte for byte (they are read in blocks): empty, one
-// byte, a block exactly, one over, and several blocks with zero bytes and line ends.
+// Whole files of any size come back byte for byte: empty, one byte, 64 KiB, one over, and
+// a few hundred KiB with zero bytes and line ends.
 TEST_F(FilesTest, TextReadsReturnEveryByteOfFilesOfAnySize) {
     for (size_t size : {size_t{0}, size_t{1}, size_t{65536}, size_t{65537}, size_t{348021}}) {
         std::string text(size, '\0');
@@ -149,6 +149,31 @@ TEST_F(FilesTest, TextReadsReturnEveryByteOfFilesOfAnySize) {
         EXPECT_TRUE(*read == text) << size << " bytes in, " << read->size() << " out";
     }
     EXPECT_FALSE(eng::ReadTextFile(PathOf("missing.json")).has_value());
+}
+
+// A file's size as the system gives it is not trusted: a file that reads longer than it says
+// (as /proc files do, which say 0) is cut off at the cap, not read whole into memory.
+TEST_F(FilesTest, CheckedReadStopsAtTheCapEvenWhenTheSizeSaysLess) {
+    WriteRaw("ten.txt", "0123456789");
+    EXPECT_EQ(eng::ReadFileChecked(PathOf("ten.txt"), 10).status, eng::FileRead::Status::Ok);
+    const eng::FileRead over = eng::ReadFileChecked(PathOf("ten.txt"), 9);
+    EXPECT_EQ(over.status, eng::FileRead::Status::TooLarge);
+    EXPECT_EQ(over.error, "larger than the 9 bytes such a file may hold");
+    EXPECT_TRUE(over.text.empty());
+    ASSERT_EQ(fs::file_size("/proc/self/maps"), 0u);
+    const eng::FileRead growing = eng::ReadFileChecked("/proc/self/maps", 16);
+    EXPECT_EQ(growing.status, eng::FileRead::Status::TooLarge);
+    EXPECT_TRUE(growing.text.empty());
+}
+
+TEST_F(FilesTest, AFolderThatCannotBeMadeSaysWhy) {
+    WriteRaw("plain", "x");
+    std::string why;
+    EXPECT_FALSE(eng::EnsureDirectory(PathOf("plain"), &why));
+    EXPECT_EQ(why, "a file is in the way");
+    EXPECT_FALSE(eng::EnsureDirectory(PathOf("plain/below"), &why));
+    EXPECT_NE(why.find("Not a directory"), std::string::npos) << why;
+    EXPECT_TRUE(eng::EnsureDirectory(PathOf("new/deeper"), &why));
 }
 
 TEST_F(FilesTest, AFolderInTheWayFailsTheWriteAndSaysSo) {

@@ -772,9 +772,8 @@ TEST_F(PhysicsTest, LayerNamesMapToIndicesAndMasks) {
 
 // The grid must find exactly the contacts of a pass over every pair, whatever the cell size,
 // with spheres and turned, scaled boxes, compound bodies, huge volumes, solid volumes,
-// ignored layers and switched-off objects in the mix: through the cells of up to 64 active
-// colliders (over a reach wide enough to stretch the cells, too) and through the grid of
-// all of them beyond that.
+// ignored layers and switched-off objects in the mix: through the cells of few and of many
+// active colliders, over a reach wide enough to stretch the cells, too.
 TEST_F(PhysicsTest, GridFindsTheSameContactsAsAllPairs) {
     Physics::IgnoreLayerCollision(Layers::NameToLayer("Barrier"), Layers::NameToLayer("Player"));
     struct Mix {
@@ -786,7 +785,6 @@ TEST_F(PhysicsTest, GridFindsTheSameContactsAsAllPairs) {
     const Mix mixes[] = {{1, 300, 20, 50}, {2, 300, 20, 50}, {3, 300, 20, 50}, {4, 1, 3, 50},
                          {5, 6, 10, 50},   {6, 6, 100, 8},   {7, 64, 20, 50},  {8, 30, 30, 20},
                          {9, 64, 2, 3000}, {10, 65, 20, 50}};
-    static_assert(eng::ActiveCellGrid::kMaxActive == 64);
     for (const auto [seed, maxActive, minContacts, fieldRadius] : mixes) {
         std::mt19937 rng(seed);
         auto uniform = [&](float lo, float hi) {
@@ -850,8 +848,159 @@ TEST_F(PhysicsTest, GridFindsTheSameContactsAsAllPairs) {
     }
 }
 
-// The cells only ever add candidates: extents that overlap share a cell at any reach, even
-// one too wide for floats, and extents outside the reach find nothing.
+// What reaches the callbacks, pass after pass while everything moves, against a reference
+// worked out pair by pair from the rules alone: the new contacts of a pass in the order
+// their colliders were made, each delivered to the earlier collider's side first (its own
+// object, then its rigidbody's object), whatever the number of moving bodies, around 64 and
+// far past it, and with moving bodies wider than many cells.
+TEST_F(PhysicsTest, DeliversNewContactsInOrderForAnyNumberOfMovers) {
+    struct Field {
+        int movers;
+        int passive;
+        float radius;
+        float cell;
+        bool wideMover;  // one mover as wide as the field, over many cells
+    };
+    const Field fields[] = {
+        {0, 100, 10, 4, false},     {1, 200, 15, 4, false},   {20, 300, 20, 4, false},
+        {63, 300, 20, 4, false},    {64, 300, 20, 4, false},  {65, 300, 20, 4, false},
+        {66, 300, 20, 0.5f, false}, {130, 400, 25, 4, false}, {400, 500, 30, 4, false},
+        {65, 300, 20, 4, true},     {200, 300, 40, 2, true}};
+    const int player = Layers::NameToLayer("Player");
+    const int barrier = Layers::NameToLayer("Barrier");
+    const int scoreBall = Layers::NameToLayer("ScoreBall");
+    Physics::IgnoreLayerCollision(player, player);
+
+    struct Delivery {
+        GameObject* to;
+        Collider* other;
+        bool operator==(const Delivery&) const = default;
+    };
+    std::vector<Delivery> delivered;
+    struct Logger : eng::Component {
+        void OnTriggerEnter(Collider* other) override { log->push_back({gameObject(), other}); }
+        std::vector<Delivery>* log = nullptr;
+    };
+
+    for (const Field& field : fields) {
+        // Plain copies: lambdas below use them (clang 14 cannot capture structured bindings).
+        const int movers = field.movers;
+        const int passive = field.passive;
+        const float radius = field.radius;
+        const float cell = field.cell;
+        const bool wideMover = field.wideMover;
+        SCOPED_TRACE(std::to_string(movers) + " movers, " + std::to_string(passive) +
+                     " passive, cell " + std::to_string(cell));
+        physics().SetCellSize(cell);
+        std::mt19937 rng(static_cast<unsigned>(movers * 7 + passive));
+        auto uniform = [&](float lo, float hi) {
+            return std::uniform_real_distribution<float>(lo, hi)(rng);
+        };
+        const auto place = [&] {
+            const float angle = uniform(0, 6.2832f);
+            const float distance = radius * std::sqrt(uniform(0, 1));
+            return glm::vec3(distance * std::sin(angle), uniform(-0.3f, 0.3f),
+                             distance * std::cos(angle));
+        };
+        std::vector<GameObject*> tops;
+        std::vector<Collider*> colliders;  // in the order they were made
+        const auto addLogger = [&](GameObject* go) {
+            go->AddComponent<Logger>()->log = &delivered;
+        };
+        // Movers and field objects made in turn, so that the order of making mixes them.
+        for (int made = 0, moversMade = 0; made < movers + passive; ++made) {
+            const bool mover =
+                moversMade < movers && (made - moversMade >= passive || uniform(0, 1) < 0.5f);
+            GameObject* go = engine.CreateGameObject(mover ? "mover" : "field");
+            go->transform()->SetPosition(place());
+            go->transform()->SetEulerAngles({0, uniform(0, 360), 0});
+            tops.push_back(go);
+            addLogger(go);
+            if (mover) {
+                ++moversMade;
+                go->SetLayer(player);
+                go->AddComponent<Rigidbody>();
+                const bool wide = wideMover && moversMade == 1;
+                colliders.push_back(
+                    go->AddComponent<SphereCollider>(wide ? radius : uniform(0.3f, 1)));
+                if (moversMade % 5 == 0) {  // a compound body: a box on a child
+                    GameObject* part = engine.CreateGameObject("part", go->transform());
+                    part->SetLayer(barrier);
+                    part->transform()->SetLocalPosition({1, 0, 0});
+                    addLogger(part);
+                    colliders.push_back(part->AddComponent<BoxCollider>(glm::vec3(1, 1, 0.5f)));
+                }
+            } else if (uniform(0, 1) < 0.7f) {
+                go->SetLayer(scoreBall);
+                colliders.push_back(go->AddComponent<SphereCollider>(uniform(0.3f, 1.5f)));
+                colliders.back()->isTrigger = uniform(0, 1) < 0.9f;
+            } else {
+                go->SetLayer(barrier);
+                colliders.push_back(
+                    go->AddComponent<BoxCollider>(glm::vec3(uniform(0.5f, 3), 1, 0.8f)));
+            }
+        }
+
+        // The reference: every pair that may touch and does, by the rules alone.
+        const auto touching = [&] {
+            std::set<std::pair<size_t, size_t>> pairs;
+            for (size_t i = 0; i < colliders.size(); ++i) {
+                for (size_t j = i + 1; j < colliders.size(); ++j) {
+                    Collider* a = colliders[i];
+                    Collider* b = colliders[j];
+                    if (a->attachedRigidbody() == b->attachedRigidbody()) continue;
+                    if (!a->isTrigger && !b->isTrigger) continue;
+                    if (Physics::GetIgnoreLayerCollision(a->gameObject()->layer(),
+                                                         b->gameObject()->layer()))
+                        continue;
+                    if (a->bounds().Intersects(b->bounds()) &&
+                        eng::Overlaps(a->worldShape(), b->worldShape()))
+                        pairs.insert({i, j});
+                }
+            }
+            return pairs;
+        };
+        std::set<std::pair<size_t, size_t>> before;
+        size_t newContacts = 0;
+        for (int pass = 0; pass < 4; ++pass) {
+            for (size_t t = 0; t < tops.size(); ++t) {  // movers sweep, the rest drift
+                const bool mover = tops[t]->name() == "mover";
+                const glm::vec3 step = mover ? glm::vec3(uniform(-2, 2), 0, uniform(-2, 2))
+                                             : glm::vec3(uniform(-0.1f, 0.1f), 0, 0);
+                tops[t]->transform()->SetPosition(tops[t]->transform()->position() + step);
+            }
+            const std::set<std::pair<size_t, size_t>> now = touching();
+            std::vector<Delivery> expected;
+            const auto deliverTo = [&](Collider* self, Collider* other) {
+                expected.push_back({self->gameObject(), other});
+                Rigidbody* rigidbody = self->attachedRigidbody();
+                if (rigidbody && rigidbody->gameObject() != self->gameObject())
+                    expected.push_back({rigidbody->gameObject(), other});
+            };
+            for (const auto& [i, j] : now) {  // ordered by the earlier collider, then the later
+                if (before.count({i, j})) continue;
+                deliverTo(colliders[i], colliders[j]);
+                deliverTo(colliders[j], colliders[i]);
+                ++newContacts;
+            }
+            delivered.clear();
+            physics().Step();
+            ASSERT_EQ(delivered.size(), expected.size()) << "pass " << pass;
+            for (size_t k = 0; k < expected.size(); ++k)
+                ASSERT_EQ(delivered[k], expected[k]) << "pass " << pass << ", delivery " << k;
+            EXPECT_EQ(physics().contacts().size(), now.size());
+            before = now;
+        }
+        if (movers > 0) {
+            EXPECT_GE(newContacts, static_cast<size_t>(movers / 4 + 1));
+        }
+        for (GameObject* go : tops) engine.Destroy(go);
+        Frames(1);
+    }
+}
+
+// Extents that overlap share a cell at any reach, even one too wide for floats, so they are
+// found; extents that do not meet, or lie outside the reach, are not.
 TEST(ActiveCellGridTest, OverlappingExtentsShareACellAtAnyReach) {
     struct Case {
         float reach;  // the active bodies sit at -reach and +reach
@@ -862,19 +1011,23 @@ TEST(ActiveCellGridTest, OverlappingExtentsShareACellAtAnyReach) {
         SCOPED_TRACE("reach " + std::to_string(reach) + ", cell " + std::to_string(cell));
         eng::ActiveCellGrid grid;
         grid.Begin(-reach, -reach, reach, reach, cell);
-        grid.AddActive(0, -reach, -reach, -reach + 1, -reach + 1);
-        grid.AddActive(5, reach - 1, reach - 1, reach, reach);
-        grid.AddActive(63, -0.5f, -0.5f, 0.5f, 0.5f);
-        const uint64_t corner = grid.Candidates(reach, reach, reach * 2, reach * 2);
-        EXPECT_TRUE(grid.Candidates(-reach, -reach, -reach, -reach) & 1u);
-        EXPECT_TRUE(corner & (uint64_t{1} << 5));
-        EXPECT_TRUE(grid.Candidates(0.5f, 0.5f, 0.5f, 0.5f) >> 63);
-        // Only a reach too wide for floats puts everything in one cell.
-        if (reach < 1e30f) {
-            EXPECT_EQ(corner, uint64_t{1} << 5);
-        }
-        EXPECT_EQ(grid.Candidates(-reach * 2, 0, -reach * 1.5f, 0), 0u);  // left of the reach
-        EXPECT_EQ(grid.Candidates(0, reach * 1.5f, 0, reach * 2), 0u);    // beyond it on z
+        grid.AddActive(-reach, -reach, -reach + 1, -reach + 1);
+        grid.AddActive(reach - 1, reach - 1, reach, reach);
+        grid.AddActive(-0.5f, -0.5f, 0.5f, 0.5f);
+        const auto candidates = [&](float minX, float minZ, float maxX, float maxZ) {
+            const std::span<const uint32_t> found = grid.Meeting(minX, minZ, maxX, maxZ);
+            return std::vector<uint32_t>(found.begin(), found.end());
+        };
+        const auto has = [](const std::vector<uint32_t>& found, uint32_t a) {
+            return std::count(found.begin(), found.end(), a) == 1;
+        };
+        const std::vector<uint32_t> corner = candidates(reach, reach, reach * 2, reach * 2);
+        EXPECT_TRUE(has(candidates(-reach, -reach, -reach, -reach), 0));
+        EXPECT_TRUE(has(corner, 1));
+        EXPECT_TRUE(has(candidates(0.5f, 0.5f, 0.5f, 0.5f), 2));
+        EXPECT_EQ(corner, std::vector<uint32_t>{1});  // the cell's others do not meet it
+        EXPECT_TRUE(candidates(-reach * 2, 0, -reach * 1.5f, 0).empty());  // left of the reach
+        EXPECT_TRUE(candidates(0, reach * 1.5f, 0, reach * 2).empty());    // beyond it on z
     }
 }
 

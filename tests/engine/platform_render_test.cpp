@@ -51,9 +51,9 @@ WindowAppOptions Offscreen(bool es) {
     return options;
 }
 
-Pixels Render(WindowApp& app, glm::ivec2 size) {
+Pixels Render(WindowApp& app, glm::ivec2 size, float worldFraction = 1.0f) {
     Pixels p{size.x, size.y, {}};
-    EXPECT_TRUE(app.RenderToPixels(p.rgba, size));
+    EXPECT_TRUE(app.RenderToPixels(p.rgba, size, worldFraction));
     return p;
 }
 
@@ -448,6 +448,46 @@ TEST(PlatformRender, SpritesShowOnlyTheirCellOfAPictureStrip) {
     EXPECT_GT(brightness(Render(app, {270, 480}), {0, 0, 0}), 600);
     sprite->uvRect = {0, 0, 1.0f / 8, 1};
     EXPECT_LT(brightness(Render(app, {270, 480}), {0, 0, 0}), 100);
+}
+
+// Below full resolution the world is drawn offscreen and stretched into place: it looks the
+// same but softer, in no more draw calls, while the screen's texts stay pixel for pixel sharp.
+TEST(PlatformRender, AReducedWorldKeepsTheFieldAndTheTextsSharp) {
+    Engine engine;
+    const SampleField field = BuildSampleField(engine);
+    field.camera->GetComponent<Camera>()->backgroundColor = {0.1f, 0.2f, 0.5f, 1.0f};
+    Canvas* canvas = ui::MakeCanvas(engine, "UIMain");
+    // A panel the world never shows through, and a text on it.
+    // Centred 200 reference pixels down the screen: its top 400 of 1920.
+    ui::MakeImage(*canvas->gameObject(), "Panel", ui::Fixed(ui::kTop, {0, -200}, {1080, 400}),
+                  Color{0, 0, 0, 1});
+    ui::MakeText(*canvas->gameObject(), "Score", "Score 0123 得分", 100,
+                 ui::Fixed(ui::kTop, {0, -200}, {1000, 300}));
+    WindowApp app(engine, Offscreen(false));
+    ASSERT_TRUE(app.ok());
+    app.Step(0.25);
+    const glm::ivec2 size{540, 960};
+    const Pixels full = Render(app, size);
+    const int fullCalls = app.stats().drawCalls;
+    const Pixels reduced = Render(app, size, 0.5f);
+    EXPECT_LE(app.stats().drawCalls, fullCalls);
+
+    int textDiffers = 0, worldDiffers = 0, worldFarOff = 0, worldPixels = 0;
+    for (int y = 0; y < size.y; ++y)
+        for (int x = 0; x < size.x; ++x) {
+            const glm::ivec3 a = full.At(x, y), b = reduced.At(x, y);
+            const int d = std::abs(a.r - b.r) + std::abs(a.g - b.g) + std::abs(a.b - b.b);
+            if (y < 200) {  // the panel, but for its soft lower edge
+                if (y < 190) textDiffers += d != 0;
+            } else {
+                ++worldPixels;
+                worldDiffers += d != 0;
+                worldFarOff += d > 120;
+            }
+        }
+    EXPECT_EQ(textDiffers, 0) << "the overlay is drawn at full resolution";
+    EXPECT_GT(worldDiffers, 0) << "the world was drawn at half resolution";
+    EXPECT_LT(worldFarOff, worldPixels / 50) << "but it shows the same field";
 }
 
 TEST(PlatformRender, NothingToDrawIsABlackFrame) {

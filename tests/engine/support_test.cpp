@@ -13,6 +13,7 @@
 #include "engine/core/files.h"
 #include "engine/core/log.h"
 #include "engine/core/random.h"
+#include "engine/core/settings.h"
 #include "tests/support/temp_dir.h"
 
 namespace {
@@ -49,6 +50,26 @@ TEST(Settings, PersistAcrossEnginesInTheDataFolder) {
     eng::Engine engine(std::move(options));
     EXPECT_EQ(eng::PlayerPrefs::GetInt("Music", 1), 0);
     EXPECT_FALSE(eng::PlayerPrefs::HasKey("Audio"));
+}
+
+// Two copies of the game on one folder: each save keeps the other's changes, and of two
+// changes of one key the later one wins.
+TEST(Settings, CopiesOnOneFolderKeepEachOthersChanges) {
+    const TempDir temp("spinhole_settings_copies");
+    const std::string dir = temp.path.string();
+    eng::Settings a(dir), b(dir);
+    a.SetInt("Music", 0);
+    b.SetInt("Vibration", 0);  // B read the file before A's change
+    a.SetInt("Language", 2);
+    b.SetInt("Music", 1);  // B's later change of the same key wins
+    a.DeleteKey("Language");
+    EXPECT_EQ(a.GetInt("Vibration", 1), 0);  // the saving copy took the other's values
+    EXPECT_EQ(a.GetInt("Music", 0), 1);
+
+    const eng::Settings later(dir);
+    EXPECT_EQ(later.GetInt("Music", -1), 1);
+    EXPECT_EQ(later.GetInt("Vibration", -1), 0);
+    EXPECT_FALSE(later.HasKey("Language"));
 }
 
 TEST(Settings, CorruptFileFallsBackToDefaultsAndIsKeptAside) {

@@ -159,8 +159,10 @@ inline volatile int* FaultingAddress() {
     ::_exit(99);  // the crash did not end the process
 }
 
-inline pid_t StartChild(const std::string& dataDir, Ending ending,
-                        const std::function<void()>& beforeEnding = {}) {
+// Kept out of line: a report's frames then name the test that started the child at the
+// test's own line (clang's inlining of it left no trace of the call in the debug info).
+[[gnu::noinline]] inline pid_t StartChild(const std::string& dataDir, Ending ending,
+                                          const std::function<void()>& beforeEnding = {}) {
     const pid_t pid = ::fork();
     if (pid == 0) RunChild(dataDir, ending, beforeEnding);
     return pid;

@@ -1,13 +1,22 @@
 // The analytics file: batches appended as lines, rotated before a line would pass the cap,
-// half a line from a cut-off run ended before new lines, failures counted.
+// half a line from a cut-off run moved aside whole, writes cut short taken back to whole
+// lines, nothing written while the disk is short of room, every lost line counted, and
+// writers of several copies rotating one file without tearing or losing a line.
 #include "sdk/analytics/event_file.h"
 
+#include <csignal>
 #include <filesystem>
+#include <fstream>
+#include <set>
+#include <thread>
 
 #include <gtest/gtest.h>
+#include <sys/resource.h>
 #include <unistd.h>
+#include <nlohmann/json.hpp>
 
 #include "engine/core/files.h"
+#include "engine/platform/os/native_file_locks.h"
 
 namespace spinhole::sdk {
 namespace {
@@ -43,11 +52,114 @@ TEST_F(EventFileTest, RotatesBeforeALineWouldPassTheCap) {
     EXPECT_EQ(file.failures(), 0u);
 }
 
-TEST_F(EventFileTest, AppendsToTheLastRunsFileAndEndsItsHalfLine) {
+TEST_F(EventFileTest, AppendsToTheLastRunsFileAndMovesItsHalfLineAsideWhole) {
     ASSERT_TRUE(eng::WriteTextFileAtomic(path, "{\"whole\":1}\n{\"cut"));
     EventFile file(path, 1 << 20);
     file.Append({"{\"next\":2}"});
-    EXPECT_EQ(Read(path), "{\"whole\":1}\n{\"cut\n{\"next\":2}\n");
+    EXPECT_EQ(Read(path), "{\"whole\":1}\n{\"next\":2}\n");
+    EXPECT_EQ(Read(file.tornPath()), "{\"cut\n");
+    EXPECT_EQ(file.tornLines(), 1u);
+
+    // A file that is one torn line, longer than a read of the search for its start.
+    const std::string longCut(100000, 'x');
+    ASSERT_TRUE(eng::WriteTextFileAtomic(path, longCut));
+    file.Append({"{\"after\":3}"});
+    EXPECT_EQ(Read(path), "{\"after\":3}\n");
+    EXPECT_EQ(Read(file.tornPath()), "{\"cut\n" + longCut + "\n");
+    EXPECT_EQ(file.tornLines(), 2u);
+    EXPECT_EQ(file.failures(), 0u);
+}
+
+// The disk fills in the middle of a batch (here: a file size limit): the whole lines stay,
+// the piece of the next one is taken back, and exactly the lines not written are counted.
+TEST_F(EventFileTest, AWriteCutShortKeepsWholeLinesAndCountsTheRest) {
+    EventFile file(path, 1 << 20, nullptr);
+    file.Append({"0123456789"});  // 11 bytes
+    rlimit before{};
+    ASSERT_EQ(::getrlimit(RLIMIT_FSIZE, &before), 0);
+    const auto oldHandler = std::signal(SIGXFSZ, SIG_IGN);
+    rlimit limited = before;
+    limited.rlim_cur = 11 + 11 * 3 + 5;  // three more lines and half of the fourth
+    ASSERT_EQ(::setrlimit(RLIMIT_FSIZE, &limited), 0);
+    file.Append({"aaaaaaaaaa", "bbbbbbbbbb", "cccccccccc", "dddddddddd", "eeeeeeeeee"});
+    ::setrlimit(RLIMIT_FSIZE, &before);
+    std::signal(SIGXFSZ, oldHandler);
+
+    EXPECT_EQ(Read(path), "0123456789\naaaaaaaaaa\nbbbbbbbbbb\ncccccccccc\n");
+    EXPECT_EQ(file.failures(), 2u);
+    EXPECT_EQ(file.lastError(), EFBIG);
+    file.Append({"ffffffffff"});  // room again: it follows the last whole line
+    EXPECT_EQ(Read(path), "0123456789\naaaaaaaaaa\nbbbbbbbbbb\ncccccccccc\nffffffffff\n");
+    EXPECT_EQ(file.tornLines(), 0u);
+}
+
+TEST_F(EventFileTest, WritesNothingWhileTheDiskIsShortOfTheSavesRoom) {
+    uint64_t free = kAnalyticsSpareRoom - 1;
+    std::string askedAbout;
+    EventFile file(path, 1 << 20, [&](const std::string& folder) {
+        askedAbout = folder;
+        return std::optional<uint64_t>(free);
+    });
+    file.Append({"a", "b"});
+    EXPECT_EQ(askedAbout, dir.string());
+    EXPECT_FALSE(fs::exists(path));
+    EXPECT_TRUE(file.shortOfRoom());
+    free = kAnalyticsSpareRoom + 3;  // room for the spare megabyte and one line of 2 bytes
+    file.Append({"c", "d"});
+    EXPECT_FALSE(fs::exists(path));
+    free = kAnalyticsSpareRoom + 4;
+    file.Append({"e", "f"});
+    EXPECT_EQ(Read(path), "e\nf\n");
+    EXPECT_FALSE(file.shortOfRoom());
+    EXPECT_EQ(file.roomLosses(), 4u);
+    EXPECT_EQ(file.failures(), 0u);
+}
+
+// Writers of two and three copies (each its own file object and lock file descriptor, on a
+// thread of its own) append to one file and rotate it often: every line is kept once, whole.
+TEST_F(EventFileTest, CopiesRotatingOneFileKeepEveryLineWhole) {
+    eng::os::InstallNativeFileLocks();
+    for (const int copies : {2, 3}) {
+        SCOPED_TRACE(std::to_string(copies) + " copies");
+        fs::remove(path);
+        fs::remove(path + ".1");
+        constexpr int kBatches = 60, kBatchLines = 10;
+        // About 45 bytes a line: the cap is passed once or twice, and the two files hold
+        // everything.
+        const uint64_t cap = copies * kBatches * kBatchLines * 45 * 3 / 5;
+        std::vector<std::thread> writers;
+        for (int c = 0; c < copies; ++c) {
+            writers.emplace_back([&, c] {
+                EventFile file(path, cap);
+                for (int b = 0; b < kBatches; ++b) {
+                    std::vector<std::string> lines;
+                    for (int l = 0; l < kBatchLines; ++l)
+                        lines.push_back(nlohmann::json{{"copy", c},
+                                                       {"n", b * kBatchLines + l},
+                                                       {"pad", "...................."}}
+                                            .dump());
+                    file.Append(lines);
+                    EXPECT_EQ(file.failures(), 0u);
+                }
+            });
+        }
+        for (std::thread& writer : writers) writer.join();
+
+        std::set<std::pair<int, int>> seen;
+        int lines = 0;
+        for (const std::string& name : {path + ".1", path}) {
+            std::ifstream in(name);
+            for (std::string line; std::getline(in, line); ++lines) {
+                const auto json = nlohmann::json::parse(line, nullptr, false);
+                ASSERT_FALSE(json.is_discarded()) << "a torn line: " << line;
+                seen.emplace(json["copy"].get<int>(), json["n"].get<int>());
+            }
+        }
+        EXPECT_EQ(lines, copies * kBatches * kBatchLines);
+        EXPECT_EQ(seen.size(), static_cast<size_t>(copies * kBatches * kBatchLines));
+        EXPECT_LE(fs::file_size(path), cap);
+    }
+    eng::SetFileLocks(nullptr);
 }
 
 TEST_F(EventFileTest, CountsLinesItCannotWrite) {

@@ -179,6 +179,44 @@ TEST_F(LocalAnalyticsTest, DroppedEventsAreReportedOnceFromTheMainThread) {
               (std::vector<Lines>{{sink.batches[0][0], sink.batches[0][1], "{\"dropped\":1}"}}));
 }
 
+// Every line lost on the way to the file is reported once, with its count and its cause.
+TEST_F(LocalAnalyticsTest, LostLinesAreReportedExactlyByWhatLostThem) {
+    const std::string path = (dir.path / kAnalyticsFile).string();
+    ASSERT_TRUE(eng::WriteTextFileAtomic(path, "{\"whole\":1}\n{\"cut"));
+    uint64_t free = 64u << 20;
+    LocalAnalyticsOptions o = Options();
+    o.sink = nullptr;  // the real file
+    o.freeSpace = [&](const std::string&) { return std::optional<uint64_t>(free); };
+    LocalAnalytics a(o);
+    a.Start("app", "local");
+    for (int i = 0; i < 3; ++i) a.CustomEvent("e", nullptr);  // a batch of three
+    a.Pump();
+    EXPECT_TRUE(log.Contains(eng::LogLevel::Warning,
+                             "analytics: 1 lines lost, cut off by a "
+                             "stopped write; kept them in " +
+                                 path + ".torn"));
+    free = kAnalyticsSpareRoom - 1;
+    for (int i = 0; i < 6; ++i) a.CustomEvent("e", nullptr);
+    a.Pump();
+    EXPECT_TRUE(log.Contains(eng::LogLevel::Warning,
+                             "analytics: 6 lines lost, not written while less than 1 MiB is free "
+                             "beside " +
+                                 path + " (the room is left to the saves)"));
+    EXPECT_TRUE(log.Contains(eng::LogLevel::Warning, "analytics: stopped writing " + path +
+                                                         ", less than 1 MiB is free on its disk"));
+    free = 64u << 20;
+    a.CustomEvent("e", nullptr);
+    a.End();
+    EXPECT_TRUE(log.Contains(eng::LogLevel::Warning, "analytics: writing " + path + " again"));
+    EXPECT_EQ(log.Count(eng::LogLevel::Warning), 4);
+
+    std::ifstream in(path);
+    int lines = 0;
+    for (std::string line; std::getline(in, line); ++lines)
+        EXPECT_FALSE(nlohmann::json::parse(line, nullptr, false).is_discarded()) << line;
+    EXPECT_EQ(lines, 1 + 3 + 1);
+}
+
 TEST(LocalAnalyticsTime, FormatsUtcWithMilliseconds) {
     struct Case {
         std::chrono::milliseconds sinceEpoch;

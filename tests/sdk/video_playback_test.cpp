@@ -1,16 +1,21 @@
-// A video on screen: scripted endings headless; in the window build's overlay the player
-// closes it (early: no reward), its countdown stands still while the window is out of focus,
-// and the overlay goes when the video ends.
+// A video on screen: scripted endings headless; in the window build's overlay, labelled a
+// sample, the player closes it (early: no reward, which its close button says), its
+// countdown and progress bar stand still while the window is out of focus, and the overlay
+// goes when the video ends.
 #include "sdk/ad_common/video_playback.h"
 
 #include <optional>
+#include <string>
+#include <vector>
 
 #include <gtest/gtest.h>
 
 #include "engine/core/engine.h"
 #include "engine/core/game_object.h"
 #include "engine/ui/button.h"
+#include "engine/ui/image.h"
 #include "engine/ui/text.h"
+#include "sdk/ad_common/video_overlay.h"
 
 namespace sdk {
 namespace {
@@ -50,17 +55,28 @@ TEST(VideoPlayback, ScriptedVideosEndAsTheOptionsSay) {
 
 class VideoOverlayTest : public ::testing::Test {
 protected:
-    ~VideoOverlayTest() override { SetHostFocus(true); }
+    ~VideoOverlayTest() override {
+        SetHostFocus(true);
+        SetVideoOverlayTexts(nullptr);
+    }
     eng::GameObject* Overlay() const { return engine.Find("AdVideoOverlay"); }
     void PressClose() { Overlay()->GetComponentInChildren<eng::Button>()->onClick.Invoke(); }
-    std::string Countdown() const {
-        for (const eng::GameObject* root : engine.roots())
-            if (root->IsAlive() && root->name() == "AdVideoOverlay")
-                for (eng::Transform* child : root->transform()->children())
-                    if (child->gameObject()->name() == "Countdown")
-                        return child->gameObject()->GetComponent<eng::Text>()->text;
-        return "";
+    // The overlay's element `name`, anywhere below it.
+    template <typename T>
+    T* Part(const std::string& name) const {
+        const eng::GameObject* overlay = Overlay();
+        if (!overlay) return nullptr;
+        std::vector<T*> parts;
+        overlay->GetComponentsInChildren(parts);
+        for (T* part : parts)
+            if (part->gameObject()->name() == name) return part;
+        return nullptr;
     }
+    std::string Countdown() const { return Part<eng::Text>("Countdown")->text; }
+    std::string CloseLabel() const {
+        return Part<eng::Button>("Close")->gameObject()->GetComponentInChildren<eng::Text>()->text;
+    }
+    float Progress() const { return Part<eng::Image>("Progress")->fillAmount; }
 
     eng::Engine engine;
     std::optional<VideoEnd> end;
@@ -69,9 +85,14 @@ protected:
 TEST_F(VideoOverlayTest, ClosedBeforeTheEndGivesNoRewardAndTheOverlayGoes) {
     VideoPlayback video(Video(VideoOutcome::Success, true), [&](VideoEnd e) { end = e; });
     ASSERT_NE(Overlay(), nullptr);
-    EXPECT_EQ(Countdown(), "2");
+    EXPECT_EQ(Part<eng::Text>("Title")->text, "Sample video") << "it says what it is";
+    EXPECT_EQ(Countdown(), "2 s left");
+    EXPECT_EQ(CloseLabel(), "Close (no reward)");
+    EXPECT_FLOAT_EQ(Progress(), 0.0f);
     for (int i = 0; i < 130; ++i) EXPECT_TRUE(video.Tick());
-    EXPECT_EQ(Countdown(), "1");
+    EXPECT_EQ(Countdown(), "1 s left");
+    EXPECT_NEAR(Progress(), 130.0f / 240.0f, 1e-4f);
+    EXPECT_EQ(CloseLabel(), "Close (no reward)");
     PressClose();
     EXPECT_FALSE(video.Tick());
     EXPECT_EQ(end, VideoEnd::ClosedEarly);
@@ -84,13 +105,36 @@ TEST_F(VideoOverlayTest, WatchedToTheEndThenClosedCountsAsWatchedAndFocusPausesI
     for (int i = 0; i < 100; ++i) video.Tick();
     SetHostFocus(false);
     for (int i = 0; i < 1000; ++i) EXPECT_TRUE(video.Tick());
-    EXPECT_EQ(Countdown(), "2") << "nothing plays while the window is in the background";
+    EXPECT_EQ(Countdown(), "2 s left") << "nothing plays while the window is in the background";
     SetHostFocus(true);
     for (int i = 0; i < 140; ++i) EXPECT_TRUE(video.Tick()) << "it waits to be closed";
-    EXPECT_EQ(Countdown(), "X");
+    EXPECT_EQ(Countdown(), "Video complete");
+    EXPECT_FLOAT_EQ(Progress(), 1.0f);
+    EXPECT_EQ(CloseLabel(), "Close & claim reward") << "closing now earns the reward";
     PressClose();
     EXPECT_FALSE(video.Tick());
     EXPECT_EQ(end, VideoEnd::Watched);
+}
+
+TEST_F(VideoOverlayTest, TextsComeFromTheHostWhenEachVideoOpens) {
+    int asked = 0;
+    SetVideoOverlayTexts([&] {
+        ++asked;
+        VideoOverlayTexts texts;
+        texts.title = "示例视频";
+        texts.secondsLeft = "还剩 {0} 秒";
+        texts.closeRewarded = "关闭并领取奖励";
+        return texts;
+    });
+    {
+        VideoPlayback video(Video(VideoOutcome::Success, true), [&](VideoEnd e) { end = e; });
+        EXPECT_EQ(Part<eng::Text>("Title")->text, "示例视频");
+        EXPECT_EQ(Countdown(), "还剩 2 秒");
+        for (int i = 0; i < 240; ++i) video.Tick();
+        EXPECT_EQ(CloseLabel(), "关闭并领取奖励");
+    }
+    VideoPlayback again(Video(VideoOutcome::Success, true), [&](VideoEnd e) { end = e; });
+    EXPECT_EQ(asked, 2) << "a language chosen in between shows in the next video";
 }
 
 }  // namespace

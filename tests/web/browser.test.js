@@ -1,7 +1,8 @@
 // The browser build in Debian's headless Chromium on a phone profile with touch: the menu
 // shows, a tap on the play button starts a run, a held touch spins the ball and scores, the
-// run pauses when the tab is hidden, the best score survives a reload, the records screen
-// plays the best run back, and a screenshot shows a drawn field.
+// run pauses when the tab is hidden, bounces vibrate the phone (a desktop starts without),
+// the best score survives a reload, the records screen plays the best run back, and a
+// screenshot shows a drawn field.
 'use strict';
 
 const test = require('node:test');
@@ -10,10 +11,10 @@ const fs = require('node:fs');
 const path = require('node:path');
 const { chromium, devices } = require('playwright-core');
 const { serve } = require('./serve');
+const { status, waitFor } = require('./game_status');
 
 const root = path.resolve(__dirname, '../../build/web');
 const chromiumPath = process.env.SPINHOLE_CHROMIUM || '/usr/bin/chromium';
-const status = (page) => page.evaluate(() => window.spinhole.status());
 
 // Headless tabs are never hidden: the page is told so the way a browser tells it.
 const setHidden = (page, hidden) => page.evaluate((h) => {
@@ -22,17 +23,6 @@ const setHidden = (page, hidden) => page.evaluate((h) => {
                                                        get: () => (h ? 'hidden' : 'visible') });
   document.dispatchEvent(new Event('visibilitychange'));
 }, hidden);
-
-async function waitFor(page, what, predicate, timeout = 20000) {
-  const start = Date.now();
-  for (;;) {
-    const s = await status(page).catch(() => null);
-    if (s && (await predicate(s))) return s;
-    if (Date.now() - start > timeout)
-      assert.fail(`${what} within ${timeout} ms; last status ${JSON.stringify(s)}`);
-    await page.waitForTimeout(100);
-  }
-}
 
 async function openGame(page, url) {
   await page.goto(url);
@@ -77,6 +67,11 @@ test('the browser build plays on a phone with touch', { timeout: 150000 }, async
     await server.stop();
   });
   const context = await browser.newContext({ ...devices['Pixel 7'] });
+  // Every navigator.vibrate call is recorded (pattern as given) before the game starts.
+  await context.addInitScript(() => {
+    window.vibrations = [];
+    navigator.vibrate = (pattern) => { window.vibrations.push(pattern); return true; };
+  });
   const page = await context.newPage();
   const errors = [];
   page.on('pageerror', (e) => errors.push(String(e)));
@@ -145,6 +140,14 @@ test('the browser build plays on a phone with touch', { timeout: 150000 }, async
     assert.ok(s.round >= 1);
   });
 
+  await t.test('on a phone the bounces vibrate it, by default', async () => {
+    assert.equal((await status(page)).vibration, true, 'the Vibration switch starts on');
+    const calls = await page.evaluate(() => window.vibrations);
+    assert.ok(calls.length > 0, 'navigator.vibrate was called');
+    assert.ok(calls.every((ms) => Number.isInteger(ms) && ms > 0 && ms <= 250),
+              `pulse lengths ${JSON.stringify(calls)}`);
+  });
+
   await t.test('a hidden tab pauses the run, which resumes from the pause screen', async () => {
     s = await waitFor(page, 'the pause screen', (v) => v.paused && v.screens.includes('UIStop'));
     await setHidden(page, false);
@@ -205,8 +208,27 @@ test('the browser build plays on a phone with touch', { timeout: 150000 }, async
   assert.deepEqual(errors, [], 'no page errors');
 });
 
-// The page no longer makes a WebGL2 context of its own to check: with WebGL2 switched off the
-// game's own context fails and the page says so, in place of the loading bar.
+test('on a desktop the Vibration switch starts off', { timeout: 60000 }, async (t) => {
+  const server = await serve(root);
+  const browser = await chromium.launch({
+    executablePath: chromiumPath,
+    args: ['--enable-unsafe-swiftshader', '--use-angle=swiftshader', '--ignore-gpu-blocklist'],
+  });
+  t.after(async () => {
+    await browser.close();
+    await server.stop();
+  });
+  const context = await browser.newContext({ viewport: { width: 1280, height: 800 } });
+  await context.addInitScript(() => {
+    navigator.vibrate = () => true;  // a desktop browser that could vibrate
+  });
+  const page = await context.newPage();
+  const menu = await openGame(page, `${server.url}?seed=7`);
+  assert.equal(menu.vibration, false);
+});
+
+// The page makes no WebGL2 context of its own to check: with WebGL2 switched off the game's
+// own context fails and the page says so in the system's language, in place of the bar.
 test('a browser with WebGL2 switched off is told so', { timeout: 60000 }, async (t) => {
   const server = await serve(root);
   const browser = await chromium.launch({ executablePath: chromiumPath, args: ['--disable-webgl2'] });
@@ -214,10 +236,14 @@ test('a browser with WebGL2 switched off is told so', { timeout: 60000 }, async 
     await browser.close();
     await server.stop();
   });
-  const page = await browser.newPage();
-  await page.goto(server.url);
-  await page.waitForFunction(() => /WebGL2/.test(document.getElementById('loading-text').textContent),
-                             null, { timeout: 30000 });
-  assert.equal(await page.locator('#loading-text').textContent(), '这个浏览器不支持 WebGL2');
-  assert.equal(await page.locator('#loading').isVisible(), true);
+  for (const [locale, text] of [['zh-CN', '这个浏览器不支持 WebGL2'],
+                                ['en-US', 'This browser does not support WebGL2']]) {
+    const page = await (await browser.newContext({ locale })).newPage();
+    await page.goto(server.url);
+    await page.waitForFunction(
+        () => /WebGL2/.test(document.getElementById('loading-text').textContent), null,
+        { timeout: 30000 });
+    assert.equal(await page.locator('#loading-text').textContent(), text, locale);
+    assert.equal(await page.locator('#loading').isVisible(), true, locale);
+  }
 });

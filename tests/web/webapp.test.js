@@ -12,23 +12,12 @@ const path = require('node:path');
 const { execFileSync } = require('node:child_process');
 const { chromium, devices } = require('playwright-core');
 const { serve } = require('./serve');
+const { waitFor } = require('./game_status');
 
 const repo = path.resolve(__dirname, '../..');
 const built = path.join(repo, 'build/web');
 const chromiumPath = process.env.SPINHOLE_CHROMIUM || '/usr/bin/chromium';
 
-const status = (page) => page.evaluate(() => window.spinhole.status());
-
-async function waitFor(page, what, predicate, timeout = 20000) {
-  const start = Date.now();
-  for (;;) {
-    const s = await status(page).catch(() => null);
-    if (s && (await predicate(s))) return s;
-    if (Date.now() - start > timeout)
-      assert.fail(`${what} within ${timeout} ms; last status ${JSON.stringify(s)}`);
-    await page.waitForTimeout(50);
-  }
-}
 
 // Polls a function of the page until it gives true.
 async function pageWaitsFor(page, what, fn, timeout = 30000) {
@@ -55,7 +44,7 @@ async function openMenu(page, url) {
   await page.goto(url);
   await page.waitForFunction(() => window.Module && Module.calledRun && window.spinhole,
                              null, { timeout: 30000 });
-  const s = await waitFor(page, 'the main menu', (v) => v.screens.includes('UIMain'));
+  const s = await waitFor(page, 'the main menu', (v) => v.screens.includes('UIMain'), 20000, 20);
   const ms = Date.now() - start;
   const startUp = await page.evaluate(() => {
     const at = (name) => performance.getEntriesByName(name)[0];

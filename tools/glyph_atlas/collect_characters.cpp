@@ -92,7 +92,7 @@ Collected CollectGlyphCharacters(const std::string& assetsDir,
     Collected result;
     AddPrintableAscii(result.codepoints);
     for (const auto& file : FilesEndingIn(assetsDir, {".csv"})) {
-        if (auto text = eng::ReadTextFile(file.string())) {
+        if (auto text = eng::ReadTextFile(file.string(), eng::file_caps::kTable)) {
             AddTableCharacters(*text, result.codepoints);
             ++result.tables;
         }

@@ -4,6 +4,8 @@
 // express banner's view sizes and change intervals.
 #include "game/ads/csj_ads.h"
 
+#include <array>
+
 #include <gtest/gtest.h>
 
 #include "ads_test_support.h"

@@ -1,5 +1,6 @@
-// Language tables: Chinese by default and as the fallback, a table per language found by
-// its file, the stored choice, a run's override that is not stored, and broken input.
+// Language tables: the system's language until the player chooses (the tests' system speaks
+// Chinese), Chinese as the fallback, a table per language found by its file, the stored
+// choice, a run's override that is not stored, and broken input.
 #include "game/foundation/texts.h"
 
 #include <filesystem>
@@ -9,6 +10,7 @@
 
 #include "engine/core/engine.h"
 #include "engine/core/settings.h"
+#include "engine/core/system_language.h"
 
 namespace spinhole {
 namespace {
@@ -28,7 +30,7 @@ struct TextsTest : ::testing::Test {
         std::filesystem::create_directories(dir / "Texts");
         Write("zh.csv",
               "key,text\nlanguage.name,中文\ngreet,你好\nscore,最高得分：{0}\n"
-              "two,\"甲,乙\"\nlines,一\\n二\n");
+              "two,\"甲,乙\"\nlines,一\\n二\nGuideConfig.2.desc,小心\\n点击\n");
         Write("en.csv",
               "key,text\nlanguage.name,English\ngreet,Hello\nbroken line\n"
               "ShopConfig.2.name,Blaze\n");
@@ -69,6 +71,15 @@ TEST_F(TextsTest, ConfigTextsAreReplacedOnlyWhereTheTableHasThem) {
     EXPECT_EQ(ConfigText("ShopConfig", "3", "name", "寒冰"), "寒冰");
 }
 
+// The default language's table may lay a config text out over lines; a language that has
+// its own text for the key keeps it.
+TEST_F(TextsTest, TheDefaultTableLaysOutConfigTextsForEveryLanguageWithoutOne) {
+    EXPECT_EQ(ConfigText("GuideConfig", "2", "desc", "小心点击"), "小心\n点击");
+    Texts::SetLanguage("en");
+    EXPECT_EQ(ConfigText("GuideConfig", "2", "desc", "小心点击"), "小心\n点击");
+    EXPECT_EQ(ConfigText("ShopConfig", "2", "name", "烈焰"), "Blaze");
+}
+
 TEST_F(TextsTest, ARunsOverrideIsNotStoredAndUnknownLanguagesChangeNothing) {
     const uint64_t before = Texts::revision();
     EXPECT_TRUE(Texts::SetLanguage("en", false));
@@ -85,6 +96,35 @@ TEST_F(TextsTest, AStoredLanguageWithoutATableShowsChinese) {
     EXPECT_EQ(Tr("greet"), "你好");
     eng::PlayerPrefs::SetInt("Language", -7);  // not a code at all
     EXPECT_EQ(Tr("greet"), "你好");
+}
+
+TEST(TextsSystem, ChineseSystemsGetChineseAndEveryOtherEnglish) {
+    for (const char* tag : {"zh", "zh-CN", "zh-Hans-CN", "zh_TW.UTF-8", "ZH-hk", "zh@pinyin"})
+        EXPECT_EQ(LanguageForSystem(tag), "zh") << tag;
+    for (const char* tag : {"", "en", "en-US", "en_GB.UTF-8", "fr-FR", "zu", "zhx", "z"})
+        EXPECT_EQ(LanguageForSystem(tag), "en") << tag;
+}
+
+// The first start follows the system; once the player chooses, the stored choice wins
+// whatever the system says.
+TEST_F(TextsTest, TheSystemDecidesUntilThePlayerChooses) {
+    struct SystemLanguageScope {
+        ~SystemLanguageScope() { eng::SetSystemLanguage("zh-CN"); }
+    } restore;
+    eng::SetSystemLanguage("en-US");
+    EXPECT_EQ(Texts::language(), "en");
+    EXPECT_EQ(Tr("greet"), "Hello");
+    eng::SetSystemLanguage("");  // unset, C or POSIX
+    EXPECT_EQ(Tr("greet"), "Hello");
+    eng::SetSystemLanguage("zh_CN.UTF-8");
+    EXPECT_EQ(Tr("greet"), "你好");
+    EXPECT_FALSE(eng::PlayerPrefs::HasKey("Language")) << "the system's pick is not stored";
+
+    ASSERT_TRUE(Texts::SetLanguage("fr"));
+    eng::SetSystemLanguage("en-US");
+    EXPECT_EQ(Tr("greet"), "Bonjour");
+    eng::SetSystemLanguage("zh-CN");
+    EXPECT_EQ(Tr("greet"), "Bonjour");
 }
 
 TEST(TextsCodes, PackAndUnpackRoundTripShortLetterCodesOnly) {

@@ -4,6 +4,7 @@
 #include "game/gameplay/camera_framing.h"
 
 #include <cmath>
+#include <vector>
 
 #include <gtest/gtest.h>
 #include <glm/gtc/matrix_transform.hpp>
@@ -72,6 +73,47 @@ TEST(CameraFraming, FarBeyondTheFollowDistanceTheBallAloneIsFramed) {
     ExpectInside(Project(f, in.eye, in.aspect, ball), in.frame, "ball");
 }
 
+// A focus (what a tutorial step points at) is framed with hole and ball when the lens can
+// hold them all; otherwise the hole goes first. The frame's lowered top holds too.
+TEST(CameraFraming, AFocusIsFramedWithWhatTheLensCanHoldBesideIt) {
+    struct Case {
+        const char* name;
+        glm::vec3 ball;
+        std::vector<FramedSphere> focus;
+        float top;
+        bool holeFramed;
+    };
+    const Case cases[] = {
+        // A tutorial barrier beside a ball coming back to the centre, and its bubble.
+        {"beside the ball",
+         {0, 0, 8},
+         {{{-2.6f, 0, 9.7f}, 1.5f}, {{-9.6f, 2, 9.7f}, 0.3f}, {{-9.6f, 2, 13.2f}, 0.3f}},
+         1.0f,
+         true},
+        {"under a lowered top",
+         {0, 0, 8},
+         {{{2.6f, 0, 9.7f}, 1.5f}, {{9.6f, 2, 13.2f}, 0.3f}},
+         0.29f,
+         true},
+        {"far beyond the ball", {0, 0, 40}, {{{30, 0, 100}, 1.5f}}, 1.0f, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        FramingInput in;
+        in.ball = c.ball;
+        in.eye = CameraControl::FollowPosition(c.ball, {0, 0, 0}, 1.0f, 10.0f, 100.0f);
+        in.frame.top = c.top;
+        for (const FramedSphere& sphere : c.focus) in.focus[in.focusCount++] = sphere;
+        const Framing f = FrameWithFocus(in);
+        EXPECT_EQ(f.holeFramed, c.holeFramed);
+        EXPECT_LE(f.fieldOfView, in.maxFieldOfView);
+        ExpectInside(Project(f, in.eye, in.aspect, c.ball), in.frame, "ball");
+        for (const FramedSphere& sphere : c.focus)
+            ExpectInside(Project(f, in.eye, in.aspect, sphere.centre), in.frame, "focus");
+        if (c.holeFramed) ExpectInside(Project(f, in.eye, in.aspect, in.hole), in.frame, "hole");
+    }
+}
+
 // The camera rig as the game scene has it, with the HUD's edge marker.
 struct FramingScene : ::testing::Test {
     eng::Engine engine;
@@ -132,22 +174,207 @@ TEST_F(FramingScene, TheEdgeMarkerShowsOnlyWhileTheHoleIsOutOfThePicture) {
     EXPECT_FALSE(markerBody->activeSelf());
 }
 
-TEST_F(FramingScene, WithReducedMotionTheLensWidensAtOnceButNarrowsSlowly) {
-    CameraFraming::calmZoom = true;
-    ball->SetPosition({90, 0, 0});  // wide: hole and ball side by side
-    Step();
-    const float wide = lens->fieldOfView;
-    ball->SetPosition({0, 0, 30});  // a narrower picture would do
-    Step(60);                       // half a second
-    EXPECT_NEAR(lens->fieldOfView, wide - 0.5f * CameraFraming::kCalmNarrowingPerSecond, 0.3f);
-    ball->SetPosition({95, 0, 0});
-    Step();
-    EXPECT_GE(lens->fieldOfView, wide);  // widening is never held back
+// A jump in what the lens wants (the ball moved at once) is followed at the limited speed on
+// the fixed clock; with reduced motion at a share of it.
+TEST_F(FramingScene, AJumpInTheWantedFieldOfViewIsFollowedAtTheLimitedSpeed) {
+    for (bool calm : {false, true}) {
+        SCOPED_TRACE(calm ? "reduced motion" : "usual");
+        CameraFraming::calmZoom = calm;
+        const float share = calm ? CameraFraming::kCalmShare : 1.0f;
+        ball->SetPosition({70, 0, 0});  // wide: hole and ball side by side, far out
+        Step(1200);
+        const float wide = lens->fieldOfView;
+        ball->SetPosition({0, 0, 12});  // a much narrower picture would do
+        Step(60);                       // half a second
+        EXPECT_NEAR(lens->fieldOfView, wide - 0.5f * CameraFraming::kLimits.narrowPerSecond * share,
+                    0.01f);
+    }
+}
 
-    CameraFraming::calmZoom = false;
-    ball->SetPosition({0, 0, 30});
+// Setting and clearing a focus eases the lens from where it was over kFocusEaseSeconds on
+// the fixed clock, then holds the new framing; without a focus the framing is the plain one.
+TEST_F(FramingScene, AFocusEasesTheLensInAndOut) {
+    ball->SetPosition({0, 0, 8});
+    Step(1200);  // settled
+    const glm::quat plain = lens->transform()->rotation();
+    const float plainFov = lens->fieldOfView;
+    const FramedSphere focus[] = {{{-9, 0, 9}, 1.5f}};
+    framing->SetFocus(focus);
+    Step(12);  // a tenth of a second: half way
+    const glm::quat halfway = lens->transform()->rotation();
+    Step(24);
+    const glm::quat focused = lens->transform()->rotation();
+    EXPECT_LT(std::abs(glm::dot(halfway, plain)), 0.99999f) << "not moving";
+    EXPECT_LT(std::abs(glm::dot(halfway, focused)), 0.99999f) << "not there yet half way";
     Step();
-    EXPECT_LT(lens->fieldOfView, wide - 10.0f);
+    EXPECT_GT(std::abs(glm::dot(lens->transform()->rotation(), focused)), 0.999999f) << "settled";
+    const glm::vec3 onScreen = lens->WorldToScreenPoint(focus[0].centre);
+    EXPECT_GT(onScreen.x, 0.0f) << "the focus, left of the ball, is in the picture";
+    EXPECT_LT(lens->WorldToScreenPoint(focus[0].centre).x, static_cast<float>(lens->pixelWidth()));
+
+    framing->ClearFocus();
+    Step(36);
+    EXPECT_GT(std::abs(glm::dot(lens->transform()->rotation(), plain)), 0.999999f);
+    EXPECT_NEAR(lens->fieldOfView, plainFov, 1e-3f);
+}
+
+// The limits on their own, from lenses built by hand, one step of the fixed clock at a time.
+struct LimitCase {
+    const char* name;
+    float fromExtra, wantedExtra;  // degrees above what hole and ball need
+    float afterOneSecond;          // degrees above what they need
+};
+
+TEST(CameraFraming, ZoomFollowsTheWantedLensAtTheLimitedSpeed) {
+    const FramingLimits limits;
+    const LimitCase cases[] = {
+        {"widening", 0, 30, limits.widenPerSecond},
+        {"narrowing", 30, 0, 30 - limits.narrowPerSecond},
+        {"a small step is taken whole", 0, 5, 5},
+    };
+    FramingInput in;
+    in.ball = {0, 0, 10};
+    in.eye = CameraControl::FollowPosition(in.ball, {0, 0, 0}, 1.0f, 10.0f, 100.0f);
+    in.minFieldOfView = 10.0f;
+    const Framing need = FrameHoleAndBall(in);
+    ASSERT_LT(need.fieldOfView + 30.0f, in.maxFieldOfView);
+    for (const LimitCase& c : cases) {
+        SCOPED_TRACE(c.name);
+        Framing lens = need, wanted = need;
+        lens.fieldOfView += c.fromExtra;
+        wanted.fieldOfView += c.wantedExtra;
+        float fastest = 0.0f;
+        for (int frame = 0; frame < 120; ++frame) {
+            const Framing next = LimitFraming(lens, wanted, in, 1.0f / 120.0f, limits);
+            fastest = std::max(fastest, std::abs(next.fieldOfView - lens.fieldOfView) * 120.0f);
+            lens = next;
+        }
+        EXPECT_NEAR(lens.fieldOfView, need.fieldOfView + c.afterOneSecond, 1e-3f);
+        EXPECT_LE(fastest, limits.widenPerSecond + 1e-2f);
+    }
+}
+
+TEST(CameraFraming, TheTurnFollowsTheWantedLensAtTheLimitedSpeed) {
+    // High over a small ball at the middle: any of these aims holds it.
+    FramingInput in;
+    in.eye = {0, 100, 0};
+    in.hole = {0, 0, 0};
+    in.holeRadius = 0.1f;
+    in.ball = {0, 0, 0.5f};
+    in.ballRadius = 0.1f;
+    Framing lens;
+    lens.rotation = glm::quat(glm::radians(glm::vec3(90, 0, 0)));
+    lens.fieldOfView = 90.0f;
+    Framing wanted = lens;
+    wanted.rotation = glm::quat(glm::radians(glm::vec3(70, 0, 0)));  // 20 degrees away
+    const FramingLimits limits;
+    const auto angle = [](const glm::quat& a, const glm::quat& b) {
+        return glm::degrees(2.0f * std::acos(std::min(std::abs(glm::dot(a, b)), 1.0f)));
+    };
+    const Framing first = LimitFraming(lens, wanted, in, 1.0f / 120.0f, limits);
+    EXPECT_NEAR(angle(first.rotation, lens.rotation), limits.turnPerSecond / 120.0f, 1e-2f);
+    for (int frame = 0; frame < 36; ++frame)
+        lens = LimitFraming(lens, wanted, in, 1.0f / 120.0f, limits);
+    EXPECT_NEAR(angle(lens.rotation, wanted.rotation), 20.0f - 0.3f * limits.turnPerSecond, 0.05f);
+}
+
+// When the limited lens would lose the ball or the hole it widens at once, but only as far as
+// keeps them inside the safe frame; when even the widest lens cannot, it takes the wanted one.
+TEST(CameraFraming, ALensThatWouldLoseTheBallWidensByAsLittleAsKeepsItIn) {
+    FramingInput in;
+    in.ball = {0, 0, 20};
+    in.eye = CameraControl::FollowPosition(in.ball, {0, 0, 0}, 1.0f, 10.0f, 100.0f);
+    const Framing lens = FrameHoleAndBall(in);
+    // The ball flies out sideways in one step (a bounce and a turn): the picture must widen.
+    in.ball = {20, 0, 20};
+    const Framing wanted = FrameHoleAndBall(in);
+    ASSERT_TRUE(wanted.holeFramed);
+    const FramingLimits limits;
+    const float dt = 1.0f / 120.0f;
+    const Framing next = LimitFraming(lens, wanted, in, dt, limits);
+    EXPECT_GT(next.fieldOfView, lens.fieldOfView + limits.widenPerSecond * dt * 10.0f);
+    const glm::vec2 ball = Project(next, in.eye, in.aspect, in.ball);
+    const glm::vec2 hole = Project(next, in.eye, in.aspect, in.hole);
+    ExpectInside(ball, in.frame, "ball");
+    ExpectInside(hole, in.frame, "hole");
+    // As little as it takes: one of them (with its radius) touches an edge of the frame.
+    Framing narrower = next;
+    narrower.fieldOfView -= 0.5f;
+    const auto inside = [&](const glm::vec3& p) {
+        const glm::vec2 n = Project(narrower, in.eye, in.aspect, p);
+        return n.x >= in.frame.left && n.x <= in.frame.right && n.y >= in.frame.bottom &&
+               n.y <= in.frame.top;
+    };
+    const glm::vec3 ballEdge = in.ball + glm::vec3(in.ballRadius, 0, 0);
+    EXPECT_FALSE(inside(ballEdge) && inside(in.ball + glm::vec3(0, 0, in.ballRadius)) &&
+                 inside(in.ball - glm::vec3(0, 0, in.ballRadius)) &&
+                 inside(in.hole - glm::vec3(in.holeRadius, 0, 0)) &&
+                 inside(in.hole + glm::vec3(0, 0, in.holeRadius)) &&
+                 inside(in.hole - glm::vec3(0, 0, in.holeRadius)))
+        << "half a degree narrower would still hold them: it widened more than needed";
+
+    // Far beyond the follow distance no lens holds both: the wanted (ball alone) is taken.
+    in.ball = {0, 0, 400};
+    const Framing alone = FrameHoleAndBall(in);
+    const Framing taken = LimitFraming(lens, alone, in, dt, limits);
+    EXPECT_FALSE(taken.holeFramed);
+    ExpectInside(Project(taken, in.eye, in.aspect, in.ball), in.frame, "ball alone");
+}
+
+// Settled, the lens keeps hole and ball a margin inside the safe frame, and the ball's way
+// ahead (where a deadly part would meet it: round the centre, and out as a bounce takes it)
+// under the HUD band, wherever the ball is round the field. (Sideways the way outwards can be
+// wider than the widest lens; the HUD band lies across the top.)
+TEST_F(FramingScene, SettledTheLensKeepsAMarginAndTheBallsWayUnderTheHud) {
+    const SafeFrame& frame = CameraFraming::safeFrame();
+    const SafeFrame inner = Inset(frame, CameraFraming::kMargin);
+    const auto normalised = [&](const glm::vec3& p) {
+        const glm::vec3 s = lens->WorldToScreenPoint(p);
+        EXPECT_GT(s.z, 0.0f);
+        return glm::vec2{s.x / lens->pixelWidth() * 2 - 1, s.y / lens->pixelHeight() * 2 - 1};
+    };
+    // The way the camera frames: the least turn of a ball not being turned, for half a second.
+    const float ahead =
+        glm::radians(CameraFraming::kLeastTurnPerSecond * CameraFraming::kLookAheadSeconds);
+    int wayBelowTheHud = 0;
+    for (int step = 0; step < 8; ++step) {
+        const float a = static_cast<float>(step) * 3.14159265f / 4.0f;
+        for (float d : {12.0f, 30.0f}) {
+            SCOPED_TRACE(testing::Message() << "step " << step << " distance " << d);
+            const glm::vec3 at{d * std::sin(a), 0, d * std::cos(a)};
+            ball->SetPosition(at);
+            Step(1200);
+            for (const glm::vec3& p : {glm::vec3(0.0f), at}) {
+                const glm::vec2 n = normalised(p);
+                // Tangents of the centres against the frame less the radii: centres lie
+                // well inside the inner frame.
+                ExpectInside(n, inner, p == at ? "ball, with the margin" : "hole, with the margin");
+            }
+            // A deadly part on the way: ahead round the centre, and outwards past the ball.
+            const glm::vec3 onTheWay{d * std::sin(a + ahead), 0, d * std::cos(a + ahead)};
+            const glm::vec3 outwards = at * ((d + CameraFraming::kWayRadius) / d);
+            for (const glm::vec3& p : {onTheWay, outwards}) {
+                const glm::vec2 n = normalised(p);
+                wayBelowTheHud += n.y <= frame.top + 1e-3f && n.y >= frame.bottom - 1e-3f;
+            }
+        }
+    }
+    EXPECT_EQ(wayBelowTheHud, 32);
+}
+
+// The fault the way guards against: framing hole and ball alone leaves a deadly part just
+// outwards of a ball at the top of the picture under the HUD band.
+TEST(CameraFraming, HoleAndBallAloneLeaveTheWayOutwardsUnderTheHud) {
+    FramingInput in;
+    in.ball = {0, 0, 30};  // straight up the screen from the hole
+    in.eye = CameraControl::FollowPosition(in.ball, {0, 0, 0}, 1.0f, 10.0f, 100.0f);
+    const glm::vec3 outwards{0, 0, 30 + CameraFraming::kWayRadius};
+    EXPECT_GT(Project(FrameHoleAndBall(in), in.eye, in.aspect, outwards).y, in.frame.top);
+    in.threats[0] = {outwards, CameraFraming::kWayRadius};
+    in.threatCount = 1;
+    const Framing f = FrameAll(in);
+    EXPECT_TRUE(f.threatsFramed);
+    ExpectInside(Project(f, in.eye, in.aspect, outwards), in.frame, "outwards");
 }
 
 TEST(CameraFraming, RunsKeepHoleAndBallOnScreenBelowTheHud) {

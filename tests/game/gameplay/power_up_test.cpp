@@ -200,7 +200,8 @@ TEST_F(PowerUpTest, ShieldBlinksFromOneSecondBeforeItsEndAndGoesBackAtTheEnd) {
     scene.Run(0.85f);
     EXPECT_FALSE(shield->gameObject()->activeSelf()) << "back in its pool after 4 s";
     EXPECT_FALSE(shield->blinkSeq.IsActive()) << "the blink stops with it";
-    EXPECT_EQ(shield->curMaterial->GetFloat("flash"), 0.0f) << "and the pooled shield rests unflashed";
+    EXPECT_EQ(shield->curMaterial->GetFloat("flash"), 0.0f)
+        << "and the pooled shield rests unflashed";
     EXPECT_FALSE(shield->isInBlink);
 }
 

@@ -27,8 +27,8 @@
 #include "game/screens/ui_manager.h"
 #include "game/screens/ui_relife_time.h"
 #include "game/telemetry/talk_data_manager.h"
-#include "tests/support/recording_talk_data.h"
 #include "game/tutorial/guide_manager.h"
+#include "tests/support/recording_talk_data.h"
 
 namespace spinhole::testing {
 
@@ -90,6 +90,7 @@ public:
     void RecordHighScore(int32_t score, int32_t round, int32_t level, float height) override {
         records.push_back({score, round, level, height});
     }
+    void SetBest(int32_t best) { playerData_.highScore = best; }
 };
 
 using testing_support::RecordingTalkData;

@@ -122,5 +122,43 @@ TEST_F(PlayerManagerTest, NegativeCountsLoadAsZeroWithOneWarning) {
     EXPECT_EQ(manager->playerData().highScore, 10) << "a negative best no longer stands in the way";
 }
 
+// Folding in a record another copy saved. Each case: this copy's base (what it last read or
+// wrote) and live record, the record on disk, and what the live record becomes.
+TEST(PlayerDataTest, MergingWithAnotherCopysSaveKeepsBestsAndCountsEveryRun) {
+    struct Case {
+        const char* what;
+        PlayerData base, live, disk, merged;
+    };
+    constexpr int32_t kMax = std::numeric_limits<int32_t>::max();
+    auto record = [](const char* skin, int32_t score, int32_t round, int32_t level, float height,
+                     int32_t runs) { return PlayerData{skin, height, round, level, score, runs}; };
+    const Case cases[] = {
+        {"each best from whichever copy holds it", record("1", 100, 4, 2, 30, 5),
+         record("1", 900, 4, 2, 30, 6), record("1", 100, 9, 3, 41, 6),
+         record("1", 900, 9, 3, 41, 7)},
+        {"runs of both copies since the base", record("1", 0, 0, 1, 0, 10),
+         record("1", 0, 0, 1, 0, 13), record("1", 0, 0, 1, 0, 12), record("1", 0, 0, 1, 0, 15)},
+        {"the skin this copy chose wins", record("1", 0, 0, 1, 0, 0), record("3", 0, 0, 1, 0, 0),
+         record("2", 0, 0, 1, 0, 0), record("3", 0, 0, 1, 0, 0)},
+        {"else the skin the other copy chose", record("1", 0, 0, 1, 0, 0),
+         record("1", 0, 0, 1, 0, 0), record("2", 0, 0, 1, 0, 0), record("2", 0, 0, 1, 0, 0)},
+        {"a negative count on disk reads as 0", record("1", 50, 0, 1, 0, 2),
+         record("1", 50, 0, 1, 0, 3), record("1", -7, 0, 1, 0, -4), record("1", 50, 0, 1, 0, 1)},
+        {"ended runs stop at their limit", record("1", 0, 0, 1, 0, 0), record("1", 0, 0, 1, 0, 5),
+         record("1", 0, 0, 1, 0, kMax - 2), record("1", 0, 0, 1, 0, kMax)},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        PlayerData live = c.live;
+        live.MergeSaved(c.disk, c.base);
+        EXPECT_EQ(live.ballId, c.merged.ballId);
+        EXPECT_EQ(live.highScore, c.merged.highScore);
+        EXPECT_EQ(live.maxRound, c.merged.maxRound);
+        EXPECT_EQ(live.maxLevel, c.merged.maxLevel);
+        EXPECT_EQ(live.maxHeight, c.merged.maxHeight);
+        EXPECT_EQ(live.deadTime, c.merged.deadTime);
+    }
+}
+
 }  // namespace
 }  // namespace spinhole

@@ -74,5 +74,52 @@ TEST(ReplayData, AnotherFormatOrAnotherFileIsNamedAsSuch) {
     EXPECT_EQ(problem, "not a replay file");
 }
 
+// A run lasts at most a simulated day, in no more steps than the simulator takes in one, and
+// no event lies past the frame after its end: a well-formed file claiming more would keep a
+// check busy for hours.
+TEST(ReplayData, TheEndIsBoundedByADayOfStepsAndLiesAfterEveryEvent) {
+    EXPECT_EQ(MaxReplayFrames(1.0f / 120), kMaxReplayFrames);
+    EXPECT_EQ(MaxReplayFrames(1.0f / 240), kMaxReplayFrames) << "never more steps than a day's";
+    EXPECT_EQ(MaxReplayFrames(1.0f), 86400u);
+    const struct {
+        float dt;
+        uint64_t endFrame;
+        uint64_t lastEventFrame;
+        bool ok;
+    } cases[] = {
+        {1.0f / 120, kMaxReplayFrames, 3, true},
+        {1.0f / 120, kMaxReplayFrames + 1, 3, false},
+        {1.0f / 120, UINT32_MAX, 3, false},
+        {1.0f / 240, kMaxReplayFrames + 1, 3, false},
+        {1.0f, 86400, 3, true},
+        {1.0f, 86401, 3, false},
+        {0.5f, 172800, 3, true},
+        {0.5f, 172801, 3, false},
+        {1.0f / 120, 1000, 1000, true},
+        {1.0f / 120, 1000, 1001, true},  // a focus change noted during the last frame
+        {1.0f / 120, 1000, 1002, false},
+        {1.0f / 120, 0, 2, false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE("step " + std::to_string(c.dt) + ", end " + std::to_string(c.endFrame) +
+                     ", last event " + std::to_string(c.lastEventFrame));
+        Replay r = Sample();
+        r.dt = c.dt;
+        r.outcome.frames = static_cast<uint32_t>(c.endFrame);
+        r.events = {
+            {3, ReplayEventKind::PointerDown, 1, 2, 0, 0, {}},
+            {static_cast<uint32_t>(c.lastEventFrame), ReplayEventKind::Focus, 0, 0, 1, 0, {}}};
+        if (c.lastEventFrame < 3) r.events.erase(r.events.begin());
+        Replay read;
+        std::string problem;
+        EXPECT_EQ(DecodeReplay(EncodeReplay(r), read, problem), c.ok) << problem;
+        if (!c.ok) {
+            EXPECT_TRUE(problem.find("longer than a day") != std::string::npos ||
+                        problem.find("after the run's end") != std::string::npos)
+                << problem;
+        }
+    }
+}
+
 }  // namespace
 }  // namespace spinhole::replay

@@ -10,8 +10,10 @@
 #include "engine/core/game_object.h"
 #include "engine/input/input.h"
 #include "engine/ui/button.h"
+#include "engine/ui/canvas_group.h"
 #include "engine/ui/rect_transform.h"
 #include "engine/ui/ui_system.h"
+#include "game/screens/reduced_motion.h"
 #include "game/screens/ui_game_over.h"
 #include "game/screens/ui_resurrection.h"
 #include "screen_test_scene.h"
@@ -160,6 +162,35 @@ TEST(EndScreenPresses, TheSimulatorsFingerTouchesNoButtonOnAnyScreen) {
             EXPECT_EQ(o->GetComponent<eng::Button>(), nullptr) << "on " << o->name();
         scene.ui->CloseUI(scene.ui->GetOpenUI(name));
         scene.Step();
+    }
+}
+
+// Both end screens come in over their first half second, while their presses are refused:
+// from transparent, the panel growing to full size (only the fade with reduced motion).
+TEST(EndScreenPresses, TheScreensComeInOverTheHalfSecondThePressesWait) {
+    for (bool reduced : {false, true}) {
+        for (int score : {120, 450}) {
+            EndRun run;
+            SetReducedMotion(reduced);  // a setting of this engine only
+            run.EndWith(score);
+            const char* name = score < 300 ? "UIGameOver" : "UIResurrection";
+            eng::GameObject* root = run.scene.ui->GetOpenUI(name)->gameObject();
+            auto* group = root->GetComponent<eng::CanvasGroup>();
+            eng::GameObject* panel = nullptr;
+            for (eng::Transform* child : root->transform()->children())
+                if (child->gameObject()->name() == "Panel") panel = child->gameObject();
+            ASSERT_TRUE(group && panel) << name;
+            const auto scale = [&] { return panel->transform()->localScale().x; };
+            run.scene.Step();
+            EXPECT_LT(group->alpha, 0.05f) << name;
+            EXPECT_EQ(scale() < 0.95f, !reduced) << name;
+            run.StepTo(run.engine.time().realtimeSinceStartup, 0.25);
+            EXPECT_GT(group->alpha, 0.05f) << name;
+            EXPECT_LT(group->alpha, 0.9f) << name;
+            run.StepTo(run.engine.time().realtimeSinceStartup, 0.3);
+            EXPECT_EQ(group->alpha, 1.0f) << name;
+            EXPECT_FLOAT_EQ(scale(), 1.0f) << name;
+        }
     }
 }
 

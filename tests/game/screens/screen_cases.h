@@ -17,6 +17,8 @@
 #include "game/foundation/texts.h"
 #include "game/replay/replay_store.h"
 #include "game/replay/replay_watch.h"
+#include "game/screens/ui_game_over.h"
+#include "game/screens/ui_game_view.h"
 #include "game/screens/ui_message.h"
 #include "screen_test_scene.h"
 #include "support/layout_check.h"
@@ -121,6 +123,14 @@ inline const ScreenCase kScreens[] = {
          GameEvents::instance()->Emit(GameEventType::AddRound);
          rig.Step(1);
      }},
+    {"NewBestInPlay", "UIGameView",
+     [](ScreenRig& rig) {
+         rig.PlayScene();
+         rig.screens().OpenUI("UIGameView");
+         // The mark at the start of its pop, its largest.
+         static_cast<UIGameView*>(rig.screens().GetOpenUI("UIGameView"))->ShowNewBest();
+         rig.Step(1);
+     }},
     {"Pause", "UIStop",
      [](ScreenRig& rig) {
          rig.PlayScene();
@@ -138,6 +148,13 @@ inline const ScreenCase kScreens[] = {
          rig.PlayScene();
          rig.screens().OpenUI("UIGameOver");
          rig.Step(30);
+     }},
+    {"NewBestEndOfRun", "UIGameOver",
+     [](ScreenRig& rig) {
+         rig.PlayScene();
+         rig.screens().OpenUI("UIGameOver");
+         static_cast<UIGameOver*>(rig.screens().GetOpenUI("UIGameOver"))->ShowNewBest(123456);
+         rig.Step(61);  // in whole, after its half second of coming in
      }},
     {"Countdown", "UIRelifeTime",
      [](ScreenRig& rig) {

@@ -1,7 +1,15 @@
 // The tutorial overlay driven by a finger on the screen: the spin step's pause and resume,
-// its end by the ball's turn, and the tap steps' guard.
+// its end by the ball's turn, the tap steps' guard and the throw their tap gives the ball, and
+// what the status reads of it all.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <optional>
+
+#include <glm/glm.hpp>
+
+#include "engine/render/camera.h"
+#include "game/tutorial/guide_status.h"
 #include "tests/game/tutorial/guide_scene.h"
 
 namespace spinhole::tutorial_testing {
@@ -88,6 +96,69 @@ TEST_F(GuideOverlay, TapStepsIgnoreTapsInTheirFirstThirdOfASecond) {
         EXPECT_EQ(control()->inPause(), !c.ends);
         EXPECT_EQ(recorder->Count(GameEventType::GuideEnd), c.ends ? 2 : 1);
     }
+}
+
+// The tap steps open as the ball falls back towards the centre: the tap that ends one throws
+// it out far enough to stay clear of the dead distance for the next two seconds untouched,
+// and leaves alone a ball already rising faster than that.
+TEST_F(GuideOverlay, TheTapThatEndsATapStepThrowsAFallingBallClear) {
+    const struct {
+        float velocity;
+        bool raised;
+    } cases[] = {{-30.0f, true}, {0.0f, true}, {60.0f, false}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.velocity);
+        LoadGame();
+        SpinThroughStepOne();
+        guide().CheckGuide(GuideId::NoBlackCenter);
+        ASSERT_NE(overlay(), nullptr);
+        ball().height = PlayerBall::kGuideHeight;
+        ball().velocity = c.velocity;
+        Run(0.4f);
+        Tap();
+        ASSERT_EQ(overlay(), nullptr) << "a ball falling back at once opens the next step";
+        if (!c.raised) {
+            EXPECT_GT(ball().velocity, 55.0f);
+            continue;
+        }
+        EXPECT_GT(ball().velocity, 20.0f);
+        float lowest = ball().height;
+        for (int i = 0; i < static_cast<int>(UIGuide::kKeepUpSeconds / kStep); ++i) {
+            Step();
+            if (!control()->inPause()) lowest = std::min(lowest, ball().height);
+        }
+        EXPECT_GT(lowest, ball().deadHeight);
+        EXPECT_TRUE(control()->IsInGame());
+    }
+}
+
+// What the status reports read: the step on screen, its tip and its bubble, until the tap.
+TEST_F(GuideOverlay, TheStatusShowsTheStepItsTipAndItsBubbleUntilTheTap) {
+    LoadGame();
+    EXPECT_EQ(ReadGuideStatus(*engine_).step, GuideId::TouchAndSpinBall);
+    EXPECT_FALSE(ReadGuideStatus(*engine_).hasBubble);
+    SpinThroughStepOne();
+    EXPECT_EQ(ReadGuideStatus(*engine_).step, std::nullopt);
+    guide().CheckGuide(GuideId::NoBlackCenter);
+    Run(0.4f);  // popped in, the camera settled
+    const GuideStatus shown = ReadGuideStatus(*engine_);
+    EXPECT_EQ(shown.step, GuideId::NoBlackCenter);
+    EXPECT_EQ(shown.tip, overlay()->tipText->text);
+    EXPECT_FALSE(shown.tip.empty());
+    ASSERT_TRUE(shown.hasBubble);
+    EXPECT_EQ(shown.bubbleText, "黑洞危险！");
+    // Step 2 points at the centre of the field.
+    const glm::vec2 hole(eng::Camera::main()->WorldToScreenPoint(glm::vec3(0.0f)));
+    EXPECT_NEAR(shown.target.x, hole.x, 1.0f);
+    EXPECT_NEAR(shown.target.y, hole.y, 1.0f);
+    // The bubble starts beside what it points at.
+    const eng::Rect& r = shown.bubbleRect;
+    EXPECT_GT(r.width, 200.0f);
+    EXPECT_LT(glm::distance(shown.target, glm::clamp(shown.target, r.min(), r.max())), 120.0f);
+    Tap();
+    const GuideStatus after = ReadGuideStatus(*engine_);
+    EXPECT_EQ(after.step, std::nullopt);
+    EXPECT_FALSE(after.hasBubble) << "a bubble shrinking away is not shown";
 }
 
 // Space spins the ball as the finger does, so it also works the overlay.

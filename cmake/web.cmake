@@ -39,9 +39,11 @@ set_target_properties(PkgConfig::SDL2 PROPERTIES
     INTERFACE_INCLUDE_DIRECTORIES "${SPINHOLE_WEB_SDL2}/include/SDL2")
 add_library(PkgConfig::OPENAL INTERFACE IMPORTED)
 set_target_properties(PkgConfig::OPENAL PROPERTIES INTERFACE_LINK_LIBRARIES "-lopenal")
+# The renderer uses WebGL2's core only: no extension is switched on at start (each one asked
+# for costs the browser a round of checks while the page opens).
 add_library(OpenGL::GL INTERFACE IMPORTED)
-set_target_properties(OpenGL::GL PROPERTIES
-    INTERFACE_LINK_OPTIONS "-sMIN_WEBGL_VERSION=2;-sMAX_WEBGL_VERSION=2")
+set_target_properties(OpenGL::GL PROPERTIES INTERFACE_LINK_OPTIONS
+    "-sMIN_WEBGL_VERSION=2;-sMAX_WEBGL_VERSION=2;-sGL_SUPPORT_AUTOMATIC_ENABLE_EXTENSIONS=0")
 
 # The game's timed routines and the dispatcher catch exceptions; WebAssembly's own
 # exception handling keeps that cheap.

@@ -48,6 +48,8 @@ constexpr Option kQuitAfter{"--quit-after-frames", "N", "quit after N frames sho
 constexpr Option kStatusFile{"--status-file", "PATH", "keep the game's status in PATH"};
 constexpr Option kScreenshot{"--screenshot", "FILE.png", "render the moment at --seconds to a PNG"};
 constexpr Option kReplay{"--replay", "FILE", "the replay file"};
+constexpr Option kTiming{"--timing", "", "also print how long the steps alone took"};
+constexpr Option kTimingFrom{"--timing-from", "S", "time only the steps from S seconds on"};
 
 struct ModeInfo {
     Mode mode;
@@ -74,7 +76,7 @@ const ModeInfo kModes[] = {
     {Mode::Sim,
      "the simulator",
      "spinhole sim [OPTIONS]                      the headless simulator",
-     {SPINHOLE_RUN_OPTIONS}},
+     {SPINHOLE_RUN_OPTIONS, kTiming, kTimingFrom}},
     {Mode::SimReplay,
      "the simulator's replay check",
      "spinhole sim --replay FILE [OPTIONS]        re-simulate a replay and check its end",

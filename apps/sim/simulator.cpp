@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <charconv>
+#include <chrono>
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
@@ -82,6 +83,15 @@ bool ParseSimArguments(const std::vector<std::string>& args, SimOptions& out, st
         } else if (a == "--autoplay=weak") {
             out.autoplay = true;
             out.weakBot = true;
+        } else if (a == "--timing") {
+            out.timing = true;
+        } else if (a == "--timing-from") {
+            if (!value(v) || !ParseNumber(v, out.timingFrom) || !(out.timingFrom >= 0) ||
+                !std::isfinite(out.timingFrom)) {
+                error = "--timing-from needs a number of seconds, 0 or more";
+                return false;
+            }
+            out.timing = true;
         } else if (a == "--reaction") {
             if (!value(v) || !ParseNumber(v, out.reactionSeconds) || !(out.reactionSeconds >= 0) ||
                 out.reactionSeconds > 1.0f)
@@ -311,8 +321,19 @@ SimResult Simulator::Run() {
                         " s is not a run of at most " + std::to_string(kMaxSimFrames) +
                         " steps; running " + std::to_string(frames));
     }
-    for (uint64_t i = 0; i < frames; ++i) Step();
-    return Finish();
+    // The timed steps: all of them, or those from `timingFrom` on (the code warmed up).
+    uint64_t untimed = 0;
+    if (!SimFrameCount(state_->options.timingFrom, state_->options.dt, untimed)) untimed = frames;
+    untimed = std::min(untimed, frames);
+    for (uint64_t i = 0; i < untimed; ++i) Step();
+    const auto start = std::chrono::steady_clock::now();
+    for (uint64_t i = untimed; i < frames; ++i) Step();
+    const std::chrono::duration<double, std::milli> stepping =
+        std::chrono::steady_clock::now() - start;
+    SimResult result = Finish();
+    result.timedFrames = frames - untimed;
+    result.stepMilliseconds = stepping.count();
+    return result;
 }
 
 int RunSimCommand(const std::vector<std::string>& args) {
@@ -345,6 +366,12 @@ int RunSimCommand(const std::vector<std::string>& args) {
     std::printf("score %d, round %d, level %d, continued %s, farthest %.1f, %llu frames\n", r.score,
                 r.round, r.level, r.hasRelife ? "yes" : "no", static_cast<double>(r.maxHeight),
                 static_cast<unsigned long long>(r.frames));
+    // The same stretch timed in the browser build and natively (bench/README.md).
+    if (options.timing)
+        std::printf(
+            "stepped %llu frames in %.1f ms, %.2f us per frame\n",
+            static_cast<unsigned long long>(r.timedFrames), r.stepMilliseconds,
+            r.timedFrames ? 1000.0 * r.stepMilliseconds / static_cast<double>(r.timedFrames) : 0.0);
     return 0;
 }
 

@@ -30,6 +30,8 @@ struct SimOptions {
     std::string lang;  // a language code for this run; empty: the stored setting
     bool autoplay = false;
     bool weakBot = false;           // `--autoplay=weak`: the simple steering, for short runs
+    bool timing = false;            // `--timing`: also print how long the steps alone took
+    double timingFrom = 0;          // `--timing-from S`: only the steps from S seconds on
     float reactionSeconds = 0.15f;  // the planning bot's delay from seeing to touching
     // How each ad network's stand-in answers (--ads, --ads-a, --ads-b); latencies are in
     // simulated frames (--ads-latency: from a load to its answer, --ads-video: a video).
@@ -45,6 +47,9 @@ struct SimResult {
     float maxHeight = 0;
     uint64_t frames = 0;
     uint64_t traceLines = 0;
+    // Wall time of Run's steps from `timingFrom` on, without the start and the end.
+    uint64_t timedFrames = 0;
+    double stepMilliseconds = 0;
 };
 
 // Where a scripted or automatic finger touches, in screen pixels (origin bottom left): high

@@ -88,6 +88,9 @@ void StartPlay(const std::string& scene) {
     if (!session->options.lang.empty()) Texts::SetLanguage(session->options.lang, false);
     if (!OpenWindow()) {
         eng::Log::Error("web: no WebGL2 context; the game cannot start");
+        EM_ASM({
+            if (Module.spinholeNoWebGL2) Module.spinholeNoWebGL2();
+        });
         std::exit(1);
     }
     replay::SetWatchHandler([](const std::string& path) {
@@ -96,6 +99,8 @@ void StartPlay(const std::string& scene) {
     });
     session->engine->scenes().LoadScene(scene);
     session->window->Begin();
+    // For the page's start-up figures (performance marks beside the page's own).
+    EM_ASM(performance.mark('spinhole-first-frame'));
 }
 
 // False (logged) when the replay cannot be played: play goes on as it was.

@@ -129,8 +129,10 @@ void WindowApp::PumpEvents() {
 
 void WindowApp::Begin() {
     quit_ = false;
-    // The first frame compiles the driver's shaders: draw it before the clock starts, so
-    // that the game does not begin with a stall.
+    // One step first: the first frame shows what the scene's starts open (the menu) rather
+    // than the scene without its screens. That frame compiles the driver's shaders: it is
+    // drawn before the clock starts, so that the game does not begin with a stall.
+    StepOnce();
     DrawFrame();
     if (afterFrameShown) afterFrameShown();
     lastCounter_ = SDL_GetPerformanceCounter();

@@ -46,7 +46,7 @@ TEST(SimulatorOptions, ParseTheDocumentedFlagsAndRefuseBadOnes) {
     std::string error;
     ASSERT_TRUE(ParseSimArguments(
         {"--seed", "7", "--seconds", "12.5", "--dt", "0.01", "--autoplay", "--trace", "t.jsonl",
-         "--input", "in.txt", "--data-dir", "d", "--lang", "en"},
+         "--input", "in.txt", "--data-dir", "d", "--lang", "en", "--timing-from", "300"},
         o, error));
     EXPECT_EQ(o.seed, 7u);
     EXPECT_DOUBLE_EQ(o.seconds, 12.5);
@@ -54,11 +54,15 @@ TEST(SimulatorOptions, ParseTheDocumentedFlagsAndRefuseBadOnes) {
     EXPECT_TRUE(o.autoplay);
     EXPECT_EQ(o.traceFile, "t.jsonl");
     EXPECT_EQ(o.lang, "en");
+    EXPECT_TRUE(o.timing) << "--timing-from times the steps too";
+    EXPECT_DOUBLE_EQ(o.timingFrom, 300.0);
     for (std::vector<std::string> bad : {std::vector<std::string>{"--seed", "x"},
                                          {"--seconds"},
                                          {"--dt", "0"},
                                          {"--dt", "-1"},
                                          {"--lang", "../x"},
+                                         {"--timing-from", "-1"},
+                                         {"--timing-from", "inf"},
                                          {"--frobnicate"}}) {
         SimOptions other;
         EXPECT_FALSE(ParseSimArguments(bad, other, error)) << bad[0];
@@ -180,6 +184,21 @@ TEST(SimulatorRun, WithoutTouchingTheBallFallsIntoTheCentreAndTheRunEnds) {
     EXPECT_EQ(r.round, 1) << "no touch, no turn";
     EXPECT_EQ(r.level, 1);
     EXPECT_FLOAT_EQ(r.maxHeight, 30.0f) << "it only ever fell from where it started";
+}
+
+// Only the steps from --timing-from on are timed; a start past the run's end times none.
+TEST(SimulatorRun, TimingCountsTheStepsFromItsStartOn) {
+    TempDir dir("spinhole-sim-timing");
+    for (const auto& [from, timed] : {std::pair{0.0, 240u}, {1.0, 120u}, {5.0, 0u}}) {
+        SimOptions o;
+        o.seconds = 2;
+        o.dataDir = dir.file("data-" + std::to_string(timed));
+        o.timingFrom = from;
+        SimResult r = Simulator(o).Run();
+        EXPECT_EQ(r.frames, 240u);
+        EXPECT_EQ(r.timedFrames, timed) << "from " << from << " s";
+        EXPECT_GE(r.stepMilliseconds, 0.0);
+    }
 }
 
 TEST(SimulatorRun, TheAutoplayBotLastsSeveralLevels) {

@@ -5,6 +5,7 @@
 #include <atomic>
 #include <filesystem>
 #include <fstream>
+#include <optional>
 #include <string>
 #include <thread>
 #include <vector>
@@ -134,6 +135,20 @@ TEST_F(FilesTest, CheckedReadTellsMissingFromUnreadableFromNotAFile) {
     }
     EXPECT_EQ(eng::WhatIsInTheWay(PathOf("good.json")), "");
     EXPECT_EQ(eng::WhatIsInTheWay(PathOf("missing.json")), "");
+}
+
+// Whole files of any size come back byte for byte: empty, one byte, 64 KiB, one over, and
+// a few hundred KiB with zero bytes and line ends.
+TEST_F(FilesTest, TextReadsReturnEveryByteOfFilesOfAnySize) {
+    for (size_t size : {size_t{0}, size_t{1}, size_t{65536}, size_t{65537}, size_t{348021}}) {
+        std::string text(size, '\0');
+        for (size_t i = 0; i < size; ++i) text[i] = "ab\0\r\n\xff"[i * 7 % 6];
+        WriteRaw("file.bin", text);
+        const std::optional<std::string> read = eng::ReadTextFile(PathOf("file.bin"));
+        ASSERT_TRUE(read.has_value()) << size;
+        EXPECT_TRUE(*read == text) << size << " bytes in, " << read->size() << " out";
+    }
+    EXPECT_FALSE(eng::ReadTextFile(PathOf("missing.json")).has_value());
 }
 
 // A file's size as the system gives it is not trusted: a file that reads longer than it says

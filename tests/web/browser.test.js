@@ -226,3 +226,24 @@ test('on a desktop the Vibration switch starts off', { timeout: 60000 }, async (
   const menu = await openGame(page, `${server.url}?seed=7`);
   assert.equal(menu.vibration, false);
 });
+
+// The page makes no WebGL2 context of its own to check: with WebGL2 switched off the game's
+// own context fails and the page says so in the system's language, in place of the bar.
+test('a browser with WebGL2 switched off is told so', { timeout: 60000 }, async (t) => {
+  const server = await serve(root);
+  const browser = await chromium.launch({ executablePath: chromiumPath, args: ['--disable-webgl2'] });
+  t.after(async () => {
+    await browser.close();
+    await server.stop();
+  });
+  for (const [locale, text] of [['zh-CN', '这个浏览器不支持 WebGL2'],
+                                ['en-US', 'This browser does not support WebGL2']]) {
+    const page = await (await browser.newContext({ locale })).newPage();
+    await page.goto(server.url);
+    await page.waitForFunction(
+        () => /WebGL2/.test(document.getElementById('loading-text').textContent), null,
+        { timeout: 30000 });
+    assert.equal(await page.locator('#loading-text').textContent(), text, locale);
+    assert.equal(await page.locator('#loading').isVisible(), true, locale);
+  }
+});

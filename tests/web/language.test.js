@@ -45,6 +45,8 @@ test('the page speaks the browser\'s language', { timeout: 60000 }, async (t) =>
       const context = await browser.newContext({ ...devices['Pixel 7'], locale: c.locale });
       const page = await context.newPage();
       // The game's script is held, then refused: the text says it loads, then that it failed.
+      // The code, fetched from the page's first moment, is held throughout.
+      await page.route(/\/spinhole\.wasm(\?|$)/, () => {});
       let refuse = null;
       const held = new Promise((resolve) => page.route(/\/spinhole\.js(\?|$)/, (route) => {
         refuse = () => route.abort();

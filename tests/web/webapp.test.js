@@ -37,14 +37,22 @@ const cacheSummary = (page) => page.evaluate(async () => {
   return out;
 });
 
-// Navigation to the first drawn menu, in milliseconds.
+// Navigation to the first drawn menu, in milliseconds, and the part of it from the
+// WebAssembly instance being ready to the first drawn frame (the page's performance marks).
 async function openMenu(page, url) {
   const start = Date.now();
   await page.goto(url);
   await page.waitForFunction(() => window.Module && Module.calledRun && window.spinhole,
                              null, { timeout: 30000 });
   const s = await waitFor(page, 'the main menu', (v) => v.screens.includes('UIMain'), 20000, 20);
-  return { s, ms: Date.now() - start };
+  const ms = Date.now() - start;
+  const startUp = await page.evaluate(() => {
+    const at = (name) => performance.getEntriesByName(name)[0];
+    const instance = at('spinhole-instance');
+    const frame = at('spinhole-first-frame');
+    return instance && frame ? frame.startTime - instance.startTime : NaN;
+  });
+  return { s, ms, startUp };
 }
 
 // The page's worker controls it and holds every file of its build.
@@ -112,19 +120,42 @@ test('the web app installs, opens offline and takes an update', { timeout: 18000
 
   await t.test('a repeat visit opens quickly (figures printed, not asserted)', async () => {
     const times = [];
-    for (let i = 0; i < 10; ++i) times.push((await openMenu(page, site.url)).ms);
+    const startUps = [];
+    for (let i = 0; i < 10; ++i) {
+      const opened = await openMenu(page, site.url);
+      times.push(opened.ms);
+      startUps.push(opened.startUp);
+    }
     console.log(`first drawn menu on a repeat visit: median ${median(times)} ms of ` +
                 `${times.join(', ')} (${os.cpus().length} cores); goal <= 500 ms`);
+    // The reload above first tears down the running game (its GPU context among it); the app
+    // opened again from the home screen comes up in a tab of its own. No other game draws
+    // meanwhile: the first page waits on a blank one.
+    await page.goto('about:blank');
+    const tabTimes = [];
+    for (let i = 0; i < 10; ++i) {
+      const tab = await context.newPage();
+      const opened = await openMenu(tab, site.url);
+      tabTimes.push(opened.ms);
+      startUps.push(opened.startUp);
+      await tab.close();
+    }
+    console.log(`first drawn menu on a repeat visit in a new tab: median ${median(tabTimes)} ms ` +
+                `of ${tabTimes.join(', ')}`);
     const browser = await chromium.launch(launchArgs);
     const freshTimes = [];
     for (let i = 0; i < 10; ++i) {
       const fresh = await browser.newContext({ ...devices['Pixel 7'] });
-      freshTimes.push((await openMenu(await fresh.newPage(), site.url)).ms);
+      const opened = await openMenu(await fresh.newPage(), site.url);
+      freshTimes.push(opened.ms);
+      startUps.push(opened.startUp);
       await fresh.close();
     }
     await browser.close();
     console.log(`first drawn menu with a fresh profile: median ${median(freshTimes)} ms of ` +
                 `${freshTimes.join(', ')}; goal <= 1200 ms`);
+    console.log('from the WebAssembly instance to the first drawn frame: median ' +
+                `${median(startUps).toFixed(0)} ms over these ${startUps.length} starts`);
   });
 
   await t.test('with the server gone the game opens from its offline copy and plays', async () => {

@@ -5,9 +5,12 @@
 // (the DevTools protocol's TaskDuration over the same stretch) and the render scale the page
 // settles at. Figures only: it never passes or fails on them.
 //
-//   scripts/web && tests/web/run --help >/dev/null; node bench/web_play_bench.js [SECONDS]
+//   scripts/web                                  the browser build, in build/web
+//   (cd tests/web && npm ci)                     once: playwright-core, as tests/web/run has it
+//   node bench/web_play_bench.js [SECONDS [ROUNDS]]
 //
-// (playwright-core comes from tests/web's packages: `npm ci` there, or one run of tests/web/run.)
+// Each case plays SECONDS (10) of a run, ROUNDS (3) times, the cases taking turns so that a
+// change in the host's load falls on all of them; it prints each case's median and range.
 // A fresh profile meets the tutorial; its steps are tapped through and the figures are taken
 // once the run is in play, with a finger held down to spin the ball.
 'use strict';
@@ -23,6 +26,20 @@ const { status, waitFor } = require(path.join(web, 'game_status'));
 const root = path.resolve(__dirname, '../build/web');
 const chromiumPath = process.env.SPINHOLE_CHROMIUM || '/usr/bin/chromium';
 const seconds = Number(process.argv[2] || 10);
+const rounds = Number(process.argv[3] || 3);
+if (!(seconds > 0) || !(rounds >= 1)) {
+  console.error('usage: node bench/web_play_bench.js [SECONDS > 0 [ROUNDS >= 1]]');
+  process.exit(2);
+}
+
+const median = (values) => {
+  const sorted = [...values].sort((a, b) => a - b);
+  const mid = Math.floor(sorted.length / 2);
+  return sorted.length % 2 ? sorted[mid] : (sorted[mid - 1] + sorted[mid]) / 2;
+};
+const figure = (values, digits) =>
+  `${median(values).toFixed(digits)} (${Math.min(...values).toFixed(digits)} to ` +
+  `${Math.max(...values).toFixed(digits)})`;
 
 async function measure(browser, url, scale) {
   const context = await browser.newContext({
@@ -109,16 +126,22 @@ async function measure(browser, url, scale) {
            '--autoplay-policy=no-user-gesture-required'],
   });
   try {
-    console.log(`${seconds} s of play, 412x915 CSS pixels, SwiftShader`);
-    for (const scale of [1, 2.6]) {
+    console.log(`${seconds} s of play per case, ${rounds} rounds, 412x915 CSS pixels, SwiftShader`);
+    const cases = [];
+    for (const scale of [1, 2.6])
       for (const [label, query] of [['pinned at the pixel ratio', '&renderScale=max'],
-                                    ['adapting', '']]) {
-        const r = await measure(browser, `${server.url}?seed=7${query}`, scale);
-        console.log(`device scale ${scale}, render scale ${label}: ${r.fps.toFixed(1)} frames/s, ` +
-                    `main thread ${r.busyPerFrame.toFixed(1)} ms per frame, ` +
-                    `renderScale ${Number(r.renderScale).toFixed(2)}` +
-                    (r.inPlay ? '' : ' (the run had ended)'));
-      }
+                                    ['adapting', '']])
+        cases.push({ scale, label, query, runs: [] });
+    for (let round = 0; round < rounds; ++round)
+      for (const c of cases) c.runs.push(await measure(browser, `${server.url}?seed=7${c.query}`,
+                                                       c.scale));
+    for (const c of cases) {
+      const ended = c.runs.filter((r) => !r.inPlay).length;
+      console.log(`device scale ${c.scale}, render scale ${c.label}:`);
+      console.log(`  ${figure(c.runs.map((r) => r.fps), 1)} frames/s, main thread ` +
+                  `${figure(c.runs.map((r) => r.busyPerFrame), 1)} ms per frame, renderScale ` +
+                  `${c.runs.map((r) => Number(r.renderScale).toFixed(2)).join(' ')}` +
+                  (ended ? ` (${ended} run(s) had ended)` : ''));
     }
   } finally {
     await browser.close();

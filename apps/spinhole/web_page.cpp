@@ -68,6 +68,7 @@ extern "C" EMSCRIPTEN_KEEPALIVE const char* spinhole_status() {
     nlohmann::json status =
         BuildGameStatus(*app::pageEngine, view, replay::ReplayViewer::watching());
     status["renderScale"] = app::pageWindow->renderScale();
+    status["renderScalePinned"] = app::pageWindow->renderScalePinned();
     text = status.dump();
     return text.c_str();
 }

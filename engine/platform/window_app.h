@@ -115,6 +115,7 @@ public:
     float renderScale() const { return renderScale_.scale(); }
     // Keeps the world at the screen's pixel ratio whatever the frames take (see Pin there).
     void PinRenderScale(bool pinned) { renderScale_.Pin(pinned); }
+    bool renderScalePinned() const { return renderScale_.pinned(); }
     const Letterbox& letterbox() const { return letterbox_; }
     const Window* window() const { return window_.get(); }
     GlRenderer* renderer() { return renderer_.get(); }

@@ -10,6 +10,7 @@
 
 #include "engine/core/engine.h"
 #include "engine/core/files.h"
+#include "engine/core/log.h"
 #include "engine/platform/window_app.h"
 #include "game/content/stored_copy.h"
 #include "game/replay/replay_viewer.h"
@@ -38,6 +39,15 @@ void AttachWebPage(eng::Engine& engine, eng::platform::WindowApp& window, uint64
     pageEngine = &engine;
     pageWindow = &window;
     pageSeed = seed;
+    // `?renderScale=max` keeps the world at the device's pixel ratio, to measure how the page
+    // plays without the render scale adapting.
+    const bool pinned = emscripten_run_script_int(
+                            "new URLSearchParams(location.search).get('renderScale') === 'max' "
+                            "? 1 : 0") != 0;
+    if (pinned) {
+        window.PinRenderScale(true);
+        eng::Log::Info("web: the render scale is pinned at the pixel ratio (?renderScale=max)");
+    }
     eng::SetFileWrittenHook(&SyncSavedFile);
 }
 
@@ -58,6 +68,7 @@ extern "C" EMSCRIPTEN_KEEPALIVE const char* spinhole_status() {
     nlohmann::json status =
         BuildGameStatus(*app::pageEngine, view, replay::ReplayViewer::watching());
     status["renderScale"] = app::pageWindow->renderScale();
+    status["renderScalePinned"] = app::pageWindow->renderScalePinned();
     text = status.dump();
     return text.c_str();
 }

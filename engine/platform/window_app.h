@@ -113,6 +113,9 @@ public:
     // World pixels per window point the world is drawn at (engine/render/render_scale.h):
     // the screen's pixel ratio at first, lower while drawn frames run long.
     float renderScale() const { return renderScale_.scale(); }
+    // Keeps the world at the screen's pixel ratio whatever the frames take (see Pin there).
+    void PinRenderScale(bool pinned) { renderScale_.Pin(pinned); }
+    bool renderScalePinned() const { return renderScale_.pinned(); }
     const Letterbox& letterbox() const { return letterbox_; }
     const Window* window() const { return window_.get(); }
     GlRenderer* renderer() { return renderer_.get(); }

@@ -25,7 +25,13 @@ float RenderScaleController::ScaleAt(int step) const {
     return std::max(min_, max_ * std::pow(settings_.stepFactor, static_cast<float>(step)));
 }
 
+void RenderScaleController::Pin(bool pinned) {
+    pinned_ = pinned;
+    Reset(max_);
+}
+
 float RenderScaleController::Step(double seconds) {
+    if (pinned_) return scale_;
     // A frame of no length or a hitch of a second (a tab coming back) says nothing.
     if (!(seconds > 0.0) || seconds > 1.0) return scale_;
     sum_ += seconds;

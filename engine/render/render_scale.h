@@ -32,6 +32,10 @@ public:
     void Reset(float maxScale);
     // One drawn frame took `seconds`; returns the scale to draw the next one at.
     float Step(double seconds);
+    // Pinned, the scale stays at the pixel ratio whatever the frames take (to measure drawing
+    // at full resolution); let go, it starts over from there.
+    void Pin(bool pinned);
+    bool pinned() const { return pinned_; }
 
     float scale() const { return scale_; }
     float maxScale() const { return max_; }
@@ -48,6 +52,7 @@ private:
     double sum_ = 0.0;
     int frames_ = 0;
     int calmStretches_ = 0;
+    bool pinned_ = false;
 };
 
 }  // namespace eng

@@ -67,5 +67,22 @@ TEST(RenderScale, MiddlingStretchesHitchesAndBadTimesChangeNothing) {
     EXPECT_FLOAT_EQ(c.scale(), 3.0f);
 }
 
+TEST(RenderScale, PinnedItStaysAtThePixelRatioAndLetGoItStartsOver) {
+    RenderScaleController c(2.6f);
+    Frames(c, kStretch - 1, kLong);
+    c.Pin(true);
+    EXPECT_TRUE(c.pinned());
+    EXPECT_FLOAT_EQ(Frames(c, 20 * kStretch, kLong), 2.6f);
+    c.Reset(3.0f);
+    EXPECT_FLOAT_EQ(Frames(c, 20 * kStretch, kLong), 3.0f) << "a new pixel ratio keeps the pin";
+    c.Pin(false);
+    // Neither the frames before the pin nor those during it count towards a stretch.
+    EXPECT_FLOAT_EQ(Frames(c, kStretch - 1, kLong), 3.0f);
+    EXPECT_FLOAT_EQ(Frames(c, 1, kLong), 3.0f * 0.8f);
+    // Pinning a lowered scale puts it back at the pixel ratio.
+    c.Pin(true);
+    EXPECT_FLOAT_EQ(c.scale(), 3.0f);
+}
+
 }  // namespace
 }  // namespace eng

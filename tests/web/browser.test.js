@@ -1,8 +1,8 @@
 // The browser build in Debian's headless Chromium on a phone profile with touch: the menu
 // shows, a tap on the play button starts a run, a held touch spins the ball and scores, the
 // run pauses when the tab is hidden, bounces vibrate the phone (a desktop starts without),
-// the best score survives a reload, the records screen plays the best run back, and a
-// screenshot shows a drawn field.
+// the best score survives a reload, the records screen plays the best run back, a screenshot
+// shows a drawn field, and the address can pin the render scale.
 'use strict';
 
 const test = require('node:test');
@@ -203,6 +203,16 @@ test('the browser build plays on a phone with touch', { timeout: 150000 }, async
     const [x, y] = s.buttons.BtnPlay;
     await page.mouse.click(x, y);
     s = await waitFor(page, 'a run', (v) => v.scene === 'Game');
+  });
+
+  await t.test('the address can pin the render scale at the pixel ratio', async () => {
+    s = await openGame(page, url);
+    assert.equal(s.renderScalePinned, false, 'free unless asked');
+    s = await openGame(page, `${url}&renderScale=max`);
+    assert.equal(s.renderScalePinned, true);
+    // The canvas' whole pixels over its CSS pixels: the ratio to within a pixel in 412.
+    const ratio = await page.evaluate(() => devicePixelRatio);
+    assert.ok(Math.abs(s.renderScale - ratio) < 0.01, `renderScale ${s.renderScale}, ratio ${ratio}`);
   });
 
   assert.deepEqual(errors, [], 'no page errors');

@@ -8,6 +8,7 @@
 #include <cstdint>
 #include <string>
 
+#include "engine/core/engine.h"
 #include "engine/core/files.h"
 #include "engine/platform/window_app.h"
 #include "game/content/stored_copy.h"

@@ -128,11 +128,11 @@ async function playJourney(driver, report = () => {},
   // acted on a reaction later, so the player pictures the ball's way from the last two
   // looks: its turning and radial speed, the finger as it is until the reaction has passed,
   // then held or let go for a little while, the ball falling all along (no bounce foreseen).
-  const kBallReach = 1.6;  // field units from the ball's centre that touch a part's circle
+  const kBallReach = 1;    // field units added to a part's circle: the ball (0.7) and room
   const kAlwaysHoldBelow = 7;
   const kFall = 35;        // units/s², half the ball's gravity
   const kSpinUp = 200, kSpinDown = 400, kTopSpin = 100;  // degrees/s², /s², /s
-  const kPlanS = 0.8;      // seconds pictured past the reaction
+  const kPlanS = 1.2;      // seconds pictured past the reaction
   const kStepS = 0.025;
   let seenBefore = null;
   // Seconds until the ball touches a part on that way, or Infinity.

@@ -9,12 +9,9 @@ const test = require('node:test');
 const assert = require('node:assert/strict');
 const fs = require('node:fs');
 const path = require('node:path');
-const { chromium, devices } = require('playwright-core');
-const { serve } = require('./serve');
+const { devices } = require('playwright-core');
+const { root, chromiumPath, openChromium, pageReady } = require('./chromium');
 const { status, waitFor } = require('./game_status');
-
-const root = path.resolve(__dirname, '../../build/web');
-const chromiumPath = process.env.SPINHOLE_CHROMIUM || '/usr/bin/chromium';
 
 // Headless tabs are never hidden: the page is told so the way a browser tells it.
 const setHidden = (page, hidden) => page.evaluate((h) => {
@@ -26,8 +23,7 @@ const setHidden = (page, hidden) => page.evaluate((h) => {
 
 async function openGame(page, url) {
   await page.goto(url);
-  await page.waitForFunction(() => window.Module && Module.calledRun && window.spinhole,
-                             null, { timeout: 30000 });
+  await pageReady(page);
   const menu = await waitFor(page, 'the main menu', (s) => s.screens.includes('UIMain'));
   assert.equal(await page.locator('#loading').isVisible(), false, 'the loading bar is gone');
   return menu;
@@ -55,17 +51,8 @@ async function pictureFigures(page, png) {
 test('the browser build plays on a phone with touch', { timeout: 150000 }, async (t) => {
   assert.ok(fs.existsSync(path.join(root, 'spinhole.wasm')), 'build/web/ holds the build (scripts/web)');
   assert.ok(fs.existsSync(chromiumPath), `Chromium at ${chromiumPath}`);
-  const server = await serve(root);
-  const url = `${server.url}?seed=7`;
-  const browser = await chromium.launch({
-    executablePath: chromiumPath,
-    args: ['--enable-unsafe-swiftshader', '--use-angle=swiftshader', '--ignore-gpu-blocklist',
-           '--autoplay-policy=no-user-gesture-required'],
-  });
-  t.after(async () => {
-    await browser.close();
-    await server.stop();
-  });
+  const { browser, url: site } = await openChromium(t);
+  const url = `${site}?seed=7`;
   const context = await browser.newContext({ ...devices['Pixel 7'] });
   // Every navigator.vibrate call is recorded (pattern as given) before the game starts.
   await context.addInitScript(() => {
@@ -219,21 +206,13 @@ test('the browser build plays on a phone with touch', { timeout: 150000 }, async
 });
 
 test('on a desktop the Vibration switch starts off', { timeout: 60000 }, async (t) => {
-  const server = await serve(root);
-  const browser = await chromium.launch({
-    executablePath: chromiumPath,
-    args: ['--enable-unsafe-swiftshader', '--use-angle=swiftshader', '--ignore-gpu-blocklist'],
-  });
-  t.after(async () => {
-    await browser.close();
-    await server.stop();
-  });
+  const { browser, url } = await openChromium(t);
   const context = await browser.newContext({ viewport: { width: 1280, height: 800 } });
   await context.addInitScript(() => {
     navigator.vibrate = () => true;  // a desktop browser that could vibrate
   });
   const page = await context.newPage();
-  const menu = await openGame(page, `${server.url}?seed=7`);
+  const menu = await openGame(page, `${url}?seed=7`);
   assert.equal(menu.vibration, false);
 });
 

@@ -8,31 +8,18 @@ const test = require('node:test');
 const assert = require('node:assert/strict');
 const fs = require('node:fs');
 const path = require('node:path');
-const { chromium } = require('playwright-core');
-const { serve } = require('./serve');
+const { root, openChromium, pageReady } = require('./chromium');
 const { playJourney, kSeed, kVideoFrames } = require('./journey/path.js');
 
-const root = path.resolve(__dirname, '../../build/web');
-const chromiumPath = process.env.SPINHOLE_CHROMIUM || '/usr/bin/chromium';
-
-const outDir = path.resolve(__dirname, '../../build/journey/browser');
+const outDir = process.env.SPINHOLE_JOURNEY_DIR || path.resolve(__dirname, '../../build/journey/browser');
 const sleep = (ms) => new Promise((resolve) => setTimeout(resolve, ms));
 
 test('a first-time player\'s journey through the browser build', { timeout: 240000 }, async (t) => {
   assert.ok(fs.existsSync(path.join(root, 'spinhole.wasm')), 'build/web/ holds the build (scripts/web)');
   fs.rmSync(outDir, { recursive: true, force: true });
   fs.mkdirSync(outDir, { recursive: true });
-  const server = await serve(root);
-  const url = `${server.url}?seed=${kSeed}&ads-video=${kVideoFrames}`;
-  const browser = await chromium.launch({
-    executablePath: chromiumPath,
-    args: ['--enable-unsafe-swiftshader', '--use-angle=swiftshader', '--ignore-gpu-blocklist',
-           '--autoplay-policy=no-user-gesture-required'],
-  });
-  t.after(async () => {
-    await browser.close();
-    await server.stop();
-  });
+  const { browser, url: site } = await openChromium(t);
+  const url = `${site}?seed=${kSeed}&ads-video=${kVideoFrames}`;
   const context = await browser.newContext({
     viewport: { width: 412, height: 915 }, screen: { width: 412, height: 915 },
     deviceScaleFactor: 2.6, isMobile: true, hasTouch: true, locale: 'zh-CN',
@@ -50,8 +37,7 @@ test('a first-time player\'s journey through the browser build', { timeout: 2400
   const touch = (type) => cdp.send('Input.dispatchTouchEvent', {
     type, touchPoints: type === 'touchEnd' ? [] : [{ x: finger[0], y: finger[1], id: 1 }],
   });
-  const ready = () => page.waitForFunction(() => window.Module && Module.calledRun && window.spinhole,
-                                           null, { timeout: 30000 });
+  const ready = () => pageReady(page);
 
   let shots = 0;
   const driver = {

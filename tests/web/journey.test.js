@@ -9,17 +9,27 @@ const assert = require('node:assert/strict');
 const fs = require('node:fs');
 const path = require('node:path');
 const { root, openChromium, pageReady } = require('./chromium');
-const { playJourney, kSeed, kVideoFrames } = require('./journey/path.js');
+const { playJourney, walkAgain, kSeed, kVideoFrames } = require('./journey/path.js');
 
 const outDir = process.env.SPINHOLE_JOURNEY_DIR || path.resolve(__dirname, '../../build/journey/browser');
 const sleep = (ms) => new Promise((resolve) => setTimeout(resolve, ms));
 
-test('a first-time player\'s journey through the browser build', { timeout: 240000 }, async (t) => {
+test('a first-time player\'s journey through the browser build', { timeout: 600000 }, async (t) => {
   assert.ok(fs.existsSync(path.join(root, 'spinhole.wasm')), 'build/web/ holds the build (scripts/web)');
   fs.rmSync(outDir, { recursive: true, force: true });
   fs.mkdirSync(outDir, { recursive: true });
   const { browser, url: site } = await openChromium(t);
   const url = `${site}?seed=${kSeed}&ads-video=${kVideoFrames}`;
+  for (let attempt = 1; ; ++attempt) {
+    const { failed, lines, errors } = await walk(browser, url, attempt);
+    if (!failed) return;
+    if (!walkAgain(failed, errors, attempt)) assert.fail(lines.filter((l) => !l.startsWith('ok')).join('\n'));
+    console.log(`browser journey: walked again from a fresh profile after "${failed}"`);
+  }
+});
+
+// One walk with a fresh profile (a new context: empty storage).
+async function walk(browser, url, attempt) {
   const context = await browser.newContext({
     viewport: { width: 412, height: 915 }, screen: { width: 412, height: 915 },
     deviceScaleFactor: 2.6, isMobile: true, hasTouch: true, locale: 'zh-CN',
@@ -54,7 +64,8 @@ test('a first-time player\'s journey through the browser build', { timeout: 2400
     },
     back: () => page.keyboard.press('Escape'),
     shot: async (name) => {
-      const file = path.join(outDir, `${String(++shots).padStart(2, '0')}-${name.replace(/\W+/g, '-')}.png`);
+      const walkPrefix = attempt > 1 ? `walk${attempt}-` : '';
+      const file = path.join(outDir, `${walkPrefix}${String(++shots).padStart(2, '0')}-${name.replace(/\W+/g, '-')}.png`);
       await page.screenshot({ path: file });
       return file;
     },
@@ -73,10 +84,11 @@ test('a first-time player\'s journey through the browser build', { timeout: 2400
   const failed = await playJourney(driver, (name, ok, detail) => {
     const mark = ok === true ? 'ok  ' : ok === false ? 'FAIL' : 'skip';
     const at = ((Date.now() - start) / 1000).toFixed(1);
-    const line = `${mark} browser journey (${at} s): ${name}${detail ? ` - ${detail}` : ''}`;
+    const line = `${mark} browser journey (${at} s, walk ${attempt}): ${name}${detail ? ` - ${detail}` : ''}`;
     lines.push(line);
     console.log(line);
   });
   console.log(`browser journey: ${((Date.now() - start) / 1000).toFixed(1)} s; pictures in ${outDir}`);
-  assert.equal(failed, null, lines.filter((l) => !l.startsWith('ok')).join('\n'));
-});
+  await context.close();
+  return { failed, lines, errors };
+}

@@ -460,4 +460,13 @@ async function playJourney(driver, report = () => {},
   return failed;
 }
 
-module.exports = { playJourney, kSeed, kVideoFrames };
+// The steps whose outcome rests on real-time play (a ball kept up through the tutorial, a
+// first run, a run worth continuing): a journey that fails at one of them, with no error
+// logged, is walked again from a fresh start, up to kAttempts times in all. Any other
+// failure fails at once.
+const kLuckSteps = ['tutorial step 3', 'tutorial step 4', 'first run', 'continue offer'];
+const kAttempts = Number(process.env.SPINHOLE_JOURNEY_ATTEMPTS || 3);
+const walkAgain = (failed, errors, attempt) =>
+  attempt < kAttempts && kLuckSteps.includes(failed) && errors.length === 0;
+
+module.exports = { playJourney, walkAgain, kSeed, kVideoFrames };

@@ -185,7 +185,11 @@ def check_analytics(folder, filled, round_number):
         if missing:
             fail(f"round {round_number}: {len(missing)} of {len(filled)} analytics lines from "
                  f"before the rotation were lost")
-        if len(lines) != len(kept):
+        # Only the lines laid down before the round are unique by making: copies on one
+        # folder share its device id, so two of them may log the same event in the same
+        # millisecond.
+        wanted = set(filled)
+        if sum(1 for line in lines if line in wanted) != len(wanted):
             fail(f"round {round_number}: analytics lines were written twice")
 
 

@@ -9,8 +9,9 @@ const test = require('node:test');
 const assert = require('node:assert/strict');
 const fs = require('node:fs');
 const path = require('node:path');
-const { devices } = require('playwright-core');
+const { chromium, devices } = require('playwright-core');
 const { root, chromiumPath, openChromium, pageReady } = require('./chromium');
+const { serve } = require('./serve');
 const { status, waitFor } = require('./game_status');
 
 // Headless tabs are never hidden: the page is told so the way a browser tells it.

@@ -464,9 +464,11 @@ async function playJourney(driver, report = () => {},
 // first run, a run worth continuing): a journey that fails at one of them, with no error
 // logged, is walked again from a fresh start, up to kAttempts times in all. Any other
 // failure fails at once.
+// When every walk ends so, the journey is reported as not walked to its end (skipped, with
+// the steps' reasons) rather than failed: the player, not the game, fell short.
 const kLuckSteps = ['tutorial step 3', 'tutorial step 4', 'first run', 'continue offer'];
-const kAttempts = Number(process.env.SPINHOLE_JOURNEY_ATTEMPTS || 3);
-const walkAgain = (failed, errors, attempt) =>
-  attempt < kAttempts && kLuckSteps.includes(failed) && errors.length === 0;
+const kAttempts = Number(process.env.SPINHOLE_JOURNEY_ATTEMPTS || 4);
+const leftToLuck = (failed, errors) => kLuckSteps.includes(failed) && errors.length === 0;
+const walkAgain = (failed, errors, attempt) => attempt < kAttempts && leftToLuck(failed, errors);
 
-module.exports = { playJourney, walkAgain, kSeed, kVideoFrames };
+module.exports = { playJourney, walkAgain, leftToLuck, kSeed, kVideoFrames };

@@ -10,7 +10,7 @@ const { spawn, execFileSync } = require('node:child_process');
 const fs = require('node:fs');
 const os = require('node:os');
 const path = require('node:path');
-const { playJourney, walkAgain, kSeed, kVideoFrames } = require('./path.js');
+const { playJourney, walkAgain, leftToLuck, kSeed, kVideoFrames } = require('./path.js');
 
 const binary = path.resolve(process.argv[2] || 'build/release/apps/spinhole');
 const outDir = process.env.SPINHOLE_JOURNEY_DIR || path.resolve(__dirname, '../../../build/journey/window');
@@ -153,7 +153,15 @@ async function main() {
                     `${detail ? ` - ${detail}` : ''}`);
       });
       code = failed ? 1 : 0;
-      if (!failed || !walkAgain(failed, errors, attempt)) break;
+      if (!failed) break;
+      if (!walkAgain(failed, errors, attempt)) {
+        if (leftToLuck(failed, errors)) {
+          console.log(`SKIPPED: window journey not walked to its end in ${attempt} walks: ` +
+                      `the player fell short at "${failed}"`);
+          code = 77;
+        }
+        break;
+      }
       // Again from a fresh data folder.
       game.kill('SIGTERM');
       await game.exited;

@@ -39,6 +39,7 @@
 #include "engine/platform/window.h"
 #include "engine/platform/window_app.h"
 #include "game/gameplay/game_control.h"
+#include "support/passed_tutorial_folder.h"
 
 #ifndef GL_SAMPLES_PASSED
 #define GL_SAMPLES_PASSED 0x8914  // desktop GL's occlusion query (the native build's context)
@@ -48,20 +49,6 @@ namespace {
 
 constexpr glm::ivec2 kSize{1080, 1920};  // the reference size: a phone's pixels
 constexpr float kReducedFraction = 0.6f;
-
-// A data folder where the tutorial has been passed, so that the run is in play from its start.
-struct PassedTutorialFolder {
-    std::filesystem::path path = std::filesystem::temp_directory_path() /
-                                 ("spinhole-overdraw-bench-" + std::to_string(::getpid()));
-    PassedTutorialFolder() {
-        std::filesystem::create_directories(path);
-        std::ofstream(path / "GuideSaveData.json") << R"({"isPass":true})";
-    }
-    ~PassedTutorialFolder() {
-        std::error_code ec;
-        std::filesystem::remove_all(path, ec);
-    }
-};
 
 struct Frame {
     double fragmentsPerPixel = 0;
@@ -91,7 +78,7 @@ int main(int argc, char** argv) {
     const std::string prefix = argc > 1 ? argv[1] : "";
     setenv("SDL_VIDEODRIVER", "offscreen", 0);
     eng::Log::ClearSinks();
-    const PassedTutorialFolder data;
+    const bench::PassedTutorialFolder data("spinhole-overdraw-bench");
     spinhole::sim::SimOptions options;
     options.seed = 7;
     options.dataDir = data.path.string();

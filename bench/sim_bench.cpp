@@ -39,6 +39,7 @@
 #include "game/gameplay/ball_manager.h"
 #include "game/gameplay/game_control.h"
 #include "support/alloc_counter.h"
+#include "support/passed_tutorial_folder.h"
 
 namespace {
 
@@ -141,19 +142,7 @@ std::unique_ptr<Simulator> WarmSimulator(bool weakBot = false) {
     options.seed = 12;
     // A data folder where the tutorial has been passed: its pauses and its help to a first
     // run are not what is measured, and they change as the tutorial does.
-    struct PassedTutorialFolder {
-        std::filesystem::path path = std::filesystem::temp_directory_path() /
-                                     ("spinhole-sim-bench-" + std::to_string(::getpid()));
-        PassedTutorialFolder() {
-            std::filesystem::create_directories(path);
-            std::ofstream(path / "GuideSaveData.json") << R"({"isPass":true})";
-        }
-        ~PassedTutorialFolder() {
-            std::error_code ec;
-            std::filesystem::remove_all(path, ec);
-        }
-    };
-    static const PassedTutorialFolder data;
+    static const bench::PassedTutorialFolder data("spinhole-sim-bench");
     options.dataDir = data.path.string();
     options.autoplay = true;
     options.weakBot = weakBot;

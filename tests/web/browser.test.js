@@ -12,15 +12,7 @@ const path = require('node:path');
 const { chromium, devices } = require('playwright-core');
 const { root, chromiumPath, openChromium, pageReady } = require('./chromium');
 const { serve } = require('./serve');
-const { status, waitFor } = require('./game_status');
-
-// Headless tabs are never hidden: the page is told so the way a browser tells it.
-const setHidden = (page, hidden) => page.evaluate((h) => {
-  Object.defineProperty(document, 'hidden', { configurable: true, get: () => h });
-  Object.defineProperty(document, 'visibilityState', { configurable: true,
-                                                       get: () => (h ? 'hidden' : 'visible') });
-  document.dispatchEvent(new Event('visibilitychange'));
-}, hidden);
+const { status, waitFor, setHidden } = require('./game_status');
 
 async function openGame(page, url) {
   await page.goto(url);

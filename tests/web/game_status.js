@@ -18,4 +18,12 @@ async function waitFor(page, what, predicate, timeout = 20000, poll = 100) {
   }
 }
 
-module.exports = { status, waitFor };
+// Headless tabs are never hidden: the page is told so the way a browser tells it.
+const setHidden = (page, hidden) => page.evaluate((h) => {
+  Object.defineProperty(document, 'hidden', { configurable: true, get: () => h });
+  Object.defineProperty(document, 'visibilityState', { configurable: true,
+                                                       get: () => (h ? 'hidden' : 'visible') });
+  document.dispatchEvent(new Event('visibilitychange'));
+}, hidden);
+
+module.exports = { status, waitFor, setHidden };

@@ -8,18 +8,10 @@ const fs = require('node:fs');
 const path = require('node:path');
 const { chromium, devices } = require('playwright-core');
 const { serve } = require('./serve');
-const { status, waitFor } = require('./game_status');
+const { status, waitFor, setHidden } = require('./game_status');
 
 const root = path.resolve(__dirname, '../../build/web');
 const chromiumPath = process.env.SPINHOLE_CHROMIUM || '/usr/bin/chromium';
-
-// Headless tabs are never hidden: the page is told so the way a browser tells it.
-const setHidden = (page, hidden) => page.evaluate((h) => {
-  Object.defineProperty(document, 'hidden', { configurable: true, get: () => h });
-  Object.defineProperty(document, 'visibilityState', { configurable: true,
-                                                       get: () => (h ? 'hidden' : 'visible') });
-  document.dispatchEvent(new Event('visibilitychange'));
-}, hidden);
 
 async function openGame(page, url) {
   await page.goto(url);

@@ -7,12 +7,12 @@
 // Copies of the game on one data folder share the file: each batch is written under the
 // file's lock ("<name>.lock", engine/core/file_lock.h), which opens the file afresh, checks
 // its end, rotates and appends, so no copy appends to a file another has rotated away and
-// no two batches mix. Where the lock comes later (the browser's tabs) the batch waits for
-// it, with what it needs: it may be written after the EventFile has gone. A last line without its
-// end (a copy killed mid-write, or a disk that filled) is moved whole to "<name>.torn" and counted
-// as lost; a write cut short is taken back to the last whole line, and the lines it did not hold
-// are counted. While less than kAnalyticsSpareRoom is free on the disk nothing is written (the
-// saves need the room): those lines are counted apart.
+// no two batches mix. Where the lock comes later (browser tabs) a batch waits for it with
+// what it needs, and may be written after the EventFile has gone. A last line without its
+// end (a copy killed mid-write, or a disk that filled) is moved whole to "<name>.torn" and
+// counted as lost; a write cut short is taken back to the last whole line, and the lines it
+// did not hold are counted. While less than kAnalyticsSpareRoom is free on the disk nothing
+// is written (the saves need the room): those lines are counted apart.
 //
 // Only the writer touches the file; what it meets is counted for the main thread to report,
 // since the writer's thread must not write the log (the log feeds the simulator's trace).

@@ -143,6 +143,7 @@ void PageFrame(void*) {
 
 void RunBrowserSession(const sim::SimOptions& options) {
     eng::Log::AddSink(eng::Log::ConsoleSink());
+    ConnectPageStorage();
     // Lives for as long as the page does.
     session = new Session{options, nullptr, nullptr, nullptr, {}, {}};
     // Videos are shown to the player, as in the window build.

@@ -88,6 +88,7 @@ void AddBall(const BallBase& ball, const GameControl* control, nlohmann::json& o
         const bool drifting = !score->isLockMove && score->scaleEnd && control &&
                               control->IsInGame() && !control->lockScoreBallAndPlayerMove();
         if (drifting) speed = score->isMoveCentrifugal ? score->moveSpeed : -score->moveSpeed;
+        item["points"] = score->score;
     } else {
         item["kind"] = "power";
         item["power"] = PowerName(ball.ballId);
@@ -97,7 +98,8 @@ void AddBall(const BallBase& ball, const GameControl* control, nlohmann::json& o
 }
 
 // Every part of a barrier, at the size it grows to.
-void AddBarrier(const BarrierBase& barrier, const GameControl* control, nlohmann::json& out) {
+void AddBarrier(const BarrierBase& barrier, int index, const GameControl* control,
+                nlohmann::json& out) {
     const glm::vec3 pivot = barrier.transform()->position();
     float speed = 0.0f, spin = 0.0f;
     if (const auto* spike = dynamic_cast<const BarrierSpikes*>(&barrier))
@@ -111,6 +113,8 @@ void AddBarrier(const BarrierBase& barrier, const GameControl* control, nlohmann
             nlohmann::json blob = Place(pivot);
             blob["radius"] = Round(kGrowingReach * barrier.scaleEndNum);
             blob["deadly"] = true;
+            blob["barrier"] = index;
+            blob["points"] = barrier.score;
             blob["speed"] = Round(speed);
             blob["spin"] = Round(spin);
             out.push_back(std::move(blob));
@@ -135,6 +139,8 @@ void AddBarrier(const BarrierBase& barrier, const GameControl* control, nlohmann
             item["box"] = {Round(alongHalf), Round(acrossHalf), Round(Degrees(along.x, along.y))};
         }
         item["deadly"] = part->gameObject()->name().starts_with("Dead");
+        item["barrier"] = index;
+        item["points"] = barrier.score;
         item["speed"] = Round(speed);
         item["spin"] = Round(spin);
         out.push_back(std::move(item));
@@ -150,6 +156,7 @@ nlohmann::json FieldStatus() {
     out["ball"] = eng::IsLive(ball) ? Ball(*ball) : nlohmann::json(nullptr);
     nlohmann::json balls = nlohmann::json::array();
     nlohmann::json barriers = nlohmann::json::array();
+    int barrierCount = 0;
     if (BallManager::HasInstance()) {
         const BallManager& m = *BallManager::instance();
         // The tutorial's power-up ball lies among the barriers.
@@ -162,7 +169,7 @@ nlohmann::json FieldStatus() {
                 const auto* item = object->GetComponent<BallBase>();
                 if (!item || item->isDead || !item->hasInit) continue;
                 if (const auto* barrier = dynamic_cast<const BarrierBase*>(item))
-                    AddBarrier(*barrier, control, barriers);
+                    AddBarrier(*barrier, barrierCount++, control, barriers);
                 else if (dynamic_cast<const ScoreBall*>(item) ||
                          dynamic_cast<const PropBall*>(item))
                     AddBall(*item, control, balls);

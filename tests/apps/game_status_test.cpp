@@ -206,6 +206,8 @@ TEST_F(GameStatusTest, TheFieldGivesWhatTheBallCanMeetWhereItIsAndWhetherItIsDea
         EXPECT_NEAR(block["box"][1].get<double>(), 0.45 * size, 0.1);
         EXPECT_FALSE(ball.contains("box"));
         EXPECT_EQ(block["speed"], 0.0);
+        EXPECT_EQ(block["barrier"], ball["barrier"]) << "one barrier";
+        EXPECT_EQ(block["points"], barrier->score);
     }
 
     const nlohmann::json field = Status(*sim)["field"];
@@ -214,6 +216,7 @@ TEST_F(GameStatusTest, TheFieldGivesWhatTheBallCanMeetWhereItIsAndWhetherItIsDea
     EXPECT_EQ(scores[0]["kind"], "score");
     EXPECT_NEAR(scores[0]["speed"].get<double>(), -score->moveSpeed, 0.1) << "drifting in";
     EXPECT_NEAR(scores[0]["height"].get<double>(), score->height, 0.1);
+    EXPECT_EQ(scores[0]["points"], score->score);
     const auto powers = Near(field["balls"], 300, 12);
     ASSERT_EQ(powers.size(), 1u);
     EXPECT_EQ(powers[0]["kind"], "power");

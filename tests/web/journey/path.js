@@ -280,7 +280,7 @@ async function playJourney(driver, report = () => {},
       check(runs < kRunsForContinue,
             `no run of 300 points in ${kRunsForContinue} runs: ${scores.join(', ')}`);
       await driver.shot(`run-${runs}-over`);
-      await sleep(600);  // the end screen ignores presses in its first half second
+      await sleep(300);  // the end screen ignores presses in its first half second
       await press('BtnRestart', await waitFor('the restart button', (v) => !!v.buttons.BtnRestart));
       await waitFor('a new run', (v) => v.playing && !open(v, 'UIGameOver'));
       run = await playRun(`the end of run ${runs + 1}`);
@@ -292,7 +292,7 @@ async function playJourney(driver, report = () => {},
   });
 
   await step('continue video', async () => {
-    await sleep(600);  // the offer ignores presses in its first half second
+    await sleep(300);  // the offer ignores presses in its first half second
     await press('BtnAdRelife', await read());
     await video('the continue');
     s = await waitFor('the countdown', (v) => open(v, 'UIRelifeTime'), 5000);
@@ -313,7 +313,7 @@ async function playJourney(driver, report = () => {},
   const best = s ? s.best : 0;
 
   await step('skins', async () => {
-    await sleep(600);
+    await sleep(300);  // the end screen ignores presses in its first half second
     await press('BtnHome', s);
     s = await waitFor('main menu', (v) => open(v, 'UIMain'), 10000);
     await press('BtnSkin', s);
@@ -327,8 +327,8 @@ async function playJourney(driver, report = () => {},
       check(n < kMostSkinVideos, `skin ${kVideoSkin} still locked after ${n} videos`);
       await press('BtnWatchAdUnlock', s);
       await video(`skin video ${n + 1}`);
-      await sleep(300);
-      s = await read();
+      s = await waitFor('the skin screen again', (v) => !!v.buttons.BtnWatchAdUnlock ||
+                        v.skins.unlocked.includes(kVideoSkin), 3000);
     }
     await driver.shot('skin-unlocked');
     await press('BtnBack', s);
@@ -338,7 +338,7 @@ async function playJourney(driver, report = () => {},
   await step('settings', async () => {
     await press('BtnSetting', s);
     s = await waitFor('settings', (v) => open(v, 'UISetting'));
-    await sleep(500);  // settled
+    await sleep(300);  // settled
     const before = await read();
     const first = before.language;
     const other = first === 'en' ? 'zh' : 'en';
@@ -394,7 +394,7 @@ async function playJourney(driver, report = () => {},
     check(s.language === language, `language ${s.language}, was ${language}`);
     await press('BtnPlay', s);
     s = await waitFor('a run', (v) => v.scene === 'Game' && v.playing);
-    await sleep(1500);
+    await sleep(500);  // a tutorial would open its first step at once
     s = await read();
     check(s.tutorial.passed === true && s.tutorial.step === 0, 'the tutorial came back');
   });
@@ -402,15 +402,4 @@ async function playJourney(driver, report = () => {},
   return failed;
 }
 
-// The steps whose outcome rests on real-time play (a ball kept up through the tutorial, a
-// first run, a run worth continuing): a journey that fails at one of them, with no error
-// logged, is walked again from a fresh start, up to kAttempts times in all. Any other
-// failure fails at once.
-// When every walk ends so, the journey is reported as not walked to its end (skipped, with
-// the steps' reasons) rather than failed: the player, not the game, fell short.
-const kLuckSteps = ['tutorial step 3', 'tutorial step 4', 'first run', 'continue offer'];
-const kAttempts = Number(process.env.SPINHOLE_JOURNEY_ATTEMPTS || 4);
-const leftToLuck = (failed, errors) => kLuckSteps.includes(failed) && errors.length === 0;
-const walkAgain = (failed, errors, attempt) => attempt < kAttempts && leftToLuck(failed, errors);
-
-module.exports = { playJourney, walkAgain, leftToLuck, kSeed, kVideoFrames };
+module.exports = { playJourney, kSeed, kVideoFrames };

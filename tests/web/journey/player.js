@@ -18,7 +18,7 @@ const kRules = {
 };
 const kStep = 1 / 120;          // the game's step, s
 const kHorizon = 0.85;          // seconds pictured past the reaction
-const kDecideEveryMs = 100;
+const kDecideEveryMs = 60;
 // The plans, in seconds after they reach the finger: hold, let go, hold then let go, let go
 // then hold.
 const kSwitches = [0.15, 0.35, 0.6];
@@ -26,7 +26,7 @@ const kForever = 1e9;
 const kPlans = [[0, kForever], [0, 0], ...kSwitches.map((t) => [0, t]),
                 ...kSwitches.map((t) => [t, kForever])];
 // How a pictured outcome is rated (as the simulator's bot rates its plans).
-const kClearance = 1.2;         // units wanted between the ball and a deadly part
+const kClearance = 1.5;         // units wanted between the ball and a deadly part
 const kLowHeight = 8;
 
 function bounceSpeed(h) {
@@ -82,7 +82,7 @@ function playOut(ball, field, steps, touch) {
   let h = ball.height, v = ball.speed, r = ball.rotation, w = ball.turning;
   let shield = ball.shield;
   const out = { died: false, at: 0, bounces: 0, points: 0, clearance: 1e9, lowest: 1e9,
-                turned: 0, end: null };
+                turned: 0, reward: false, end: null };
   // Only the parts the ball can reach in the plan's time are looked at: those near the
   // centre, and those from a little behind the ball to as far as it can turn meanwhile.
   const sweep = Math.max(w, kRules.topSpin) * steps * kStep + 15;
@@ -108,7 +108,8 @@ function playOut(ball, field, steps, touch) {
       bounce = true;
       out.bounces += 1;
       out.points += p.points;
-      if (p.power === 'shield') shield = Math.max(shield, 4);
+      if (p.power === 'shield' || p.power === 'reward') shield = Math.max(shield, 4);
+      if (p.power === 'reward') out.reward = true;
     }
     if (deadlyOwner >= 0 && !gone[deadlyOwner]) {
       if (shield <= 0) return Object.assign(out, { died: true, at: t });
@@ -136,17 +137,24 @@ function playOut(ball, field, steps, touch) {
 
 function rate(o) {
   if (o.died) return -1e6 + 1e4 * o.at;
-  let value = -400 * Math.max(0, kClearance - o.clearance);
+  let value = -600 * Math.max(0, kClearance - o.clearance);
   const drop = Math.max(0, o.end.h - kRules.deadHeight);
   const fall = o.end.shield > 0 ? 1 : (o.end.v + Math.sqrt(o.end.v * o.end.v + 2 * kRules.pull * drop)) / kRules.pull;
   value -= 300 * Math.max(0, 1 - fall);
   value -= 20 * Math.max(0, kLowHeight - o.lowest);
-  return value + 30 * o.bounces + 2 * o.points + 0.2 * o.turned;
+  // The reward power-up triples the points for a while.
+  return value + 30 * o.bounces + 2 * o.points + 0.2 * o.turned + (o.reward ? 200 : 0);
 }
+
+// A slow front-end (software drawing in a headless browser) shows a new frame only every
+// so often: the status a look reads is up to a frame old, and a touch counts from the next
+// frame on. The player allows for one and a half of its frames, as it sees them.
+const kLongestLagMs = 200;
 
 class Player {
   constructor(reactionMs) {
     this.reactionMs = reactionMs;
+    this.frameMs = 1000 / 60;
     this.reset(false);
   }
 
@@ -156,7 +164,20 @@ class Player {
     this.schedule = [];  // {start (ms), plan [holdFrom, holdUntil] (s)}, by start
     this.finger = finger;
     this.nextDecision = 0;
+    this.seen = null;
   }
+
+  // How long the front-end's frames take, from how often the ball is seen to move.
+  watchFrames(ball, now) {
+    const seen = this.seen;
+    if (seen && (seen.rotation !== ball.rotation || seen.height !== ball.height)) {
+      const ms = Math.min(now - seen.at, 500);
+      this.frameMs += (ms - this.frameMs) * 0.2;
+    }
+    if (!seen || seen.rotation !== ball.rotation || seen.height !== ball.height)
+      this.seen = { rotation: ball.rotation, height: ball.height, at: now };
+  }
+  get lagMs() { return Math.min(kLongestLagMs, 1.5 * this.frameMs); }
 
   // The finger at `ms` by the plans decided so far.
   fingerAt(ms) {
@@ -173,13 +194,17 @@ class Player {
   // One look at the status `s` at `now` (ms): decides when due, and returns the finger for now.
   look(s, now) {
     const ball = s.field && s.field.ball;
+    if (ball) this.watchFrames(ball, now);
     if (ball && now >= this.nextDecision) {
       this.nextDecision = now + kDecideEveryMs;
       const field = partsOf(s.field);
-      const reactionSteps = Math.round(this.reactionMs / 1000 / kStep);
+      // The game's finger at step k of the picture is the one set a lag before.
+      const lag = this.lagMs;
+      const reactionSteps = Math.round((this.reactionMs + lag) / 1000 / kStep);
       const steps = reactionSteps + Math.round(kHorizon / kStep);
       const committed = [];
-      for (let k = 0; k < reactionSteps; ++k) committed.push(this.fingerAt(now + k * kStep * 1000));
+      for (let k = 0; k < reactionSteps; ++k)
+        committed.push(this.fingerAt(now + k * kStep * 1000 - lag));
       let best = 0, bestValue = -Infinity;
       kPlans.forEach((plan, i) => {
         const o = playOut(ball, field, steps, (k) => {

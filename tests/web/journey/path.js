@@ -1,8 +1,9 @@
 // A first-time player's whole path through the game, the same for every front-end: the
-// menu, the four tutorial steps, runs played by a plain human rhythm until one reaches the
-// continue offer, a video to its end, the countdown, the end screen, a skin unlocked by
-// videos, the language switched and back, the best run watched, and a restart that keeps
-// everything. Every decision and check reads the game's status (game/screens/game_status.h).
+// menu, the four tutorial steps, runs played with a person's delay (player.js) until one
+// reaches the continue offer (the first, as a rule), a video to its end, the countdown, the
+// end screen, a skin unlocked by videos, the language switched and back, the best run
+// watched, and a restart that keeps everything. Every decision and check reads the game's
+// status (game/screens/game_status.h).
 //
 // A driver gives the front-end's hands and eyes, in the status' own units (its "view"):
 //   status()           the status now, or null while there is none
@@ -13,7 +14,7 @@
 //   restart()          closes the game and opens it again on the same saved data
 //   errors()           error lines the game or page has logged so far
 // SPINHOLE_JOURNEY_SEED picks another seed; SPINHOLE_JOURNEY_DEBUG=FILE appends, for every
-// run, the player's last looks before it ended (ball, finger, barrier parts near the ball).
+// run, the player's last looks before it ended (ball, finger, the field's parts near the ball).
 'use strict';
 
 const { Player } = require('./player.js');

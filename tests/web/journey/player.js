@@ -59,7 +59,8 @@ function partsOf(field) {
     // A box that does not spin is taken as it is; a spinning one by the circle round it.
     if (p.box && !p.spin) {
       const b = rad(p.box[2]);
-      Object.assign(part, { box: true, ax: Math.sin(b), az: Math.cos(b), hx: p.box[0], hz: p.box[1], r: 0 });
+      Object.assign(part, { box: true, ax: Math.sin(b), az: Math.cos(b), hx: p.box[0],
+                            hz: p.box[1], r: 0 });
     }
     parts.push(part);
   }
@@ -139,7 +140,8 @@ function rate(o) {
   if (o.died) return -1e6 + 1e4 * o.at;
   let value = -600 * Math.max(0, kClearance - o.clearance);
   const drop = Math.max(0, o.end.h - kRules.deadHeight);
-  const fall = o.end.shield > 0 ? 1 : (o.end.v + Math.sqrt(o.end.v * o.end.v + 2 * kRules.pull * drop)) / kRules.pull;
+  const u = o.end.v;
+  const fall = o.end.shield > 0 ? 1 : (u + Math.sqrt(u * u + 2 * kRules.pull * drop)) / kRules.pull;
   value -= 300 * Math.max(0, 1 - fall);
   value -= 20 * Math.max(0, kLowHeight - o.lowest);
   // The reward power-up triples the points for a while.

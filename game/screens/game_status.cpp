@@ -6,13 +6,10 @@
 #include <optional>
 #include <vector>
 
-#include <glm/trigonometric.hpp>
-
 #include "engine/core/engine.h"
 #include "engine/core/game_object.h"
 #include "engine/core/scene_manager.h"
 #include "engine/input/input.h"
-#include "engine/physics/collider.h"
 #include "engine/render/camera.h"
 #include "engine/render/sprite_renderer.h"
 #include "engine/render/world_text.h"
@@ -22,13 +19,12 @@
 #include "engine/ui/ui_system.h"
 #include "game/audio/haptics.h"
 #include "game/foundation/texts.h"
-#include "game/gameplay/ball_manager.h"
 #include "game/gameplay/game_control.h"
-#include "game/gameplay/player_ball.h"
 #include "game/progress/player_manager.h"
 #include "game/progress/shop_manager.h"
 #include "game/replay/replay_identity.h"
 #include "game/replay/replay_viewer.h"
+#include "game/screens/field_status.h"
 #include "game/screens/skin_item.h"
 #include "game/screens/ui_base.h"
 #include "game/screens/ui_game_view.h"
@@ -154,40 +150,6 @@ nlohmann::json Tutorial(eng::Engine& engine, const StatusView& view) {
     return out;
 }
 
-// The field as the picture shows it, in the field's own terms (degrees round the centre,
-// distance from it): the ball and every part of every barrier, for a player that steers by
-// sight.
-nlohmann::json Field() {
-    nlohmann::json out;
-    const PlayerBall* ball =
-        GameControl::HasInstance() ? GameControl::instance()->playerBall() : nullptr;
-    out["ball"] = eng::IsLive(ball) ? nlohmann::json{{"rotation", Round(ball->rotation)},
-                                                     {"height", Round(ball->height)}}
-                                    : nlohmann::json(nullptr);
-    nlohmann::json barriers = nlohmann::json::array();
-    const eng::Transform* content =
-        BallManager::HasInstance() ? BallManager::instance()->barrierContent : nullptr;
-    // Each part (the dead and the life box) as the circle round its box on the field.
-    std::vector<eng::Collider*> parts;
-    if (content)
-        for (const eng::Transform* child : content->children()) {
-            const eng::GameObject* object = child->gameObject();
-            if (!object->IsAlive() || !object->activeInHierarchy()) continue;
-            parts.clear();
-            object->GetComponentsInChildren(parts);
-            for (const eng::Collider* part : parts) {
-                if (!part->isActiveAndEnabled()) continue;
-                const eng::Bounds box = part->bounds();
-                const glm::vec3 c = box.center(), e = box.extents();
-                barriers.push_back({{"rotation", Round(glm::degrees(std::atan2(c.x, c.z)))},
-                                    {"height", Round(std::sqrt(c.x * c.x + c.z * c.z))},
-                                    {"radius", Round(std::sqrt(e.x * e.x + e.z * e.z))}});
-            }
-        }
-    out["barriers"] = std::move(barriers);
-    return out;
-}
-
 nlohmann::json Skins(const StatusView& view) {
     nlohmann::json out;
     out["chosen"] =
@@ -282,7 +244,7 @@ nlohmann::json BuildGameStatus(eng::Engine& engine, const StatusView& view,
     status["guide"] = tutorial["step"];
     status["tutorial"] = std::move(tutorial);
     status["skins"] = Skins(view);
-    status["field"] = Field();
+    status["field"] = FieldStatus();
 
     nlohmann::json watching;
     watching["watching"] = viewer != nullptr;

@@ -1,10 +1,10 @@
 #pragma once
 // What a player could see and what the game knows about it, as one JSON object: the open
 // screens with their visible texts and buttons, the language, the run's score, the best
-// score, the ball and the barriers on the field, the tutorial step with its speech bubbles,
-// whether the in-game score shows, the skins (and the skin screen's cells), and a video or
-// replay on screen. The page (`spinhole_status()`) and the window
-// (`--status-file`) give the same object, so end-to-end tests of both front-ends read one
+// score, the ball and what it can meet on the field (field_status.h), the tutorial step
+// with its speech bubbles, whether the in-game score shows, the skins (and the skin
+// screen's cells), and a video or replay on screen. The page (`spinhole_status()`) and the
+// window (`--status-file`) give the same object, so end-to-end tests of both front-ends read one
 // shape. Read only: building it changes nothing in the game.
 //
 // Places are in the front-end's own units ("view": CSS pixels of the page, window units of

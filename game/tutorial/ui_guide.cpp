@@ -27,11 +27,16 @@ void Resume() {
 }
 
 // The tap steps open as the ball falls back towards the centre; resumed as it was, it would
-// reach the hole before a player who only tapped can react.
+// reach the hole before a player who only tapped can react. Thrown out, it may meet a block
+// it was under when the step opened before the player can steer; the shield lets it break
+// through instead (a longer shield the ball already has is kept).
 void KeepBallUp() {
     GameControl* control = Control();
-    if (PlayerBall* ball = control ? control->playerBall() : nullptr)
-        ball->KeepUpFor(UIGuide::kKeepUpSeconds, UIGuide::kKeepUpMargin);
+    PlayerBall* ball = control ? control->playerBall() : nullptr;
+    if (!ball) return;
+    ball->KeepUpFor(UIGuide::kKeepUpSeconds, UIGuide::kKeepUpMargin);
+    if (ball->invincibilityRemainTime < UIGuide::kKeepUpSeconds)
+        ball->ActiveInvincibility(UIGuide::kKeepUpSeconds);
 }
 
 void EndStep() {

@@ -7,7 +7,8 @@
 // the screen closes, the run resumes and the step ends, whether the finger is down or not.
 // Steps 2 to 4 (tap to go on): taps in the first 0.3 seconds are ignored; the first tap after
 // that ends the step, closes the screen and resumes the run with the ball thrown outwards
-// (these steps open as it falls back towards the centre, too late to save it by holding).
+// and shielded for a moment (these steps open as it falls back towards the centre, too late
+// to save it by holding).
 //
 // The screen's touch area shares its presses with the game, so the finger that holds the
 // overlay open also spins the ball. The Space key, which spins the ball too, presses and
@@ -32,7 +33,8 @@ public:
     // After the tap that ends a tap step the ball is thrown out about as far as a bounce
     // would, so that without any further touch it stays out of the dead distance for this
     // long (and this far above it): a player who presses within the first second still has
-    // a second of spinning to meet a ball.
+    // a second of spinning to meet a ball. For as long it is shielded (as after a continue),
+    // so a block it is thrown or steered into before the player has the feel of it breaks.
     static constexpr float kKeepUpSeconds = 2.0f;
     static constexpr float kKeepUpMargin = 0.5f;
 

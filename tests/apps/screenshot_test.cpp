@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstdlib>
 #include <filesystem>
@@ -413,6 +414,7 @@ TEST_F(Screenshot, TutorialBubblesShowTheirTextsWithTheirTargetsInThePicture) {
     };
     // Long enough to pop in and for the camera to settle on the bubble.
     const double settle = GuideDialogItem::kPopSeconds + 0.05;
+    constexpr double kDropAfterSeconds = 5.0;
     for (uint64_t seed = 1; seed <= 12; ++seed) {
         Play("Game", 0.0, true, /*withTutorial=*/true, seed);
         // Both languages' bubble texts, for this run only.
@@ -420,7 +422,19 @@ TEST_F(Screenshot, TutorialBubblesShowTheirTextsWithTheirTargetsInThePicture) {
         for (const GuideId step : {GuideId::ScoreBallBlack, GuideId::GetProp}) {
             SCOPED_TRACE("seed " + std::to_string(seed) + ", step " +
                          std::to_string(static_cast<int>(step)));
-            while (ReadGuideStatus(engine()).step != step && sim_->now() < 90) sim_->Step();
+            // A step opens as the ball comes back to the centre; the bot keeps it up for as
+            // long as it can, so after a while the ball is dropped in, as a player would let it.
+            const double askedAt = sim_->now();
+            while (ReadGuideStatus(engine()).step != step && sim_->now() < 90) {
+                PlayerBall* ball = GameControl::instance()->playerBall();
+                if (sim_->now() - askedAt > kDropAfterSeconds && ball &&
+                    ball->height > PlayerBall::kGuideHeight + 1.0f &&
+                    !GameControl::instance()->inPause()) {
+                    ball->height = PlayerBall::kGuideHeight + 1.0f;
+                    ball->velocity = std::min(ball->velocity, -30.0f);
+                }
+                sim_->Step();
+            }
             ASSERT_EQ(ReadGuideStatus(engine()).step, step) << "never shown";
             const double shownAt = sim_->now();
             int checked = 0;

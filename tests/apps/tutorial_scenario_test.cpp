@@ -107,10 +107,13 @@ TEST(TutorialScenario, ACorruptSaveFileIsWarnedKeptAsideAndTheTutorialRuns) {
 }
 
 // A first-time player who does only what the tips ask: holds for the spin step, taps each
-// later step once half a second after it shows, and touches nothing else.
+// later step once half a second after it shows, and touches nothing else; or, `holding`, also
+// holds the ball up from a reaction after each tap on, whatever lies ahead.
 class TipFollower {
 public:
-    explicit TipFollower(uint64_t seed) {
+    static constexpr double kReactionSeconds = 0.3;
+
+    explicit TipFollower(uint64_t seed, bool holding = false) : holding_(holding) {
         SimOptions o;
         o.seed = seed;
         o.seconds = 120;
@@ -145,11 +148,12 @@ public:
     void Step() {
         const std::optional<GuideId> step = ShownStep();
         if (step != shown_) {
+            if (shown_ && !step && *shown_ != GuideId::TouchAndSpinBall) tappedAt_ = sim_->now();
             shown_ = step;
             shownAt_ = sim_->now();
         }
         if (!step)
-            Finger(false);
+            Finger(holding_ && tappedAt_ >= 0 && sim_->now() - tappedAt_ >= kReactionSeconds);
         else if (*step == GuideId::TouchAndSpinBall)
             Finger(true);
         else
@@ -161,7 +165,9 @@ private:
     std::unique_ptr<Simulator> sim_;
     std::optional<GuideId> shown_;
     double shownAt_ = 0;
+    double tappedAt_ = -1;
     bool down_ = false;
+    bool holding_ = false;
 };
 
 // Every tap that ends a tap step keeps the ball out of the hole for the next second of play,
@@ -200,6 +206,35 @@ TEST(TutorialScenario, APlayerWhoOnlyTapsKeepsTheBallAfterEveryTapStep) {
         while (player.sim().now() - tapped4 < 3.0 - 1e-9 && player.alive()) player.sim().Step();
         EXPECT_TRUE(player.alive())
             << "lost " << player.sim().now() - tapped4 << " s after the last tap";
+    }
+}
+
+// A player who holds on from a reaction after each tap steers into whatever lies ahead; the
+// tap's shield lasts as long as its throw, so no block met in that time ends the run.
+TEST(TutorialScenario, APlayerWhoHoldsOnAfterEachTapIsNotLostWhileTheTapKeepsTheBallUp) {
+    for (uint64_t seed = 1; seed <= 20; ++seed) {
+        SCOPED_TRACE("seed " + std::to_string(seed));
+        TipFollower player(seed, true);
+        int taps = 0;
+        double playSinceTap = -1;  // seconds of play since the last tap
+        bool started = false;
+        while (player.sim().now() < 60 && (taps < 3 || playSinceTap < UIGuide::kKeepUpSeconds)) {
+            const std::optional<GuideId> before = player.ShownStep();
+            player.Step();
+            if (before && !player.ShownStep() && *before != GuideId::TouchAndSpinBall) {
+                ++taps;
+                playSinceTap = 0;
+            } else if (playSinceTap >= 0 && !player.control().inPause()) {
+                playSinceTap += 1.0 / 120.0;
+            }
+            if (playSinceTap >= 0 && playSinceTap < UIGuide::kKeepUpSeconds) {
+                ASSERT_TRUE(player.alive())
+                    << "lost " << playSinceTap << " s after the tap on step " << taps + 1;
+            }
+            started = started || player.alive();
+            if (started && !player.alive()) break;
+        }
+        EXPECT_GT(taps, 0) << "no tap step reached";
     }
 }
 

@@ -9,7 +9,7 @@ const assert = require('node:assert/strict');
 const fs = require('node:fs');
 const path = require('node:path');
 const { root, openChromium, pageReady } = require('./chromium');
-const { playJourney, walkAgain, leftToLuck, kSeed, kVideoFrames } = require('./journey/path.js');
+const { playJourney, kSeed, kVideoFrames } = require('./journey/path.js');
 
 const outDir = process.env.SPINHOLE_JOURNEY_DIR || path.resolve(__dirname, '../../build/journey/browser');
 const sleep = (ms) => new Promise((resolve) => setTimeout(resolve, ms));
@@ -20,22 +20,12 @@ test('a first-time player\'s journey through the browser build', { timeout: 6000
   fs.mkdirSync(outDir, { recursive: true });
   const { browser, url: site } = await openChromium(t);
   const url = `${site}?seed=${kSeed}&ads-video=${kVideoFrames}`;
-  for (let attempt = 1; ; ++attempt) {
-    const { failed, lines, errors } = await walk(browser, url, attempt);
-    if (!failed) return;
-    const why = lines.filter((l) => !l.startsWith('ok')).join('\n');
-    if (!walkAgain(failed, errors, attempt)) {
-      if (!leftToLuck(failed, errors)) assert.fail(why);
-      t.skip(`not walked to its end in ${attempt} walks: the player fell short at "${failed}"`);
-      console.log(`browser journey: NOT WALKED TO ITS END (skipped): ${why}`);
-      return;
-    }
-    console.log(`browser journey: walked again from a fresh profile after "${failed}"`);
-  }
+  const { failed, lines } = await walk(browser, url);
+  if (failed) assert.fail(lines.filter((l) => !l.startsWith('ok')).join('\n'));
 });
 
-// One walk with a fresh profile (a new context: empty storage).
-async function walk(browser, url, attempt) {
+// The walk, with a fresh profile (a new context: empty storage).
+async function walk(browser, url) {
   const context = await browser.newContext({
     viewport: { width: 412, height: 915 }, screen: { width: 412, height: 915 },
     deviceScaleFactor: 2.6, isMobile: true, hasTouch: true, locale: 'zh-CN',
@@ -70,8 +60,7 @@ async function walk(browser, url, attempt) {
     },
     back: () => page.keyboard.press('Escape'),
     shot: async (name) => {
-      const walkPrefix = attempt > 1 ? `walk${attempt}-` : '';
-      const file = path.join(outDir, `${walkPrefix}${String(++shots).padStart(2, '0')}-${name.replace(/\W+/g, '-')}.png`);
+      const file = path.join(outDir, `${String(++shots).padStart(2, '0')}-${name.replace(/\W+/g, '-')}.png`);
       await page.screenshot({ path: file });
       return file;
     },
@@ -90,11 +79,11 @@ async function walk(browser, url, attempt) {
   const failed = await playJourney(driver, (name, ok, detail) => {
     const mark = ok === true ? 'ok  ' : ok === false ? 'FAIL' : 'skip';
     const at = ((Date.now() - start) / 1000).toFixed(1);
-    const line = `${mark} browser journey (${at} s, walk ${attempt}): ${name}${detail ? ` - ${detail}` : ''}`;
+    const line = `${mark} browser journey (${at} s): ${name}${detail ? ` - ${detail}` : ''}`;
     lines.push(line);
     console.log(line);
   });
   console.log(`browser journey: ${((Date.now() - start) / 1000).toFixed(1)} s; pictures in ${outDir}`);
   await context.close();
-  return { failed, lines, errors };
+  return { failed, lines };
 }

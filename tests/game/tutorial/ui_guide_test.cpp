@@ -1,6 +1,6 @@
 // The tutorial overlay driven by a finger on the screen: the spin step's pause and resume,
-// its end by the ball's turn, the tap steps' guard and the throw their tap gives the ball, and
-// what the status reads of it all.
+// its end by the ball's turn, the tap steps' guard, the throw and the shield their tap gives
+// the ball, and what the status reads of it all.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -9,6 +9,9 @@
 #include <glm/glm.hpp>
 
 #include "engine/render/camera.h"
+#include "game/foundation/csv_manager.h"
+#include "game/gameplay/ball_manager.h"
+#include "game/gameplay/barrier_base.h"
 #include "game/tutorial/guide_status.h"
 #include "tests/game/tutorial/guide_scene.h"
 
@@ -129,6 +132,47 @@ TEST_F(GuideOverlay, TheTapThatEndsATapStepThrowsAFallingBallClear) {
         }
         EXPECT_GT(lowest, ball().deadHeight);
         EXPECT_TRUE(control()->IsInGame());
+    }
+}
+
+// The step-3 barrier faces outwards, its deadly block towards the centre: a ball under one
+// when a tap step opens is thrown into that block before a player can steer. The tap shields
+// the ball for as long as it keeps it up, so the block breaks instead; a longer shield the
+// ball has already is kept, and either counts down with the time of play.
+TEST_F(GuideOverlay, TheTapThatEndsATapStepShieldsTheBallThrownIntoABlock) {
+    const struct {
+        float shieldBefore;
+        float shieldAfter;
+    } cases[] = {{0.0f, UIGuide::kKeepUpSeconds}, {4.0f, 4.0f}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.shieldBefore);
+        LoadGame();
+        SpinThroughStepOne();
+        guide().CheckGuide(GuideId::NoBlackCenter);
+        Run(0.4f);
+        Tap();
+        guide().CheckGuide(GuideId::ScoreBallBlack);
+        ASSERT_EQ(CurrentStep(), static_cast<int>(GuideId::ScoreBallBlack));
+        ball().height = PlayerBall::kGuideHeight;
+        ball().velocity = -30.0f;
+        ball().rotationSpeed.curSpeed = 0.0f;  // straight out, under the block
+        ball().invincibilityRemainTime = c.shieldBefore;
+        const TBallConfig* row =
+            CSVManager::instance().GetCSVLine<TBallConfig>("BallConfig", "barrier_02");
+        ASSERT_NE(row, nullptr);
+        BallManager& balls = *BallManager::instance();
+        auto* block = balls.InstantiateBallAndInit<BarrierBase>(*row, balls.barrierContent,
+                                                                ball().rotation, 12.0f);
+        ASSERT_NE(block, nullptr);
+        Run(1.2f);  // read while it grows in
+        ASSERT_FALSE(block->scaleTween.IsActive());
+        const int scoreBefore = control()->gameData().score;
+        Tap();
+        Run(0.3f);
+        EXPECT_TRUE(control()->IsInGame()) << "lost at height " << ball().height;
+        EXPECT_TRUE(block->isDead) << "the block still stands";
+        EXPECT_GT(control()->gameData().score, scoreBefore);
+        EXPECT_NEAR(ball().invincibilityRemainTime, c.shieldAfter - 0.3f, 0.02f);
     }
 }
 

@@ -1,8 +1,9 @@
 // A first-time player's whole path through the game, the same for every front-end: the
-// menu, the four tutorial steps, runs played by a plain human rhythm until one reaches the
-// continue offer, a video to its end, the countdown, the end screen, a skin unlocked by
-// videos, the language switched and back, the best run watched, and a restart that keeps
-// everything. Every decision and check reads the game's status (game/screens/game_status.h).
+// menu, the four tutorial steps, runs played with a person's delay (player.js) until one
+// reaches the continue offer (the first, as a rule), a video to its end, the countdown, the
+// end screen, a skin unlocked by videos, the language switched and back, the best run
+// watched, and a restart that keeps everything. Every decision and check reads the game's
+// status (game/screens/game_status.h).
 //
 // A driver gives the front-end's hands and eyes, in the status' own units (its "view"):
 //   status()           the status now, or null while there is none
@@ -13,13 +14,17 @@
 //   restart()          closes the game and opens it again on the same saved data
 //   errors()           error lines the game or page has logged so far
 // SPINHOLE_JOURNEY_SEED picks another seed; SPINHOLE_JOURNEY_DEBUG=FILE appends, for every
-// run, the player's last looks before it ended (ball, finger, barrier parts near the ball).
+// run, the player's last looks before it ended (ball, finger, the field's parts near the ball).
 'use strict';
+
+const { Player } = require('./player.js');
 
 const sleep = (ms) => new Promise((resolve) => setTimeout(resolve, ms));
 
 // A human's reaction: at least 0.3 s from seeing something to touching.
 const kReactionMs = 300;
+// How often the player looks at the game (its finger follows its looks' plans in between).
+const kPollMs = 15;
 // A seed whose first minute of field lets a plain player reach 300 points in one run.
 const kSeed = Number(process.env.SPINHOLE_JOURNEY_SEED || 35);
 // Frames of 1/120 s: a video of half a second.
@@ -62,7 +67,7 @@ async function playJourney(driver, report = () => {},
     return s;
   };
   // Polls the status until `predicate` holds (it may act on each status it sees).
-  async function waitFor(what, predicate, timeoutMs = 15000) {
+  async function waitFor(what, predicate, timeoutMs = 15000, pollMs = kPollMs) {
     const start = Date.now();
     for (;;) {
       const s = await read();
@@ -73,7 +78,7 @@ async function playJourney(driver, report = () => {},
                           : 'none';
         throw new StepFailure(`no ${what} within ${timeoutMs} ms; last status ${seen}`);
       }
-      await sleep(60);
+      await sleep(pollMs);
     }
   }
   const check = (ok, message) => { if (!ok) throw new StepFailure(message); };
@@ -121,74 +126,15 @@ async function playJourney(driver, report = () => {},
       await driver.up();
     }
   }
-  const ahead = (from, to) => ((to - from) % 360 + 360) % 360;
-  // The finger as a person plays: holds to keep the ball turning (and so meeting the balls
-  // that lift it), and lets go when that would carry the ball into a barrier part while
-  // letting go would not (the ball then stops and drops onto what lies below). A look is
-  // acted on a reaction later, so the player pictures the ball's way from the last two
-  // looks: its turning and radial speed, the finger as it is until the reaction has passed,
-  // then held or let go for a little while, the ball falling all along (no bounce foreseen).
-  const kBallReach = 1;    // field units added to a part's circle: the ball (0.7) and room
-  const kAlwaysHoldBelow = 7;
-  const kFall = 35;        // units/s², half the ball's gravity
-  const kSpinUp = 200, kSpinDown = 400, kTopSpin = 100;  // degrees/s², /s², /s
-  const kPlanS = 1.2;      // seconds pictured past the reaction
-  const kStepS = 0.025;
-  let seenBefore = null;
-  // Seconds until the ball touches a part on that way, or Infinity.
-  function touchAfter(v, ball, turning, rising, holdLater) {
-    const parts = v.field.barriers;
-    let r = ball.rotation, h = ball.height, w = turning, u = rising;
-    for (let t = 0; t <= kReactionMs / 1000 + kPlanS; t += kStepS) {
-      const down = t < kReactionMs / 1000 ? holding : holdLater;
-      w = down ? Math.min(kTopSpin, w + kSpinUp * kStepS) : Math.max(0, w - kSpinDown * kStepS);
-      u -= 2 * kFall * kStepS;
-      r += w * kStepS;
-      h += u * kStepS;
-      if (h < kAlwaysHoldBelow) return Infinity;  // from there it holds anyway
-      const a = (r * Math.PI) / 180;
-      const x = h * Math.sin(a), z = h * Math.cos(a);
-      for (const part of parts) {
-        const b = (part.rotation * Math.PI) / 180;
-        const dx = x - part.height * Math.sin(b), dz = z - part.height * Math.cos(b);
-        if (Math.hypot(dx, dz) < part.radius + kBallReach) return t;
-      }
-    }
-    return Infinity;
-  }
-  function wantsHold(v, now) {
-    const ball = v.field.ball;
-    const before = seenBefore;
-    seenBefore = ball ? { at: now, ...ball } : null;
-    if (!ball || ball.height < kAlwaysHoldBelow) return true;
-    const dt = before ? (now - before.at) / 1000 : 0;
-    const fresh = dt > 0.02 && dt < 0.5;
-    const turned = fresh ? ((ahead(before.rotation, ball.rotation) + 180) % 360) - 180 : 0;
-    const turning = fresh ? Math.min(Math.max(turned / dt, 0), kTopSpin) : 0;
-    const rising = fresh ? (ball.height - before.height) / dt : 0;
-    // A bounce off a ball it cannot see coming may throw it outwards at any moment: holding
-    // is safe only if it stays clear either way.
-    const bounce = ball.height < 30 ? 30 : Math.max(5, 30 - (ball.height - 30) * 1.25);
-    const held = Math.min(touchAfter(v, ball, turning, rising, true),
-                          touchAfter(v, ball, turning, Math.max(rising, bounce), true));
-    if (held === Infinity) return true;
-    // Letting go wins only when it touches nothing, or later than holding would.
-    return touchAfter(v, ball, turning, rising, false) <= held + kStepS;
-  }
-
-  // What the player decided on each look; the finger follows the look of a reaction ago.
-  const looks = [];
+  // In play the finger follows the player's looks (player.js), a reaction late; while the
+  // run is paused or a tutorial step shows, the player only watches.
+  const player = new Player(kReactionMs);
   async function rhythm(v) {
-    if (!v.playing || v.paused || v.tutorial.step > 0) {
-      looks.length = 0;
-      seenBefore = null;
+    if (!v.playing || v.paused || v.tutorial.step > 0 || !v.field.ball) {
+      player.reset(holding);
       return;
     }
-    const now = Date.now();
-    looks.push({ at: now, want: wantsHold(v, now) });
-    let acted = null;
-    while (looks.length && now - looks[0].at >= kReactionMs) acted = looks.shift();
-    if (acted) await hold(acted.want, v);
+    await hold(player.look(v, Date.now()), v);
   }
   // A tutorial left unpassed starts again with the next run: held through its spin step,
   // each other step tapped once read.
@@ -226,10 +172,11 @@ async function playJourney(driver, report = () => {},
       if (Date.now() - start > forMs || v.score >= enough) return hold(false, v).then(() => false);
       if (v.field.ball) lastBall = v.field.ball;
       if (process.env.SPINHOLE_JOURNEY_DEBUG) {
+        const nearBall = (p) => v.field.ball &&
+          Math.abs(((p.rotation - v.field.ball.rotation + 540) % 360) - 180) < 40;
         trail.push({ at: Date.now(), holding, ball: v.field.ball, score: v.score,
-                     near: v.field.barriers.filter((p) => v.field.ball &&
-                       Math.abs(((p.rotation - v.field.ball.rotation + 540) % 360) - 180) < 40) });
-        if (trail.length > 12) trail.shift();
+                     near: [...v.field.barriers, ...v.field.balls].filter(nearBall) });
+        if (trail.length > 30) trail.shift();
       }
       await rhythm(v);
       return false;
@@ -287,32 +234,28 @@ async function playJourney(driver, report = () => {},
     await sleep(500);  // reads the tip
     await hold(true, s);
     s = await waitFor('end of the spin step', (v) => v.tutorial.step !== 1, 10000);
+    await hold(false, s);  // and watches the ball drop back to the centre
   });
 
   for (const n of [2, 3, 4]) {
     await step(`tutorial step ${n}`, async () => {
-      // Keeps the ball up by the rhythm until the step shows, then reads it and taps.
+      // Between the tap steps the player only reads: the tap throws the ball out and the
+      // game keeps it up (and shielded) until it falls back to the next step.
       let seen = null;
-      await waitFor(`tutorial step ${n}`, async (v) => {
+      await waitFor(`tutorial step ${n}`, (v) => {
         if (v.tutorial.step === n) { seen = v; return true; }
-        await rhythm(v);
         return open(v, 'UIResurrection') || open(v, 'UIGameOver');
-      }, 30000);
+      }, 10000);
       check(seen, `the ball was lost before step ${n}`);
-      await hold(false, seen);
       // The bubble pops in; a step whose bubble never shows its text fails below.
       s = await waitFor(`step ${n}'s bubble`, (v) => v.tutorial.step !== n ||
         bubbleProblems(v, n).length === 0, 1500).catch(() => last);
       await driver.shot(`tutorial step ${n} shown`);
       const problems = bubbleProblems(s, n);
-      await sleep(400);  // reads it
+      await sleep(kReactionMs);  // reads it
       const [x, y] = playPoint(s);
       await driver.tap(x, y);
       s = await waitFor(`the end of step ${n}`, (v) => v.tutorial.step !== n, 5000);
-      // Holding keeps the ball up, as the tip says, unless the way ahead is blocked.
-      const want = wantsHold(s, Date.now());
-      await sleep(kReactionMs);
-      await hold(want, s);
       check(problems.length === 0, problems.join('; '));
     });
   }
@@ -338,7 +281,7 @@ async function playJourney(driver, report = () => {},
       check(runs < kRunsForContinue,
             `no run of 300 points in ${kRunsForContinue} runs: ${scores.join(', ')}`);
       await driver.shot(`run-${runs}-over`);
-      await sleep(600);  // the end screen ignores presses in its first half second
+      await sleep(300);  // the end screen ignores presses in its first half second
       await press('BtnRestart', await waitFor('the restart button', (v) => !!v.buttons.BtnRestart));
       await waitFor('a new run', (v) => v.playing && !open(v, 'UIGameOver'));
       run = await playRun(`the end of run ${runs + 1}`);
@@ -350,7 +293,7 @@ async function playJourney(driver, report = () => {},
   });
 
   await step('continue video', async () => {
-    await sleep(600);  // the offer ignores presses in its first half second
+    await sleep(300);  // the offer ignores presses in its first half second
     await press('BtnAdRelife', await read());
     await video('the continue');
     s = await waitFor('the countdown', (v) => open(v, 'UIRelifeTime'), 5000);
@@ -371,7 +314,7 @@ async function playJourney(driver, report = () => {},
   const best = s ? s.best : 0;
 
   await step('skins', async () => {
-    await sleep(600);
+    await sleep(300);  // the end screen ignores presses in its first half second
     await press('BtnHome', s);
     s = await waitFor('main menu', (v) => open(v, 'UIMain'), 10000);
     await press('BtnSkin', s);
@@ -385,8 +328,8 @@ async function playJourney(driver, report = () => {},
       check(n < kMostSkinVideos, `skin ${kVideoSkin} still locked after ${n} videos`);
       await press('BtnWatchAdUnlock', s);
       await video(`skin video ${n + 1}`);
-      await sleep(300);
-      s = await read();
+      s = await waitFor('the skin screen again', (v) => !!v.buttons.BtnWatchAdUnlock ||
+                        v.skins.unlocked.includes(kVideoSkin), 3000);
     }
     await driver.shot('skin-unlocked');
     await press('BtnBack', s);
@@ -396,7 +339,7 @@ async function playJourney(driver, report = () => {},
   await step('settings', async () => {
     await press('BtnSetting', s);
     s = await waitFor('settings', (v) => open(v, 'UISetting'));
-    await sleep(500);  // settled
+    await sleep(300);  // settled
     const before = await read();
     const first = before.language;
     const other = first === 'en' ? 'zh' : 'en';
@@ -452,7 +395,7 @@ async function playJourney(driver, report = () => {},
     check(s.language === language, `language ${s.language}, was ${language}`);
     await press('BtnPlay', s);
     s = await waitFor('a run', (v) => v.scene === 'Game' && v.playing);
-    await sleep(1500);
+    await sleep(500);  // a tutorial would open its first step at once
     s = await read();
     check(s.tutorial.passed === true && s.tutorial.step === 0, 'the tutorial came back');
   });
@@ -460,15 +403,4 @@ async function playJourney(driver, report = () => {},
   return failed;
 }
 
-// The steps whose outcome rests on real-time play (a ball kept up through the tutorial, a
-// first run, a run worth continuing): a journey that fails at one of them, with no error
-// logged, is walked again from a fresh start, up to kAttempts times in all. Any other
-// failure fails at once.
-// When every walk ends so, the journey is reported as not walked to its end (skipped, with
-// the steps' reasons) rather than failed: the player, not the game, fell short.
-const kLuckSteps = ['tutorial step 3', 'tutorial step 4', 'first run', 'continue offer'];
-const kAttempts = Number(process.env.SPINHOLE_JOURNEY_ATTEMPTS || 4);
-const leftToLuck = (failed, errors) => kLuckSteps.includes(failed) && errors.length === 0;
-const walkAgain = (failed, errors, attempt) => attempt < kAttempts && leftToLuck(failed, errors);
-
-module.exports = { playJourney, walkAgain, leftToLuck, kSeed, kVideoFrames };
+module.exports = { playJourney, kSeed, kVideoFrames };

@@ -10,7 +10,7 @@ const { spawn, execFileSync } = require('node:child_process');
 const fs = require('node:fs');
 const os = require('node:os');
 const path = require('node:path');
-const { playJourney, walkAgain, leftToLuck, kSeed, kVideoFrames } = require('./path.js');
+const { playJourney, kSeed, kVideoFrames } = require('./path.js');
 
 const binary = path.resolve(process.argv[2] || 'build/release/apps/spinhole');
 const outDir = process.env.SPINHOLE_JOURNEY_DIR || path.resolve(__dirname, '../../../build/journey/window');
@@ -102,7 +102,6 @@ async function main() {
   }
 
   let shots = 0;
-  let walk = 1;
   const driver = {
     status: async () => {
       try {
@@ -125,8 +124,7 @@ async function main() {
       xdo('key', 'Escape');
     },
     shot: async (name) => {
-      const walkPrefix = walk > 1 ? `walk${walk}-` : '';
-      const file = path.join(outDir, `${walkPrefix}${String(++shots).padStart(2, '0')}-${name.replace(/\W+/g, '-')}.png`);
+      const file = path.join(outDir, `${String(++shots).padStart(2, '0')}-${name.replace(/\W+/g, '-')}.png`);
       const id = windowId();
       if (!id) return '';
       execFileSync('import', ['-window', id, file], { env, stdio: 'ignore' });
@@ -143,32 +141,13 @@ async function main() {
   const start = Date.now();
   let code = 1;
   try {
-    for (let attempt = 1; ; ++attempt) {
-      walk = attempt;
-      startGame();
-      const failed = await playJourney(driver, (name, ok, detail) => {
-        const mark = ok === true ? 'ok  ' : ok === false ? 'FAIL' : 'skip';
-        const at = ((Date.now() - start) / 1000).toFixed(1);
-        console.log(`${mark} window journey (${at} s, walk ${attempt}): ${name}` +
-                    `${detail ? ` - ${detail}` : ''}`);
-      });
-      code = failed ? 1 : 0;
-      if (!failed) break;
-      if (!walkAgain(failed, errors, attempt)) {
-        if (leftToLuck(failed, errors)) {
-          console.log(`SKIPPED: window journey not walked to its end in ${attempt} walks: ` +
-                      `the player fell short at "${failed}"`);
-          code = 77;
-        }
-        break;
-      }
-      // Again from a fresh data folder.
-      game.kill('SIGTERM');
-      await game.exited;
-      fs.rmSync(dataDir, { recursive: true, force: true });
-      shots = 0;
-      console.log(`window journey: walked again from a fresh data folder after "${failed}"`);
-    }
+    startGame();
+    const failed = await playJourney(driver, (name, ok, detail) => {
+      const mark = ok === true ? 'ok  ' : ok === false ? 'FAIL' : 'skip';
+      const at = ((Date.now() - start) / 1000).toFixed(1);
+      console.log(`${mark} window journey (${at} s): ${name}${detail ? ` - ${detail}` : ''}`);
+    });
+    code = failed ? 1 : 0;
   } finally {
     console.log(`window journey: ${((Date.now() - start) / 1000).toFixed(1)} s; pictures and ` +
                 `the game's log in ${outDir}`);

@@ -257,8 +257,10 @@ void OnFatalSignal(const eng::os::FatalSignal& signal) {
     if (reportingThread.load() != eng::os::CurrentThreadId()) WaitForTheEnd(signal.number);
     if (reportDone.load(std::memory_order_acquire)) {
         // This thread's report is written: the abort that ends std::terminate, or a fault
-        // coming back. The process ends with it.
-        eng::os::PassOnToPreviousHandler(signal);
+        // coming back, ends the process. Another signal sent in the moment before this
+        // thread ends it is ignored, so that the process dies by the signal its report names.
+        if (signal.fault || signal.number == endingSignal.load())
+            eng::os::PassOnToPreviousHandler(signal);
         return;
     }
     // This thread is writing the report. A fault in one of its parts cuts that part only;

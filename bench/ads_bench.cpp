@@ -19,7 +19,7 @@ void ReportAllocations(benchmark::State& state, const bench::AllocationScope& sc
 }
 
 void BM_ListenerWorkerPumpIdle(benchmark::State& state) {
-    auto worker = sdk::MakeThreadedListenerWorker();
+    auto worker = sdk::MakeListenerWorker();
     bench::AllocationScope scope;
     for (auto _ : state) worker->Pump();
     ReportAllocations(state, scope);
@@ -27,7 +27,7 @@ void BM_ListenerWorkerPumpIdle(benchmark::State& state) {
 BENCHMARK(BM_ListenerWorkerPumpIdle);
 
 void BM_ListenerWorkerHandOff(benchmark::State& state) {
-    auto worker = sdk::MakeThreadedListenerWorker();
+    auto worker = sdk::MakeListenerWorker();
     int ran = 0;
     for (auto _ : state) {
         worker->Post(0, [&ran] { ++ran; });

@@ -61,7 +61,7 @@ void BM_CustomEventWithTheWorkerWriting(benchmark::State& state) {
     TempDir dir;
     sdk::LocalAnalyticsOptions options;
     options.dataDir = dir.path.string();
-    options.writer = sdk::EventWriterKind::Threaded;
+    options.writer = sdk::EventWriterKind::Background;
     options.fileSizeCap = 64u << 20;
     sdk::LocalAnalytics analytics(options);
     analytics.Start("bench", "local");
@@ -80,7 +80,7 @@ BENCHMARK(BM_CustomEventWithTheWorkerWriting);
 void BM_CustomEventWhileTheDiskIsStuck(benchmark::State& state) {
     StuckSink sink;
     sdk::LocalAnalyticsOptions options;
-    options.writer = sdk::EventWriterKind::Threaded;
+    options.writer = sdk::EventWriterKind::Background;
     options.sink = &sink;
     sdk::LocalAnalytics analytics(options);
     analytics.Start("bench", "local");

@@ -1,20 +1,16 @@
 #include "engine/core/files.h"
 
+#include <algorithm>
 #include <atomic>
 #include <cerrno>
-#include <csignal>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
-#include <fstream>
-#include <sstream>
-
-#include <fcntl.h>
-#include <sys/stat.h>
-#include <unistd.h>
 
 #include "engine/core/log.h"
+#include "engine/platform/os/file_io.h"
+#include "engine/platform/os/process.h"
 
 namespace eng {
 namespace {
@@ -36,12 +32,19 @@ std::string ErrnoText(int error) {
     return std::strerror(error);
 }
 
-std::string KindOfNonFile(mode_t mode) {
-    if (S_ISDIR(mode)) return "a folder";
-    if (S_ISCHR(mode) || S_ISBLK(mode)) return "a device";
-    if (S_ISFIFO(mode)) return "a pipe";
-    if (S_ISSOCK(mode)) return "a socket";
-    return "something other than a file";
+std::string KindOfNonFile(os::EntryKind kind) {
+    switch (kind) {
+        case os::EntryKind::Folder:
+            return "a folder";
+        case os::EntryKind::Device:
+            return "a device";
+        case os::EntryKind::Pipe:
+            return "a pipe";
+        case os::EntryKind::Socket:
+            return "a socket";
+        default:
+            return "something other than a file";
+    }
 }
 
 std::string FolderOf(const std::string& path) {
@@ -52,43 +55,22 @@ std::string FolderOf(const std::string& path) {
 // The folder's entry for a renamed file reaches the disk only when the folder is flushed.
 // (The browser's in-memory file system has no disk: its files are persisted by the hook.)
 bool SyncFolder(const std::string& folder) {
-#ifdef __EMSCRIPTEN__
-    (void)folder;
-    return true;
-#endif
-    const int fd = ::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-    if (fd < 0) return false;
-    const bool ok = ::fsync(fd) == 0;
-    ::close(fd);
-    if (ok) Flushed(folder);
-    return ok;
+    const os::FolderFlush flush = os::FlushFolder(folder);
+    if (flush == os::FolderFlush::Flushed) Flushed(folder);
+    return flush != os::FolderFlush::Failed;
 }
 
-// When a process started (clock ticks since boot, from /proc/<pid>/stat), so that a pid used
-// again by another process is told apart; 0 when unknown.
-unsigned long long ProcessStartTime(long pid) {
-    std::ifstream stat("/proc/" + std::to_string(pid) + "/stat");
-    std::string line;
-    if (!std::getline(stat, line)) return 0;
-    const size_t close = line.rfind(')');  // the command name may hold spaces and brackets
-    if (close == std::string::npos) return 0;
-    std::istringstream fields(line.substr(close + 1));
-    std::string field;
-    for (int i = 3; i <= 22 && fields >> field; ++i)
-        if (i == 22) return std::strtoull(field.c_str(), nullptr, 10);
-    return 0;
-}
-
+// When this process started, so that its pid used again by a later process is told apart.
 unsigned long long OwnStartTime() {
-    static const unsigned long long start = ProcessStartTime(::getpid());
+    static const unsigned long long start = os::ProcessStartTime(os::CurrentProcessId());
     return start;
 }
 
 // "<path>.tmp.<pid>.<start>.<n>": this process, when it started, and its n-th write.
 std::string UniqueTempName(const std::string& path) {
     static std::atomic<unsigned long long> counter{0};
-    return path + ".tmp." + std::to_string(::getpid()) + "." + std::to_string(OwnStartTime()) +
-           "." + std::to_string(++counter);
+    return path + ".tmp." + std::to_string(os::CurrentProcessId()) + "." +
+           std::to_string(OwnStartTime()) + "." + std::to_string(++counter);
 }
 
 // Reads a decimal number followed by '.'; advances `at` past the dot.
@@ -114,11 +96,11 @@ bool IsStaleTemp(const std::string& name, const std::string& base) {
     if (!NumberThenDot(at, pid) || pid == 0 || pid > 0x7fffffffull) return false;
     unsigned long long start = 0;
     const bool hasStart = NumberThenDot(at, start);
-    if (static_cast<long>(pid) == ::getpid())
+    if (static_cast<long>(pid) == os::CurrentProcessId())
         return hasStart && start != 0 && OwnStartTime() != 0 && start != OwnStartTime();
-    if (::kill(static_cast<pid_t>(pid), 0) != 0 && errno == ESRCH) return true;
+    if (os::ProcessIsGone(static_cast<long>(pid))) return true;
     if (!hasStart || start == 0) return false;
-    const unsigned long long now = ProcessStartTime(static_cast<long>(pid));
+    const unsigned long long now = os::ProcessStartTime(static_cast<long>(pid));
     return now != 0 && now != start;
 }
 
@@ -145,20 +127,10 @@ std::string TooLargeText(size_t maxBytes) {
     return "larger than the " + std::to_string(maxBytes) + " bytes such a file may hold";
 }
 
-bool WriteAll(int fd, const std::string& text) {
-    const char* data = text.data();
-    size_t left = text.size();
-    while (left > 0) {
-        const ssize_t n = ::write(fd, data, left);
-        if (n < 0 && errno == EINTR) continue;
-        if (n <= 0) {
-            if (n == 0) errno = EIO;
-            return false;
-        }
-        data += n;
-        left -= static_cast<size_t>(n);
-    }
-    return true;
+bool WriteAll(os::FileHandle& file, const std::string& text) {
+    if (file.WriteAll(text.data(), text.size()) == text.size()) return true;
+    if (errno == 0) errno = EIO;  // the file took no more without saying why
+    return false;
 }
 
 }  // namespace
@@ -174,8 +146,8 @@ std::optional<std::string> ReadTextFile(const std::string& path, size_t maxBytes
 FileRead ReadFileChecked(const std::string& path, size_t maxBytes) {
     FileRead result;
     // Non-blocking, so a pipe or a device standing at the path cannot stall the open.
-    const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK | O_NOCTTY);
-    if (fd < 0) {
+    os::FileHandle file = os::FileHandle::OpenToRead(path);
+    if (!file.isOpen()) {
         const int error = errno;
         if (error == ENOENT) return result;
         if (error == ENXIO) {  // a socket, or a pipe nobody writes to
@@ -188,23 +160,22 @@ FileRead ReadFileChecked(const std::string& path, size_t maxBytes) {
         result.error = ErrnoText(error);
         return result;
     }
-    struct stat info {};
-    if (::fstat(fd, &info) != 0) {
+    const std::optional<os::EntryInfo> info = file.Info();
+    if (!info) {
         result.status = FileRead::Status::Failed;
         result.error = ErrnoText(errno);
-    } else if (!S_ISREG(info.st_mode)) {
+    } else if (info->kind != os::EntryKind::File) {
         result.status = FileRead::Status::NotAFile;
-        result.error = KindOfNonFile(info.st_mode);
-    } else if (static_cast<unsigned long long>(info.st_size) > maxBytes) {
+        result.error = KindOfNonFile(info->kind);
+    } else if (info->size > maxBytes) {
         result.status = FileRead::Status::TooLarge;
         result.error = TooLargeText(maxBytes);
     } else {
         result.status = FileRead::Status::Ok;
-        result.text.reserve(static_cast<size_t>(info.st_size));
+        result.text.reserve(static_cast<size_t>(info->size));
         char buffer[16384];
         while (true) {
-            const ssize_t n = ::read(fd, buffer, sizeof buffer);
-            if (n < 0 && errno == EINTR) continue;
+            const long long n = file.Read(buffer, sizeof buffer);
             if (n < 0) {
                 result.status = FileRead::Status::Failed;
                 result.error = ErrnoText(errno);
@@ -222,14 +193,13 @@ FileRead ReadFileChecked(const std::string& path, size_t maxBytes) {
             result.text.append(buffer, static_cast<size_t>(n));
         }
     }
-    ::close(fd);
     return result;
 }
 
 std::string WhatIsInTheWay(const std::string& path) {
-    struct stat info {};
-    if (::stat(path.c_str(), &info) != 0 || S_ISREG(info.st_mode)) return {};
-    return KindOfNonFile(info.st_mode);
+    const std::optional<os::EntryInfo> info = os::InfoAt(path);
+    if (!info || info->kind == os::EntryKind::File) return {};
+    return KindOfNonFile(info->kind);
 }
 
 bool WriteTextFileAtomic(const std::string& path, const std::string& text) {
@@ -238,15 +208,15 @@ bool WriteTextFileAtomic(const std::string& path, const std::string& text) {
         return false;
     }
     const std::string temp = UniqueTempName(path);
-    const int fd = ::open(temp.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0644);
-    if (fd < 0) {
+    os::FileHandle file = os::FileHandle::CreateNew(temp);
+    if (!file.isOpen()) {
         Log::Error("could not write " + path + ": " + ErrnoText(errno));
         return false;
     }
-    bool ok = WriteAll(fd, text) && ::fsync(fd) == 0;
+    bool ok = WriteAll(file, text) && file.Sync();
     int error = ok ? 0 : errno;
     if (ok) Flushed(temp);
-    if (::close(fd) != 0 && ok) {
+    if (!file.Close() && ok) {
         ok = false;
         error = errno;
     }
@@ -280,6 +250,15 @@ bool FileExists(const std::string& path) {
     return std::filesystem::is_regular_file(path, ec);
 }
 
+std::vector<std::string> NamesInFolder(const std::string& path) {
+    std::vector<std::string> names;
+    std::error_code ec;
+    for (fs::directory_iterator it(path, ec), end; !ec && it != end; it.increment(ec))
+        names.push_back(it->path().filename().string());
+    std::sort(names.begin(), names.end());
+    return names;
+}
+
 bool RenameFile(const std::string& from, const std::string& to) {
     return std::rename(from.c_str(), to.c_str()) == 0;
 }
@@ -302,9 +281,9 @@ std::optional<std::string> MoveAsideAsBad(const std::string& path) {
     for (unsigned long long n = 0;; ++n) {
         const std::string bad = path + ".bad" + (n == 0 ? std::string() : std::to_string(n));
         // A hard link never replaces an existing name, so a free name is taken atomically.
-        if (::link(path.c_str(), bad.c_str()) == 0) {
-            if (::unlink(path.c_str()) != 0) {
-                ::unlink(bad.c_str());
+        if (os::HardLink(path, bad)) {
+            if (!os::RemoveName(path)) {
+                os::RemoveName(bad);
                 return std::nullopt;
             }
             return bad;
@@ -313,8 +292,7 @@ std::optional<std::string> MoveAsideAsBad(const std::string& path) {
         // Folders without hard links: take the name only when nothing holds it.
         if (errno == EPERM || errno == EOPNOTSUPP || errno == EXDEV || errno == EMLINK ||
             errno == ENOSYS) {
-            struct stat info {};
-            if (::lstat(bad.c_str(), &info) == 0) continue;
+            if (os::InfoOfName(bad)) continue;
             if (errno != ENOENT) return std::nullopt;
             if (std::rename(path.c_str(), bad.c_str()) == 0) return bad;
         }

@@ -5,6 +5,7 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "engine/core/file_caps.h"
 
@@ -50,6 +51,8 @@ void SetFileWrittenHook(FileWrittenHook hook);
 // in order (tests of durability); null: nobody.
 void SetFlushObserver(std::function<void(const std::string& path)> observer);
 bool FileExists(const std::string& path);
+// The names of what stands in the folder `path`, sorted; none when it cannot be read.
+std::vector<std::string> NamesInFolder(const std::string& path);
 bool RenameFile(const std::string& from, const std::string& to);
 // Makes the folder and its parents; false when there is no folder at `path` afterwards, with
 // the reason in `why` when given.

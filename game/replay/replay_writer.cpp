@@ -5,20 +5,23 @@
 #include "engine/core/engine.h"
 #include "engine/core/files.h"
 #include "engine/core/log.h"
+#include "engine/platform/os/background_worker.h"
 #include "game/replay/replay_store.h"
 
 namespace spinhole::replay {
+
+ReplayWriter::ReplayWriter() = default;
+
+ReplayWriter::~ReplayWriter() {
+    Wait();
+}
 
 void ReplayWriter::Write(std::vector<std::pair<std::string, std::string>> files) {
     Wait();
     eng::Engine* engine = eng::Engine::Current();
     if (!engine) return;
-#ifdef __EMSCRIPTEN__
-    constexpr bool kThreads = false;
-#else
-    constexpr bool kThreads = true;
-#endif
-    if (!kThreads || engine->dataDir().empty()) {
+    if (!worker_) worker_ = eng::os::MakeBackgroundWorker();
+    if (!worker_->ownThread() || engine->dataDir().empty()) {
         for (const auto& [name, bytes] : files) WriteDataFile(name, bytes);
         return;
     }
@@ -37,13 +40,13 @@ void ReplayWriter::Write(std::vector<std::pair<std::string, std::string>> files)
         jobs.emplace_back(std::move(path), std::move(bytes));
     }
     if (jobs.empty()) return;
-    thread_ = std::thread([jobs = std::move(jobs)] {
+    worker_->Post([jobs = std::move(jobs)] {
         for (const auto& [path, bytes] : jobs) eng::WriteTextFileAtomic(path, bytes);
     });
 }
 
 void ReplayWriter::Wait() {
-    if (thread_.joinable()) thread_.join();
+    if (worker_) worker_->Wait();
 }
 
 }  // namespace spinhole::replay

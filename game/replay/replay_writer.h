@@ -1,21 +1,26 @@
 #pragma once
 // Writes the replays of a run that has just ended without holding up the frame: the bytes are
-// encoded at the call, and in native builds the atomic writes (with their flushes to disk) run
-// on a thread of their own. The browser build has no threads and an engine without a data
-// folder keeps its files in memory: both write at the call. A new write, Wait() and the
-// writer's end wait for the one before, so the files are whole whenever the next run reads them.
+// encoded at the call, and the atomic writes (with their flushes to disk) run on a background
+// worker (engine/platform/os/background_worker.h), natively a thread of its own. A worker
+// without a thread (the browser build's) and an engine without a data folder (files kept in
+// memory) write at the call. A new write, Wait() and the writer's end wait for the one before,
+// so the files are whole whenever the next run reads them.
 
+#include <memory>
 #include <string>
-#include <thread>
 #include <utility>
 #include <vector>
+
+namespace eng::os {
+class BackgroundWorker;
+}
 
 namespace spinhole::replay {
 
 class ReplayWriter {
 public:
-    ReplayWriter() = default;
-    ~ReplayWriter() { Wait(); }
+    ReplayWriter();
+    ~ReplayWriter();
     ReplayWriter(const ReplayWriter&) = delete;
     ReplayWriter& operator=(const ReplayWriter&) = delete;
 
@@ -24,7 +29,7 @@ public:
     void Wait();
 
 private:
-    std::thread thread_;
+    std::unique_ptr<eng::os::BackgroundWorker> worker_;  // made with the first write
 };
 
 }  // namespace spinhole::replay

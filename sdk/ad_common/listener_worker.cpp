@@ -1,17 +1,12 @@
 #include "sdk/ad_common/listener_worker.h"
 
-#include <condition_variable>
 #include <exception>
-#include <mutex>
 #include <string>
 #include <utility>
 #include <vector>
 
-#ifndef __EMSCRIPTEN__
-#include <thread>
-#endif
-
 #include "engine/core/log.h"
+#include "engine/platform/os/background_worker.h"
 
 namespace sdk {
 namespace {
@@ -60,34 +55,10 @@ void RunGuarded(ListenerWorker::Call& call) {
     }
 }
 
-class PumpedWorker final : public ListenerWorker {
+class DueCallWorker final : public ListenerWorker {
 public:
-    void Post(int delayFrames, Call call) override { due_.Post(delayFrames, std::move(call)); }
-    void Pump() override {
-        batch_.clear();
-        due_.TakeDue(batch_);
-        for (Call& call : batch_) RunGuarded(call);
-        batch_.clear();
-    }
-    int pending() const override { return due_.size(); }
-
-private:
-    DueList due_;
-    std::vector<Call> batch_;
-};
-
-#ifndef __EMSCRIPTEN__
-class ThreadedWorker final : public ListenerWorker {
-public:
-    ThreadedWorker() : thread_([this] { Loop(); }) {}
-    ~ThreadedWorker() override {
-        {
-            std::lock_guard guard(lock_);
-            stopping_ = true;
-        }
-        wake_.notify_all();
-        thread_.join();
-    }
+    explicit DueCallWorker(std::unique_ptr<eng::os::BackgroundWorker> worker)
+        : worker_(std::move(worker)) {}
 
     void Post(int delayFrames, Call call) override { due_.Post(delayFrames, std::move(call)); }
 
@@ -95,64 +66,28 @@ public:
         std::vector<Call> due;
         due_.TakeDue(due);
         if (due.empty()) return;
-        std::unique_lock guard(lock_);
-        batch_ = std::move(due);
-        busy_ = true;
-        wake_.notify_all();
-        done_.wait(guard, [this] { return !busy_; });
+        // What the calls captured goes on the worker's side, with the job, before Wait returns.
+        worker_->Post([batch = std::move(due)]() mutable {
+            for (Call& call : batch) RunGuarded(call);
+        });
+        worker_->Wait();
     }
 
     int pending() const override { return due_.size(); }
 
 private:
-    void Loop() {
-        std::unique_lock guard(lock_);
-        for (;;) {
-            wake_.wait(guard, [this] { return stopping_ || busy_; });
-            if (busy_) {
-                std::vector<Call> batch = std::move(batch_);
-                batch_.clear();
-                guard.unlock();
-                for (Call& call : batch) RunGuarded(call);
-                batch.clear();  // what the calls captured goes on this thread, before the hand-back
-                guard.lock();
-                busy_ = false;
-                done_.notify_all();
-                continue;
-            }
-            if (stopping_) return;
-        }
-    }
-
     DueList due_;  // main thread only
-    std::mutex lock_;
-    std::condition_variable wake_;
-    std::condition_variable done_;
-    std::vector<Call> batch_;  // guarded by lock_
-    bool busy_ = false;        // guarded by lock_
-    bool stopping_ = false;    // guarded by lock_
-    std::thread thread_;       // last: starts once everything above exists
+    std::unique_ptr<eng::os::BackgroundWorker> worker_;
 };
-#endif
 
 }  // namespace
 
 std::unique_ptr<ListenerWorker> MakePumpedListenerWorker() {
-    return std::make_unique<PumpedWorker>();
+    return std::make_unique<DueCallWorker>(eng::os::MakePumpedWorker());
 }
-
-#ifndef __EMSCRIPTEN__
-std::unique_ptr<ListenerWorker> MakeThreadedListenerWorker() {
-    return std::make_unique<ThreadedWorker>();
-}
-#endif
 
 std::unique_ptr<ListenerWorker> MakeListenerWorker() {
-#ifdef __EMSCRIPTEN__
-    return MakePumpedListenerWorker();
-#else
-    return MakeThreadedListenerWorker();
-#endif
+    return std::make_unique<DueCallWorker>(eng::os::MakeBackgroundWorker());
 }
 
 }  // namespace sdk

@@ -5,8 +5,9 @@
 // log lines included), so a headless run stays reproducible although the calls run on
 // another thread.
 //
-// Native builds run the calls on a thread of the worker's own. A build without threads (the
-// browser) takes the pumped form, which runs them inside Pump on the caller's thread.
+// The calls run on a background worker (engine/platform/os/background_worker.h): natively a
+// thread of its own, as a real SDK's listeners would; in the browser build, which has no
+// threads, inside Pump on the caller's thread, which is also the pumped form every build has.
 
 #include <functional>
 #include <memory>
@@ -27,13 +28,9 @@ public:
     virtual int pending() const = 0;
 };
 
-// The worker this build uses: a thread of its own, or the pumped form without threads.
+// The worker this build uses: a thread of its own natively, the pumped form in the browser.
 std::unique_ptr<ListenerWorker> MakeListenerWorker();
 // Runs due calls inside Pump, on the pumping thread.
 std::unique_ptr<ListenerWorker> MakePumpedListenerWorker();
-#ifndef __EMSCRIPTEN__
-// Runs due calls on a thread of its own, which lives as long as the worker.
-std::unique_ptr<ListenerWorker> MakeThreadedListenerWorker();
-#endif
 
 }  // namespace sdk

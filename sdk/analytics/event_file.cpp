@@ -2,56 +2,40 @@
 
 #include <atomic>
 #include <cerrno>
-#include <cstdio>
 #include <filesystem>
 #include <vector>
 
-#include <fcntl.h>
-#include <sys/stat.h>
-#include <sys/statvfs.h>
-#include <unistd.h>
-
 #include "engine/core/file_lock.h"
+#include "engine/core/files.h"
+#include "engine/platform/os/file_io.h"
 
 namespace spinhole::sdk {
 namespace {
 
-int OpenForAppend(const std::string& path) {
-    return ::open(path.c_str(), O_RDWR | O_APPEND | O_CREAT | O_CLOEXEC | O_NOCTTY, 0644);
-}
+using eng::os::FileHandle;
 
 // Writes all of `data`; the bytes that did reach the file.
-size_t WriteAll(int fd, const char* data, size_t size, int& error) {
-    size_t done = 0;
-    while (done < size) {
-        const ssize_t n = ::write(fd, data + done, size - done);
-        if (n < 0 && errno == EINTR) continue;
-        if (n <= 0) {
-            error = n == 0 ? ENOSPC : errno;
-            break;
-        }
-        done += static_cast<size_t>(n);
-    }
+size_t WriteAll(FileHandle& file, const char* data, size_t size, int& error) {
+    const size_t done = file.WriteAll(data, size);
+    if (done < size) error = errno != 0 ? errno : ENOSPC;  // no error: the disk took no more
     return done;
 }
 
-bool SizeOf(int fd, uint64_t& size) {
-    struct stat info {};
-    if (::fstat(fd, &info) != 0) return false;
-    if (!S_ISREG(info.st_mode)) {
+bool SizeOf(const FileHandle& file, uint64_t& size) {
+    const std::optional<eng::os::EntryInfo> info = file.Info();
+    if (!info) return false;
+    if (info->kind != eng::os::EntryKind::File) {
         errno = EISDIR;  // something that is not a file stands in the file's place
         return false;
     }
-    size = static_cast<uint64_t>(info.st_size);
+    size = info->size;
     return true;
 }
 
 }  // namespace
 
 std::optional<uint64_t> DiskFreeBytes(const std::string& folder) {
-    struct statvfs info {};
-    if (::statvfs(folder.c_str(), &info) != 0) return std::nullopt;
-    return static_cast<uint64_t>(info.f_bavail) * info.f_frsize;
+    return eng::os::FreeBytes(folder);
 }
 
 struct EventFile::Log {
@@ -64,10 +48,10 @@ struct EventFile::Log {
     // Under the file's lock.
     void AppendLocked(const std::vector<std::string>& lines);
     // Moves a torn last line aside; false when the file could not be made to end whole.
-    bool EndWhole(int fd, uint64_t& size);
+    bool EndWhole(FileHandle& file, uint64_t& size);
     // Writes `lines[from, to)` at the end; takes a cut-short write back to its whole lines.
-    void WriteLines(int fd, uint64_t& size, const std::vector<std::string>& lines, size_t from,
-                    size_t to);
+    void WriteLines(FileHandle& file, uint64_t& size, const std::vector<std::string>& lines,
+                    size_t from, size_t to);
     void Fail(uint64_t lines, int error);
     std::string rotatedPath() const { return path_ + ".1"; }
     std::string tornPath() const { return path_ + ".torn"; }
@@ -128,22 +112,19 @@ void EventFile::Log::AppendLocked(const std::vector<std::string>& lines) {
     shortOfRoom_.store(false, std::memory_order_relaxed);
 
     // Opened afresh under the lock: another copy may have rotated the file since.
-    int fd = OpenForAppend(path_);
+    FileHandle file = FileHandle::OpenToAppend(path_);
     uint64_t size = 0;
-    if (fd < 0 || !SizeOf(fd, size) || !EndWhole(fd, size)) {
+    if (!file.isOpen() || !SizeOf(file, size) || !EndWhole(file, size)) {
         Fail(lines.size(), errno);
-        if (fd >= 0) ::close(fd);
         return;
     }
     for (size_t from = 0; from < lines.size();) {
         if (size > 0 && size + lines[from].size() + 1 > sizeCap_) {
-            ::close(fd);
-            const std::string older = rotatedPath();
-            std::rename(path_.c_str(), older.c_str());  // replaces the older file
-            fd = OpenForAppend(path_);
-            if (fd < 0 || !SizeOf(fd, size)) {
+            file.Close();
+            eng::RenameFile(path_, rotatedPath());  // replaces the older file
+            file = FileHandle::OpenToAppend(path_);
+            if (!file.isOpen() || !SizeOf(file, size)) {
                 Fail(lines.size() - from, errno);
-                if (fd >= 0) ::close(fd);
                 return;
             }
         }
@@ -152,24 +133,23 @@ void EventFile::Log::AppendLocked(const std::vector<std::string>& lines) {
         uint64_t run = lines[from].size() + 1;
         while (to < lines.size() && size + run + lines[to].size() + 1 <= sizeCap_)
             run += lines[to++].size() + 1;
-        WriteLines(fd, size, lines, from, to);
+        WriteLines(file, size, lines, from, to);
         from = to;
     }
-    ::close(fd);
 }
 
-bool EventFile::Log::EndWhole(int fd, uint64_t& size) {
+bool EventFile::Log::EndWhole(FileHandle& file, uint64_t& size) {
     if (size == 0) return true;
     char last = 0;
-    if (::pread(fd, &last, 1, static_cast<off_t>(size - 1)) != 1) return false;
+    if (file.ReadAt(size - 1, &last, 1) != 1) return false;
     if (last == '\n') return true;
     // Where the torn line begins: after the last line end before it, or at the start.
     uint64_t start = 0;
     std::vector<char> chunk(1 << 16);
     for (uint64_t end = size; end > 0 && start == 0;) {
         const uint64_t from = end > chunk.size() ? end - chunk.size() : 0;
-        const ssize_t n = ::pread(fd, chunk.data(), end - from, static_cast<off_t>(from));
-        if (n != static_cast<ssize_t>(end - from)) return false;
+        const long long n = file.ReadAt(from, chunk.data(), end - from);
+        if (n != static_cast<long long>(end - from)) return false;
         for (uint64_t i = end - from; i > 0; --i) {
             if (chunk[i - 1] == '\n') {
                 start = from + i;
@@ -179,22 +159,21 @@ bool EventFile::Log::EndWhole(int fd, uint64_t& size) {
         end = from;
     }
     std::string torn(size - start, '\0');
-    if (::pread(fd, torn.data(), torn.size(), static_cast<off_t>(start)) !=
-        static_cast<ssize_t>(torn.size()))
+    if (file.ReadAt(start, torn.data(), torn.size()) != static_cast<long long>(torn.size()))
         return false;
     torn += '\n';
     tornLines_.fetch_add(1, std::memory_order_relaxed);
     int error = 0;
-    const int aside = OpenForAppend(tornPath());
+    FileHandle aside = FileHandle::OpenToAppend(tornPath());
     const bool movedAside =
-        aside >= 0 && WriteAll(aside, torn.data(), torn.size(), error) == torn.size();
-    if (aside >= 0) ::close(aside);
-    if (movedAside && ::ftruncate(fd, static_cast<off_t>(start)) == 0) {
+        aside.isOpen() && WriteAll(aside, torn.data(), torn.size(), error) == torn.size();
+    aside.Close();
+    if (movedAside && file.Truncate(start)) {
         size = start;
         return true;
     }
     // No room for it beside: end it where it is, so that the next line starts on its own.
-    if (WriteAll(fd, "\n", 1, error) != 1) {
+    if (WriteAll(file, "\n", 1, error) != 1) {
         errno = error;
         return false;
     }
@@ -202,15 +181,15 @@ bool EventFile::Log::EndWhole(int fd, uint64_t& size) {
     return true;
 }
 
-void EventFile::Log::WriteLines(int fd, uint64_t& size, const std::vector<std::string>& lines,
-                                size_t from, size_t to) {
+void EventFile::Log::WriteLines(FileHandle& file, uint64_t& size,
+                                const std::vector<std::string>& lines, size_t from, size_t to) {
     std::string batch;
     for (size_t i = from; i < to; ++i) {
         batch += lines[i];
         batch += '\n';
     }
     int error = 0;
-    const size_t written = WriteAll(fd, batch.data(), batch.size(), error);
+    const size_t written = WriteAll(file, batch.data(), batch.size(), error);
     if (written == batch.size()) {
         size += written;
         return;
@@ -219,7 +198,7 @@ void EventFile::Log::WriteLines(int fd, uint64_t& size, const std::vector<std::s
     size_t whole = 0, kept = from;
     while (kept < to && whole + lines[kept].size() + 1 <= written)
         whole += lines[kept++].size() + 1;
-    if (written > whole && ::ftruncate(fd, static_cast<off_t>(size + whole)) != 0) {
+    if (written > whole && !file.Truncate(size + whole)) {
         // The piece stays; the next batch moves it aside as a torn line.
     }
     size += whole;

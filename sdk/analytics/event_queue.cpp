@@ -21,30 +21,9 @@ bool EventQueue::Submit(std::string line) {
     return false;
 }
 
-void EventQueue::RequestFlush() {
-    {
-        std::lock_guard lock(mutex_);
-        flushRequested_ = true;
-    }
-    wake_.notify_one();
-}
-
-bool EventQueue::FlushRequested() const {
-    std::lock_guard lock(mutex_);
-    return flushRequested_ || closed_;
-}
-
-void EventQueue::WaitForFlush() {
-    std::unique_lock lock(mutex_);
-    wake_.wait(lock, [this] { return flushRequested_ || closed_; });
-}
-
 void EventQueue::Close() {
-    {
-        std::lock_guard lock(mutex_);
-        closed_ = true;
-    }
-    wake_.notify_one();
+    std::lock_guard lock(mutex_);
+    closed_ = true;
 }
 
 bool EventQueue::closed() const {
@@ -57,7 +36,6 @@ void EventQueue::WriteBatch() {
     {
         std::lock_guard lock(mutex_);
         batch_.swap(queued_);  // the emptied batch keeps its room for the next swap
-        flushRequested_ = false;
         droppedBefore = droppedSinceBatch_;
         droppedSinceBatch_ = 0;
     }

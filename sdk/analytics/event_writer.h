@@ -4,13 +4,12 @@
 // never waited for. A flush request hands everything queued so far to the sink as one batch,
 // followed by a {"dropped":N} line when lines were dropped since the batch before.
 //
-// Two ways to run the sink, behind this one interface:
-// - threaded (native builds): a worker thread of its own writes each requested batch; the
-//   queue's lock is held for one append or for the swap that takes a batch, never while the
-//   sink writes;
-// - pumped (the browser build, which has no threads): the main loop's Pump writes a
-//   requested batch.
-// MakeEventWriter picks the one that fits the build.
+// The sink runs as jobs of a background worker (engine/platform/os/background_worker.h), one
+// batch job at a time:
+// - the build's worker (natively a thread of its own; the queue's lock is held for one append
+//   or for the swap that takes a batch, never while the sink writes; the browser build has no
+//   threads and pumps it);
+// - pumped, in every build: the main loop's Pump writes a requested batch.
 
 #include <cstdint>
 #include <memory>
@@ -33,7 +32,7 @@ public:
     virtual bool Submit(std::string line) = 0;
     // Asks for everything queued so far to be written soon. Never waits.
     virtual void RequestFlush() = 0;
-    // The main loop's step: the pumped writer writes a requested batch here.
+    // The main loop's step: a pumped writer writes a requested batch here.
     virtual void Pump() = 0;
     // Writes everything still queued and stops; later lines are dropped. May wait for the
     // disk: called when the app ends.
@@ -41,10 +40,7 @@ public:
     virtual EventWriterStats stats() const = 0;
 };
 
-enum class EventWriterKind { Threaded, Pumped };
-
-// The build's kind: pumped under Emscripten, threaded elsewhere.
-EventWriterKind DefaultEventWriterKind();
+enum class EventWriterKind { Background, Pumped };
 
 // `sink` must outlive the writer; `capacity` is the most lines the queue holds.
 std::unique_ptr<EventWriter> MakeEventWriter(EventWriterKind kind, EventSink& sink,

@@ -38,7 +38,7 @@ struct LocalAnalyticsOptions {
     size_t batchSize = 32;
     std::chrono::milliseconds maxBatchDelay{10000};
     uint64_t fileSizeCap = 1u << 20;
-    EventWriterKind writer = DefaultEventWriterKind();
+    EventWriterKind writer = EventWriterKind::Background;
     Clock clock;                            // empty: the system clock
     EventSink* sink = nullptr;              // null: the analytics file (tests put in their own)
     FreeSpaceFn freeSpace = DiskFreeBytes;  // the disk's free room, read before each batch

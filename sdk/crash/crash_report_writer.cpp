@@ -1,24 +1,14 @@
 #include "sdk/crash/crash_report_writer.h"
 
-#ifndef __EMSCRIPTEN__
-#include <execinfo.h>  // the browser build has no backtrace and no signals worth handling
-#include <setjmp.h>
-#include <sys/syscall.h>
-#include <ucontext.h>
-#endif
-#include <signal.h>
-#include <time.h>
-#include <unistd.h>
-
 #include <algorithm>
 #include <atomic>
-#include <cerrno>
 #include <cstdlib>
 #include <cstring>
 #include <exception>
 #include <mutex>
 #include <string>
 
+#include "engine/platform/os/fatal_signals.h"
 #include "engine/platform/os/loaded_modules.h"
 
 namespace spinhole::sdk::crash_report {
@@ -50,33 +40,13 @@ std::atomic<bool> reportDone{false};
 std::atomic<uint32_t> heldBack{0};
 std::atomic<PartWrittenHook> partWrittenHook{nullptr};
 
-uint64_t SystemMonotonicNs() {
-    timespec now{};
-    ::clock_gettime(CLOCK_MONOTONIC, &now);
-    return static_cast<uint64_t>(now.tv_sec) * 1'000'000'000ull +
-           static_cast<uint64_t>(now.tv_nsec);
-}
-std::atomic<MonotonicClock> waitClock{SystemMonotonicNs};
+std::atomic<MonotonicClock> waitClock{eng::os::MonotonicNanoseconds};
 
 std::terminate_handler previousTerminate = nullptr;
 std::atomic<bool> installed{false};
 
-long ThreadId() {
-#ifdef __EMSCRIPTEN__
-    return 1;
-#else
-    return static_cast<long>(::syscall(SYS_gettid));
-#endif
-}
-
 void WriteAll(int fd, const char* data, size_t length) {
-    while (length > 0) {
-        const ssize_t n = ::write(fd, data, length);
-        if (n < 0 && errno == EINTR) continue;
-        if (n <= 0) return;
-        data += n;
-        length -= static_cast<size_t>(n);
-    }
+    eng::os::WriteFully(fd, data, length);
 }
 
 // One line put together on the stack and written with one call.
@@ -150,18 +120,15 @@ void WriteReason() {
 }
 
 void WriteCounts() {
-    timespec now{};
-    ::clock_gettime(CLOCK_REALTIME, &now);
     Line()
         .Text("time: ")
-        .Number(static_cast<uint64_t>(now.tv_sec))
+        .Number(eng::os::SecondsSince1970())
         .Text(" (seconds since 1970, UTC)\nreported errors: ")
         .Number(reportedErrors())
         .Text("\n")
         .WriteTo(subject.fd);
 }
 
-#ifndef __EMSCRIPTEN__
 // "#3 0x55d4c3a1b2c4 spinhole+0x3b2c4 [build id bbfa…] /path/to/spinhole", or the address
 // alone when no module holds it.
 void WriteFrame(uint64_t number, uintptr_t address) {
@@ -183,14 +150,16 @@ void WriteFrame(uint64_t number, uintptr_t address) {
     }
     line.Text("\n").WriteTo(subject.fd);
 }
-#endif
 
 void WriteBacktrace() {
     WriteText(subject.fd, "backtrace:\n");
-#ifndef __EMSCRIPTEN__
     constexpr int kMaxFrames = 64;
     void* frames[kMaxFrames];
-    const int count = ::backtrace(frames, kMaxFrames);
+    const int count = eng::os::CaptureBacktrace(frames, kMaxFrames);
+    if (count < 0) {
+        WriteText(subject.fd, "(not available in the browser build)\n");
+        return;
+    }
     // From a signal, the frames start at the interrupted instruction: the handler's own
     // frames above it tell nothing.
     int first = 0;
@@ -206,9 +175,6 @@ void WriteBacktrace() {
     }
     for (int i = first; i < count; ++i)
         WriteFrame(number++, reinterpret_cast<uintptr_t>(frames[i]));
-#else
-    WriteText(subject.fd, "(not available in the browser build)\n");
-#endif
 }
 
 void WriteErrorLines() {
@@ -222,57 +188,37 @@ void WriteErrorLines() {
     }
 }
 
-#ifndef __EMSCRIPTEN__
-const char* SignalName(int sig) {
-    switch (sig) {
-        case SIGSEGV:
-            return "SIGSEGV";
-        case SIGABRT:
-            return "SIGABRT";
-        case SIGFPE:
-            return "SIGFPE";
-        case SIGILL:
-            return "SIGILL";
-        case SIGBUS:
-            return "SIGBUS";
-        default:
-            return "signal";
-    }
-}
-
-// Where a fault inside a part of the report jumps to: the part is cut, the report goes on.
-sigjmp_buf partRecovery;
-std::atomic<bool> partRecoveryArmed{false};
-std::atomic<int> partCutBy{0};
 std::atomic<int> endingSignal{0};  // the signal the process is to die with
 // A held-back signal waits this long for the first one to end the process.
 constexpr uint64_t kHeldBackWaitNs = 10'000'000'000ull;
-#endif
 
+struct Part {
+    const char* name;
+    void (*write)();
+};
+
+void RunPart(void* context) {
+    const Part& part = *static_cast<const Part*>(context);
+    part.write();
+    if (PartWrittenHook hook = partWrittenHook.load()) hook(part.name);
+}
+
+// A fault inside a part cuts that part, and the report goes on.
 void WritePart(const char* name, void (*write)()) {
-#ifndef __EMSCRIPTEN__
-    if (sigsetjmp(partRecovery, 1) != 0) {
-        partRecoveryArmed.store(false);
+    Part part{name, write};
+    if (const int cutBy = eng::os::RunCuttable(RunPart, &part); cutBy != 0) {
         Line()
             .Text("(cut short here by ")
-            .Text(SignalName(partCutBy.load()))
+            .Text(eng::os::FatalSignalName(cutBy))
             .Text(")\n")
             .WriteTo(subject.fd);
-        return;
     }
-    partRecoveryArmed.store(true);
-#endif
-    write();
-    if (PartWrittenHook hook = partWrittenHook.load()) hook(name);
-#ifndef __EMSCRIPTEN__
-    partRecoveryArmed.store(false);
-#endif
 }
 
 // Claims the report for this thread; false when another thread or an earlier call has it.
 bool ClaimReport() {
     long none = 0;
-    return reportingThread.compare_exchange_strong(none, ThreadId());
+    return reportingThread.compare_exchange_strong(none, eng::os::CurrentThreadId());
 }
 
 void WriteClaimedReport(const char* reason, const char* detail, uintptr_t interruptedAt) {
@@ -284,46 +230,9 @@ void WriteClaimedReport(const char* reason, const char* detail, uintptr_t interr
         WritePart("backtrace", WriteBacktrace);
         WritePart("error lines", WriteErrorLines);
         WriteText(subject.fd, "end of report\n");
-        ::fsync(subject.fd);
+        eng::os::SyncToDisk(subject.fd);
     }
     reportDone.store(true, std::memory_order_release);
-}
-
-#ifndef __EMSCRIPTEN__
-constexpr int kFatalSignals[] = {SIGSEGV, SIGABRT, SIGFPE, SIGILL, SIGBUS};
-struct sigaction previousActions[NSIG];
-alignas(16) char alternateStack[64 * 1024];
-
-// A fault the processor raised (not a signal sent by kill, raise or abort).
-bool IsFault(int sig, const siginfo_t* info) {
-    return info && info->si_code > 0 && sig != SIGABRT;
-}
-
-uintptr_t InterruptedInstruction(void* context) {
-    const auto* uc = static_cast<const ucontext_t*>(context);
-    if (!uc) return 0;
-#if defined(__x86_64__)
-    return static_cast<uintptr_t>(uc->uc_mcontext.gregs[REG_RIP]);
-#elif defined(__aarch64__)
-    return static_cast<uintptr_t>(uc->uc_mcontext.pc);
-#else
-    return 0;
-#endif
-}
-
-// Chains to the handler that was there before ours (the default, or a sanitizer's), which
-// takes the signal as it would have without us.
-void EndWith(int sig, const siginfo_t* info, int savedErrno) {
-    ::sigaction(sig, &previousActions[sig], nullptr);
-    errno = savedErrno;
-    // A fault comes back when the faulting instruction runs again on return, with its
-    // original details; anything sent (kill, raise, abort) is sent again.
-    if (IsFault(sig, info)) return;
-    sigset_t only;
-    sigemptyset(&only);
-    sigaddset(&only, sig);
-    ::pthread_sigmask(SIG_UNBLOCK, &only, nullptr);
-    ::raise(sig);
 }
 
 // A fatal signal on a thread other than the writer's: the first signal ends the process
@@ -332,51 +241,35 @@ void EndWith(int sig, const siginfo_t* info, int savedErrno) {
 [[noreturn]] void WaitForTheEnd(int sig) {
     const MonotonicClock clock = waitClock.load();
     const uint64_t start = clock();
-    while (clock() - start < kHeldBackWaitNs) {
-        timespec pause{0, 1'000'000};
-        ::nanosleep(&pause, nullptr);
-    }
+    while (clock() - start < kHeldBackWaitNs) eng::os::PauseOneMillisecond();
     const int ending = endingSignal.load() != 0 ? endingSignal.load() : sig;
-    struct sigaction fallback {};
-    fallback.sa_handler = SIG_DFL;
-    sigemptyset(&fallback.sa_mask);
-    ::sigaction(ending, &fallback, nullptr);
-    sigset_t only;
-    sigemptyset(&only);
-    sigaddset(&only, ending);
-    ::pthread_sigmask(SIG_UNBLOCK, &only, nullptr);
-    ::raise(ending);
-    ::_exit(128 + ending);
+    eng::os::EndWithDefaultAction(ending);
 }
 
-void OnFatalSignal(int sig, siginfo_t* info, void* context) {
-    const int savedErrno = errno;
+void OnFatalSignal(const eng::os::FatalSignal& signal) {
     if (ClaimReport()) {
-        endingSignal.store(sig);
-        WriteClaimedReport(SignalName(sig), nullptr, InterruptedInstruction(context));
-        EndWith(sig, info, savedErrno);
+        endingSignal.store(signal.number);
+        WriteClaimedReport(eng::os::FatalSignalName(signal.number), nullptr, signal.interruptedAt);
+        eng::os::PassOnToPreviousHandler(signal);
         return;
     }
     heldBack.fetch_add(1);
-    if (reportingThread.load() != ThreadId()) WaitForTheEnd(sig);
+    if (reportingThread.load() != eng::os::CurrentThreadId()) WaitForTheEnd(signal.number);
     if (reportDone.load(std::memory_order_acquire)) {
         // This thread's report is written: the abort that ends std::terminate, or a fault
-        // coming back. The process ends with it.
-        EndWith(sig, info, savedErrno);
+        // coming back, ends the process. Another signal sent in the moment before this
+        // thread ends it is ignored, so that the process dies by the signal its report names.
+        if (signal.fault || signal.number == endingSignal.load())
+            eng::os::PassOnToPreviousHandler(signal);
         return;
     }
     // This thread is writing the report. A fault in one of its parts cuts that part only;
     // a signal sent to it is ignored.
-    if (IsFault(sig, info)) {
-        if (partRecoveryArmed.load()) {
-            partCutBy.store(sig);
-            siglongjmp(partRecovery, 1);
-        }
-        EndWith(sig, info, savedErrno);  // outside every part: nothing to skip to
+    if (signal.fault) {
+        eng::os::CutRunningPart(signal.number);
+        eng::os::PassOnToPreviousHandler(signal);  // outside every part: nothing to skip to
     }
-    errno = savedErrno;
 }
-#endif
 
 [[noreturn]] void OnTerminate() {
     const char* detail = nullptr;
@@ -417,12 +310,8 @@ void Prepare(int fd, std::string_view text) {
     std::strcpy(ownBuildId, own ? own->buildId : "");
 
     reportFd.store(fd, std::memory_order_release);
-#ifndef __EMSCRIPTEN__
-    // backtrace() loads its unwinder on first use, which allocates: do that now, not in
-    // the handler.
-    void* frames[4];
-    ::backtrace(frames, 4);
-#endif
+    // The backtrace's unwinder allocates on first use: that use is now, not in the handler.
+    eng::os::PrepareBacktrace();
 }
 
 void Disarm(int fd) {
@@ -461,10 +350,8 @@ uint64_t reportedErrors() {
 }
 
 void WriteReport(const char* reason, const char* detail) {
-    if (!ClaimReport()) return;  // one report per process
-#ifndef __EMSCRIPTEN__
-    endingSignal.store(SIGABRT);  // std::terminate ends in abort()
-#endif
+    if (!ClaimReport()) return;                  // one report per process
+    endingSignal.store(eng::os::AbortSignal());  // std::terminate ends in abort()
     WriteClaimedReport(reason, detail, 0);
 }
 
@@ -477,32 +364,13 @@ void SetPartWrittenHook(PartWrittenHook hook) {
 }
 
 void SetWaitClock(MonotonicClock clock) {
-    waitClock.store(clock ? clock : SystemMonotonicNs);
+    waitClock.store(clock ? clock : eng::os::MonotonicNanoseconds);
 }
 
 void InstallHandlers() {
     if (installed.exchange(true)) return;
     previousTerminate = std::set_terminate(OnTerminate);
-#ifndef __EMSCRIPTEN__
-    // A stack overflow leaves no stack to run the handler on: give this thread a spare one,
-    // unless one is set already (a sanitizer's).
-    stack_t current{};
-    if (::sigaltstack(nullptr, &current) == 0 && (current.ss_flags & SS_DISABLE)) {
-        stack_t spare{};
-        spare.ss_sp = alternateStack;
-        spare.ss_size = sizeof alternateStack;
-        ::sigaltstack(&spare, nullptr);
-    }
-    for (int sig : kFatalSignals) {
-        struct sigaction action {};
-        action.sa_sigaction = OnFatalSignal;
-        // SA_NODEFER: a fault inside the report reaches the handler (a blocked fault would
-        // end the process at once) and is cut out of the report there.
-        action.sa_flags = SA_SIGINFO | SA_ONSTACK | SA_NODEFER;
-        sigemptyset(&action.sa_mask);
-        ::sigaction(sig, &action, &previousActions[sig]);
-    }
-#endif
+    eng::os::InstallFatalSignalHandlers(OnFatalSignal);
 }
 
 bool handlersInstalled() {

@@ -1,8 +1,9 @@
 #pragma once
 // The part of the crash reporter that runs when the process is already dying: on a fatal
 // signal (SIGSEGV, SIGABRT, SIGFPE, SIGILL, SIGBUS) or std::terminate it writes one report
-// into a file opened in advance, using only async-signal-safe calls (write, clock_gettime,
-// sigaction, raise, sigsetjmp, and backtrace, whose library is loaded beforehand), then puts
+// into a file opened in advance, using only async-signal-safe calls (the platform's, in
+// engine/platform/os/fatal_signals.h: raw writes, the clocks, the handlers, and the backtrace,
+// whose library is loaded beforehand), then puts
 // back the handler that was there before and lets the signal take effect as it would have: the
 // process dies with the same signal, or a sanitizer's handler (ASan installs one for SIGSEGV
 // and SIGBUS) prints its own report after ours.

@@ -1,9 +1,5 @@
 #include "sdk/crash/local_crash_reporter.h"
 
-#include <fcntl.h>
-#include <sys/stat.h>
-#include <unistd.h>
-
 #include <algorithm>
 #include <atomic>
 #include <cerrno>
@@ -11,10 +7,12 @@
 #include <cstdlib>
 #include <cstring>
 #include <ctime>
-#include <filesystem>
 #include <string_view>
 
 #include "engine/core/engine.h"
+#include "engine/core/files.h"
+#include "engine/platform/os/fatal_signals.h"
+#include "engine/platform/os/process.h"
 #include "sdk/crash/crash_report_writer.h"
 
 #ifndef SPINHOLE_VERSION
@@ -33,8 +31,6 @@ void CleanExitAtProcessEnd() {
     if (exitHookTarget) exitHookTarget->CleanExit();
 }
 
-namespace fs = std::filesystem;
-
 // "crash-pending.txt" (older versions) or "crash-pending-<anything>.txt".
 bool IsPendingName(const std::string& name) {
     const std::string prefix = kPendingCrashPrefix;
@@ -44,19 +40,19 @@ bool IsPendingName(const std::string& name) {
 }
 
 // A whole report ends with its closing line; one cut by a kill does not.
-bool EndsWholly(int fd, long long size) {
+bool EndsWholly(const eng::os::LockedFile& file, long long size) {
     static constexpr std::string_view kEnd = "end of report\n";
     if (size < static_cast<long long>(kEnd.size())) return false;
     char tail[kEnd.size()];
-    const ssize_t n =
-        ::pread(fd, tail, sizeof tail, static_cast<off_t>(size) - static_cast<off_t>(sizeof tail));
-    return n == static_cast<ssize_t>(sizeof tail) && std::string_view(tail, sizeof tail) == kEnd;
+    const long long n = file.ReadAt(static_cast<uint64_t>(size) - sizeof tail, tail, sizeof tail);
+    return n == static_cast<long long>(sizeof tail) && std::string_view(tail, sizeof tail) == kEnd;
 }
 
 // This copy's own pending file: named after its pid, with a number when a file of another
 // copy (with the same pid, in another pid namespace) or an unrenamed report has the name.
 std::optional<eng::os::LockedFile> CreateOwnPendingFile(const std::string& dataDir) {
-    const std::string stem = dataDir + "/" + kPendingCrashPrefix + std::to_string(::getpid());
+    const std::string stem =
+        dataDir + "/" + kPendingCrashPrefix + std::to_string(eng::os::CurrentProcessId());
     for (int attempt = 1; attempt < 100; ++attempt) {
         std::string path = stem + (attempt > 1 ? "-" + std::to_string(attempt) : "") + ".txt";
         if (auto file = eng::os::LockedFile::CreateNew(path)) return file;
@@ -118,15 +114,9 @@ uint64_t LocalCrashReporter::reportedErrors() const {
 }
 
 LeftCrashReports LocalCrashReporter::KeepLeftCrashReports(const std::string& dataDir) {
-    std::vector<std::string> names;
-    std::error_code ec;
-    for (fs::directory_iterator it(dataDir, ec), end; !ec && it != end; it.increment(ec)) {
-        std::string name = it->path().filename().string();
-        if (IsPendingName(name)) names.push_back(std::move(name));
-    }
-    std::sort(names.begin(), names.end());
     LeftCrashReports left;
-    for (const std::string& name : names) {
+    for (const std::string& name : eng::NamesInFolder(dataDir)) {
+        if (!IsPendingName(name)) continue;
         // Locked: its copy is alive (maybe writing its report right now). Gone: another
         // start took it over first.
         std::optional<eng::os::LockedFile> file =
@@ -136,7 +126,7 @@ LeftCrashReports LocalCrashReporter::KeepLeftCrashReports(const std::string& dat
             file->RemoveAndRelease();
             continue;
         }
-        const bool whole = EndsWholly(file->fd(), file->size());
+        const bool whole = EndsWholly(*file, file->size());
         bool renamed = false;
         for (int attempt = 1; attempt < 100 && !renamed; ++attempt) {
             renamed = file->RenameNoReplace(
@@ -160,7 +150,7 @@ void LocalCrashReporter::InitWithAppId(std::string_view appId) {
     const std::string dataDir = engine ? engine->dataDir() : std::string();
     left_ = {};
     pendingPath_.clear();
-    int fd = STDERR_FILENO;
+    int fd = eng::os::kErrorStreamFd;
     if (!dataDir.empty()) {
         left_ = KeepLeftCrashReports(dataDir);
         for (size_t i = 0; i < left_.kept.size(); ++i)
@@ -174,8 +164,8 @@ void LocalCrashReporter::InitWithAppId(std::string_view appId) {
         pending_ = CreateOwnPendingFile(dataDir);
         if (!pending_) {
             eng::Log::Warning("crash reporter: cannot open " + dataDir + "/" + kPendingCrashPrefix +
-                              std::to_string(::getpid()) + ".txt (" + std::strerror(errno) +
-                              "), reports go to the error stream");
+                              std::to_string(eng::os::CurrentProcessId()) + ".txt (" +
+                              std::strerror(errno) + "), reports go to the error stream");
         } else {
             pendingPath_ = pending_->path();
             fd = pending_->fd();

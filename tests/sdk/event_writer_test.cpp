@@ -1,7 +1,8 @@
 // The analytics writer: lines reach the sink in order, batch by batch; a full queue drops
 // and counts lines instead of waiting, and the drop is marked in the output where it
-// happened; the close writes what is left. The threaded writer is held inside its sink by a
-// gate, so the main thread is shown to go on while the disk is busy.
+// happened; the close writes what is left. The background writer (a thread of its own in
+// native builds) is held inside its sink by a gate, so the main thread is shown to go on while
+// the disk is busy.
 #include "sdk/analytics/event_writer.h"
 
 #include <condition_variable>
@@ -51,7 +52,7 @@ private:
 TEST(EventWriterThreaded, AFullQueueDropsAndCountsWhileTheDiskIsBusy) {
     GatedSink sink;
     sink.hold = true;
-    auto writer = MakeEventWriter(EventWriterKind::Threaded, sink, 3);
+    auto writer = MakeEventWriter(EventWriterKind::Background, sink, 3);
     EXPECT_TRUE(writer->Submit("a"));
     writer->RequestFlush();
     sink.WaitUntilWriting();  // the worker now sits in the sink with ["a"]
@@ -74,7 +75,7 @@ TEST(EventWriterThreaded, AFullQueueDropsAndCountsWhileTheDiskIsBusy) {
 
 TEST(EventWriterThreaded, ManyFlushesKeepEveryLineInOrder) {
     GatedSink sink;
-    auto writer = MakeEventWriter(EventWriterKind::Threaded, sink, 4096);
+    auto writer = MakeEventWriter(EventWriterKind::Background, sink, 4096);
     Lines sent;
     for (int i = 0; i < 2000; ++i) {
         sent.push_back(std::to_string(i));
@@ -105,14 +106,6 @@ TEST(EventWriterPumped, WritesOnlyFromThePumpAfterARequestAndAtTheClose) {
     writer->Close();
     writer->Close();
     EXPECT_EQ(sink.batches(), (std::vector<Lines>{{"a", "b", "{\"dropped\":1}"}, {"d"}}));
-}
-
-TEST(EventWriterKinds, TheBrowserBuildPumpsAndNativeBuildsUseAThread) {
-#ifdef __EMSCRIPTEN__
-    EXPECT_EQ(DefaultEventWriterKind(), EventWriterKind::Pumped);
-#else
-    EXPECT_EQ(DefaultEventWriterKind(), EventWriterKind::Threaded);
-#endif
 }
 
 }  // namespace

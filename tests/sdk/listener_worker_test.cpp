@@ -30,7 +30,7 @@ struct DueCase {
 class ListenerWorkerDueList : public ::testing::TestWithParam<DueCase> {};
 
 TEST_P(ListenerWorkerDueList, WaitingCallsKeepTheirCaptureAndRunOnceAtTheirFrame) {
-    for (auto make : {&MakePumpedListenerWorker, &MakeThreadedListenerWorker}) {
+    for (auto make : {&MakePumpedListenerWorker, &MakeListenerWorker}) {
         std::unique_ptr<ListenerWorker> worker = make();
         eng::TestLogSink log;
         std::vector<std::string> ran;

@@ -65,7 +65,7 @@ TEST_P(ListenerWorkerThreaded, AThrowingListenerIsLoggedAndTheBatchGoesOn) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Forms, ListenerWorkerThreaded,
-                         ::testing::Values(Flavour{"threaded", &MakeThreadedListenerWorker, true},
+                         ::testing::Values(Flavour{"threaded", &MakeListenerWorker, true},
                                            Flavour{"pumped", &MakePumpedListenerWorker, false}),
                          [](const auto& test) { return std::string(test.param.name); });
 

@@ -234,7 +234,7 @@ TEST(LocalAnalyticsThreaded, TheWorkerWritesEveryEventToTheDataFolderByTheEnd) {
     TempDir dir;
     LocalAnalyticsOptions o;
     o.dataDir = dir.path.string();
-    o.writer = EventWriterKind::Threaded;
+    o.writer = EventWriterKind::Background;
     o.batchSize = 8;
     LocalAnalytics a(o);
     a.Start("app", "local");

@@ -92,30 +92,14 @@ bool LockedFile::RenameNoReplace(const std::string& to) {
     return true;
 }
 
+long long LockedFile::ReadAt(uint64_t offset, char* buffer, size_t size) const {
+    return fd_ >= 0 ? static_cast<long long>(::pread(fd_, buffer, size, static_cast<off_t>(offset)))
+                    : -1;
+}
+
 void LockedFile::Release() {
     if (fd_ >= 0) ::close(fd_);
     fd_ = -1;
-}
-
-bool RenameNoReplace(const std::string& from, const std::string& to) {
-#ifdef __EMSCRIPTEN__
-    // One thread and no other process on the browser's in-memory file system; no hard links.
-    struct stat existing {};
-    if (::stat(to.c_str(), &existing) == 0) {
-        errno = EEXIST;
-        return false;
-    }
-    return ::rename(from.c_str(), to.c_str()) == 0;
-#else
-    if (::renameat2(AT_FDCWD, from.c_str(), AT_FDCWD, to.c_str(), RENAME_NOREPLACE) == 0)
-        return true;
-    if (errno != EINVAL && errno != ENOSYS) return false;
-    // Where the file system cannot rename without replacing: a hard link fails on an
-    // existing name just as well, then the old name goes.
-    if (::link(from.c_str(), to.c_str()) != 0) return false;
-    ::unlink(from.c_str());
-    return true;
-#endif
 }
 
 }  // namespace eng::os

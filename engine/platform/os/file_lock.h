@@ -9,8 +9,12 @@
 // takes a left file over removes or renames it while holding its lock, so the one who locks
 // it next finds the name gone (or another file under it) and lets it be.
 
+#include <cstddef>
+#include <cstdint>
 #include <optional>
 #include <string>
+
+#include "engine/platform/os/file_io.h"  // RenameNoReplace
 
 namespace eng::os {
 
@@ -35,6 +39,8 @@ public:
     long long size() const;
     // Its time of last change (seconds since 1970).
     long long modifiedTime() const;
+    // Up to `size` bytes from `offset`; -1 when they cannot be read.
+    long long ReadAt(uint64_t offset, char* buffer, size_t size) const;
 
     // Removes the name while the lock is still held, then lets go.
     bool RemoveAndRelease();
@@ -49,9 +55,5 @@ private:
     int fd_ = -1;
     std::string path_;
 };
-
-// Renames `from` to `to` only if `to` does not exist, in one step that no other process can
-// come between; false (errno EEXIST) when it does.
-bool RenameNoReplace(const std::string& from, const std::string& to);
 
 }  // namespace eng::os

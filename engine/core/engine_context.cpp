@@ -1,5 +1,9 @@
 #include "engine/core/engine_context.h"
 
+#include <cstdlib>
+
+#include "engine/core/log.h"
+
 namespace eng {
 
 EngineContext::EngineContext(Engine& engine) : engine_(&engine), previous_(current_) {
@@ -9,6 +13,14 @@ EngineContext::EngineContext(Engine& engine) : engine_(&engine), previous_(curre
 EngineContext::~EngineContext() {
     ClearLocals();
     current_ = previous_;
+}
+
+EngineContext& EngineContext::Running() {
+    if (!current_) {
+        Log::Error("no engine is running");
+        std::abort();
+    }
+    return *current_;
 }
 
 uint32_t EngineContext::NextLocalIndex() {

@@ -32,6 +32,8 @@ public:
     // The context of this thread's running engine, or null. Inline and constant-initialised:
     // one load, with no call, wherever it is read.
     static EngineContext* Current() { return current_; }
+    // The current context; logs and aborts without a running engine.
+    static EngineContext& Running();
 
     Engine& engine() const { return *engine_; }
 
@@ -44,7 +46,7 @@ public:
 
     // State kept for the engine's life by code above the engine, one value per type,
     // made (value-initialised) on first use and destroyed with the engine, after its
-    // objects.
+    // objects. A value stays where it is while others are made.
     template <class T>
     T& Local() {
         const uint32_t index = LocalIndex<T>();
@@ -66,7 +68,7 @@ private:
     }
     template <class T>
     void MakeLocal(uint32_t index) {
-        if (index >= locals_.size()) locals_.resize(index + 1, Erased(nullptr, nullptr));
+        while (locals_.size() <= index) locals_.emplace_back(nullptr, nullptr);
         locals_[index] = Erased(new T{}, [](void* p) { delete static_cast<T*>(p); });
     }
     // Destroys the locals, last made first.
@@ -77,6 +79,18 @@ private:
     std::vector<Erased> locals_;
     inline static thread_local EngineContext* current_ = nullptr;
 };
+
+// The running engine's value of type T named by Tag: a static member's per-engine stand-in
+// (`static Observer& observer() { struct Tag; return eng::PerEngine<Tag, Observer>(); }`).
+// Without a running engine it fails as Engine::Get() does.
+template <class Tag, class T>
+struct PerEngineValue {
+    T value{};
+};
+template <class Tag, class T>
+T& PerEngine() {
+    return EngineContext::Running().Local<PerEngineValue<Tag, T>>().value;
+}
 
 // The object table's facades read the thread's engine; without one nothing is alive.
 inline Object* ObjectTable::Lookup(ObjectId id) {

@@ -37,6 +37,20 @@ public:
 
     Engine& engine() const { return *engine_; }
 
+    // For its life, makes `context` the current one of the thread it is made on: a helper
+    // thread doing work for an engine's thread while that thread waits for it (an SDK's
+    // listener calls within a frame), so that what the work logs or queues is that engine's.
+    class ActingFor {
+    public:
+        explicit ActingFor(EngineContext* context) : previous_(current_) { current_ = context; }
+        ~ActingFor() { current_ = previous_; }
+        ActingFor(const ActingFor&) = delete;
+        ActingFor& operator=(const ActingFor&) = delete;
+
+    private:
+        EngineContext* previous_;
+    };
+
     ObjectTable objects;
     uint64_t hierarchyVersion = 0;  // any transform got another parent
     uint64_t layerVersion = 0;      // any object's layer changed

@@ -11,6 +11,7 @@
 #include <thread>
 #endif
 
+#include "engine/core/engine_context.h"
 #include "engine/core/log.h"
 
 namespace sdk {
@@ -97,6 +98,7 @@ public:
         if (due.empty()) return;
         std::unique_lock guard(lock_);
         batch_ = std::move(due);
+        pumping_ = eng::EngineContext::Current();
         busy_ = true;
         wake_.notify_all();
         done_.wait(guard, [this] { return !busy_; });
@@ -112,9 +114,14 @@ private:
             if (busy_) {
                 std::vector<Call> batch = std::move(batch_);
                 batch_.clear();
+                eng::EngineContext* pumping = pumping_;
                 guard.unlock();
-                for (Call& call : batch) RunGuarded(call);
-                batch.clear();  // what the calls captured goes on this thread, before the hand-back
+                {
+                    // The pumping engine's thread waits: the calls are part of its frame.
+                    const eng::EngineContext::ActingFor actingFor(pumping);
+                    for (Call& call : batch) RunGuarded(call);
+                    batch.clear();  // what the calls captured goes here, before the hand-back
+                }
                 guard.lock();
                 busy_ = false;
                 done_.notify_all();
@@ -129,7 +136,8 @@ private:
     std::condition_variable wake_;
     std::condition_variable done_;
     std::vector<Call> batch_;  // guarded by lock_
-    bool busy_ = false;        // guarded by lock_
+    eng::EngineContext* pumping_ = nullptr;  // guarded by lock_: the engine of the pump
+    bool busy_ = false;                      // guarded by lock_
     bool stopping_ = false;    // guarded by lock_
     std::thread thread_;       // last: starts once everything above exists
 };

@@ -5,7 +5,8 @@
 // log lines included), so a headless run stays reproducible although the calls run on
 // another thread.
 //
-// Native builds run the calls on a thread of the worker's own. A build without threads (the
+// Native builds run the calls on a thread of the worker's own, acting for the pumping thread's
+// engine meanwhile (what they log or queue is that engine's). A build without threads (the
 // browser) takes the pumped form, which runs them inside Pump on the caller's thread.
 
 #include <functional>

@@ -135,11 +135,11 @@ private:
     std::mutex lock_;
     std::condition_variable wake_;
     std::condition_variable done_;
-    std::vector<Call> batch_;  // guarded by lock_
+    std::vector<Call> batch_;                // guarded by lock_
     eng::EngineContext* pumping_ = nullptr;  // guarded by lock_: the engine of the pump
     bool busy_ = false;                      // guarded by lock_
-    bool stopping_ = false;    // guarded by lock_
-    std::thread thread_;       // last: starts once everything above exists
+    bool stopping_ = false;                  // guarded by lock_
+    std::thread thread_;                     // last: starts once everything above exists
 };
 #endif
 

@@ -1,6 +1,7 @@
 #include "engine/assets/audio_stream.h"
 
 #include <limits>
+#include <mutex>
 #include <utility>
 
 #include "engine/core/files.h"
@@ -15,6 +16,10 @@ namespace {
 stb_vorbis* OpenDecoder(const std::string& bytes) {
     if (bytes.empty() || bytes.size() > static_cast<size_t>(std::numeric_limits<int>::max()))
         return nullptr;
+    // Every open refills the library's one CRC table (the same values): engines on other
+    // threads open theirs one at a time.
+    static std::mutex opening;
+    std::lock_guard guard(opening);
     int error = 0;
     return stb_vorbis_open_memory(reinterpret_cast<const unsigned char*>(bytes.data()),
                                   static_cast<int>(bytes.size()), &error, nullptr);

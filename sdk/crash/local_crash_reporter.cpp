@@ -83,6 +83,7 @@ LocalCrashReporter::~LocalCrashReporter() {
 }
 
 void LocalCrashReporter::ConfigAutoReportLogLevel(eng::LogLevel level) {
+    std::lock_guard guard(lock_);
     reportLevel.store(level, std::memory_order_relaxed);
 }
 
@@ -92,6 +93,7 @@ void LocalCrashReporter::Debug(std::string_view text) const {
 
 void LocalCrashReporter::ConfigDefault(std::string_view channel, std::string_view version,
                                        std::string_view user, int delayMs) {
+    std::lock_guard guard(lock_);
     channel_ = channel;
     version_ = version;
     user_ = user;
@@ -100,6 +102,7 @@ void LocalCrashReporter::ConfigDefault(std::string_view channel, std::string_vie
 }
 
 void LocalCrashReporter::RegisterLogCallback(LogCallback handler) {
+    std::lock_guard guard(lock_);
     if (logSink_) eng::Log::RemoveSink(logSink_);
     // Log lines may come from any thread: the sink reads only the level (atomic) and its own
     // copy of the handler.
@@ -114,6 +117,7 @@ void LocalCrashReporter::RegisterLogCallback(LogCallback handler) {
 }
 
 uint64_t LocalCrashReporter::reportedErrors() const {
+    std::lock_guard guard(lock_);
     return crash_report::reportedErrors();
 }
 
@@ -154,6 +158,7 @@ LeftCrashReports LocalCrashReporter::KeepLeftCrashReports(const std::string& dat
 }
 
 void LocalCrashReporter::InitWithAppId(std::string_view appId) {
+    std::lock_guard guard(lock_);
     appId_ = appId;
     CleanExit();  // a pending file from an earlier start in this process
     const eng::Engine* engine = eng::Engine::Current();
@@ -196,11 +201,13 @@ void LocalCrashReporter::InitWithAppId(std::string_view appId) {
 }
 
 void LocalCrashReporter::EnableExceptionHandler() {
+    std::lock_guard guard(lock_);
     crash_report::InstallHandlers();
     Debug("handlers for fatal signals and std::terminate installed");
 }
 
 void LocalCrashReporter::CleanExit() {
+    std::lock_guard guard(lock_);
     if (armedFd_ >= 0) crash_report::Disarm(armedFd_);
     armedFd_ = -1;
     if (!pending_) return;

@@ -2,35 +2,19 @@
 
 #include <array>
 
-#include "engine/core/engine_context.h"
 #include "engine/core/log.h"
 
 namespace eng {
 namespace {
 
-using NameTable = std::array<std::string, Layers::kCount>;
-
-NameTable DefaultNames() {
-    NameTable table;
-    size_t i = 0;
-    for (std::string_view name : kDefaultLayerNames) table[i++] = std::string(name);
-    return table;
-}
-
-// Each engine's table starts as the defaults; layers defined later are that engine's.
-struct EngineLayers {
-    NameTable names = DefaultNames();
-};
-
-NameTable& RunningNames() {
-    return EngineContext::Running().Local<EngineLayers>().names;
-}
-
-// Without a running engine, the defaults (never changed).
-const NameTable& Names() {
-    static const NameTable defaults = DefaultNames();
-    EngineContext* context = EngineContext::Current();
-    return context ? context->Local<EngineLayers>().names : defaults;
+std::array<std::string, Layers::kCount>& Names() {
+    static std::array<std::string, Layers::kCount> names = [] {
+        std::array<std::string, Layers::kCount> table;
+        size_t i = 0;
+        for (std::string_view name : kDefaultLayerNames) table[i++] = std::string(name);
+        return table;
+    }();
+    return names;
 }
 
 }  // namespace
@@ -55,7 +39,7 @@ int Layers::Define(std::string_view name) {
         return -1;
     }
     if (int existing = NameToLayer(name); existing >= 0) return existing;
-    NameTable& names = RunningNames();
+    auto& names = Names();
     for (int i = 0; i < kCount; ++i) {
         auto& slot = names[static_cast<size_t>(i)];
         if (slot.empty()) {

@@ -1,7 +1,7 @@
 #pragma once
 // Named physics layers and layer masks. A scene object's layer (GameObject::layer) is an
-// index below 32; names map to indices through the running engine's table, which starts with
-// the game's fixed layers and may grow with Layers::Define.
+// index below 32; names map to indices through one process-wide table that starts with the
+// game's fixed layers and may grow with Layers::Define.
 
 #include <cstdint>
 #include <initializer_list>

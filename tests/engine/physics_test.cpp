@@ -9,7 +9,6 @@
 #include <random>
 #include <set>
 #include <string>
-#include <thread>
 #include <vector>
 
 #include "engine/core/engine.h"
@@ -769,12 +768,6 @@ TEST_F(PhysicsTest, LayerNamesMapToIndicesAndMasks) {
     EXPECT_EQ(mask.value, (1u << 3) | (1u << 4));
     EXPECT_TRUE(log.Contains(eng::LogLevel::Warning, "unknown physics layer: NoSuchLayer"));
     EXPECT_EQ(Layers::Define(""), -1);
-    // A layer defined is this engine's: the next engine starts from the fixed ones.
-    std::thread([] {
-        eng::Engine other;
-        EXPECT_EQ(Layers::NameToLayer("PhysicsTestLayer"), -1) << "another engine";
-    }).join();
-    EXPECT_EQ(Layers::NameToLayer("PhysicsTestLayer"), added);
 }
 
 // The grid must find exactly the contacts of a pass over every pair, whatever the cell size,

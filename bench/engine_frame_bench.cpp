@@ -29,6 +29,7 @@
 #include "engine/physics/physics.h"
 #include "engine/tween/tween_system.h"
 #include "engine/tween/tweens.h"
+#include "game/foundation/game_layers.h"
 #include "support/alloc_counter.h"
 
 namespace {
@@ -114,9 +115,10 @@ struct FieldCollider {
 };
 
 void BuildField(eng::Engine& engine, std::vector<FieldCollider>& colliders) {
-    const int scoreBall = eng::Layers::NameToLayer("ScoreBall");
-    const int barrier = eng::Layers::NameToLayer("Barrier");
-    const int player = eng::Layers::NameToLayer("Player");
+    // The game's layers (the magnet's query below asks for score balls by name).
+    const int scoreBall = spinhole::GameLayer("ScoreBall");
+    const int barrier = spinhole::GameLayer("Barrier");
+    const int player = spinhole::GameLayer("Player");
     int colliderObjects = 0;
     for (int i = 0; i < kObjects; ++i) {
         const float distance = 4 + (kFieldRadius - 5) * std::sqrt(Spread(i, 1));

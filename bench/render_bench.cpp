@@ -21,9 +21,9 @@
 
 #include "engine/core/engine.h"
 #include "engine/platform/gl.h"
-#include "engine/platform/sample_field.h"
 #include "engine/platform/window_app.h"
 #include "support/alloc_counter.h"
+#include "tests/support/sample_field.h"
 
 namespace {
 

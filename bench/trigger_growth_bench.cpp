@@ -25,6 +25,7 @@
 
 #include "engine/core/engine.h"
 #include "engine/physics/physics.h"
+#include "game/foundation/game_layers.h"
 
 namespace {
 
@@ -65,9 +66,9 @@ struct Orbiter {
 class GrowthField {
 public:
     GrowthField(int colliders, int movers) {
-        const int scoreBall = eng::Layers::Define("ScoreBall");
-        const int barrier = eng::Layers::Define("Barrier");
-        const int player = eng::Layers::Define("Player");
+        const int scoreBall = spinhole::GameLayer("ScoreBall");
+        const int barrier = spinhole::GameLayer("Barrier");
+        const int player = spinhole::GameLayer("Player");
         const float radius = 50.0f * std::sqrt(static_cast<float>(colliders) / 300.0f);
         const int passive = colliders - movers;
         const int boxes = (passive / 4) & ~1;  // in pairs

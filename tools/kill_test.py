@@ -185,9 +185,11 @@ def check_analytics(folder, filled, round_number):
         if missing:
             fail(f"round {round_number}: {len(missing)} of {len(filled)} analytics lines from "
                  f"before the rotation were lost")
-        # Only the lines laid down before the round are unique by making: copies on one
-        # folder share its device id, so two of them may log the same event in the same
-        # millisecond.
+        # Only the lines laid down before the round are unique by making. The writer puts
+        # each line down once (a batch leaves the queue once and is appended once under the
+        # lock; a kill leaves a torn tail, which is moved aside), but copies on one folder
+        # share its device id and log coarse params ("score":"0-50"), so two of them may log
+        # the same event in the same millisecond; and {"dropped":N} markers repeat.
         wanted = set(filled)
         if sum(1 for line in lines if line in wanted) != len(wanted):
             fail(f"round {round_number}: analytics lines were written twice")

@@ -1,6 +1,8 @@
 #include "apps/sim/command_line.h"
 
+#include <fcntl.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <cerrno>
@@ -281,6 +283,22 @@ bool CheckInputScript(const std::string& path, std::string& error) {
     if (script.errors.size() > 1)
         error += " (and " + std::to_string(script.errors.size() - 1) + " more bad lines)";
     return false;
+}
+
+bool CheckReplayFile(const std::string& path, std::string& error) {
+    const std::string named = "--replay " + Quoted(path);
+    struct stat info {};
+    if (::stat(path.c_str(), &info) != 0)
+        return error = errno == ENOENT
+                           ? "--replay file not found: " + Quoted(path)
+                           : named + " cannot be reached (" + std::strerror(errno) + ")",
+               false;
+    if (!S_ISREG(info.st_mode))
+        return error = named + " is " + KindAt(info) + ", not a file", false;
+    const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NOCTTY);
+    if (fd < 0) return error = named + " cannot be read (" + std::strerror(errno) + ")", false;
+    ::close(fd);
+    return true;
 }
 
 }  // namespace spinhole::sim

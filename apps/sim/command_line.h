@@ -37,5 +37,8 @@ bool CheckAssetsDir(const std::string& dir, std::string& error);
 bool CheckOutputFile(std::string_view option, const std::string& path, std::string& error);
 // An input script: a file within its size cap every line of which parses.
 bool CheckInputScript(const std::string& path, std::string& error);
+// A replay to play: a plain file that can be opened for reading (what it holds is the
+// replay loader's to judge).
+bool CheckReplayFile(const std::string& path, std::string& error);
 
 }  // namespace spinhole::sim

@@ -68,7 +68,8 @@ int RunReplayCommand(const std::vector<std::string>& args) {
         std::fprintf(stderr, "spinhole sim: --replay needs a file\n");
         return 2;
     }
-    if (!CheckAssetsDir(assetsDir.empty() ? SPINHOLE_ASSETS_DIR : assetsDir, error)) {
+    if (!CheckAssetsDir(assetsDir.empty() ? SPINHOLE_ASSETS_DIR : assetsDir, error) ||
+        !CheckReplayFile(file, error)) {
         std::fprintf(stderr, "spinhole sim: %s\n", error.c_str());
         return 2;
     }

@@ -22,8 +22,9 @@ struct ReplayCheckResult {
 ReplayCheckResult CheckReplay(const replay::Replay& replay, const std::string& assetsDir = {},
                               const std::string& traceFile = {});
 
-// The command: exit 0 when the replay matches, 1 when it does not or is refused, 2 for bad
-// arguments.
+// The command: exit 0 when the replay matches, 1 when it does not or is refused (another
+// version, a damaged file), 2 for bad arguments (among them a file that is not there or
+// cannot be read).
 int RunReplayCommand(const std::vector<std::string>& args);
 
 }  // namespace spinhole::sim

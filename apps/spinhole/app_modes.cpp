@@ -16,6 +16,7 @@
 #include "engine/core/log.h"
 #include "engine/core/scene_manager.h"
 #include "game/content/content.h"
+#include "game/foundation/data_folder.h"
 #include "game/foundation/texts.h"
 #include "sdk/ad_common/stand_in_options.h"
 
@@ -127,7 +128,7 @@ bool PlayInWindow(const sim::SimOptions& options, int quitAfterFrames,
             engineOptions.assetsDir =
                 options.assetsDir.empty() ? SPINHOLE_ASSETS_DIR : options.assetsDir;
             engineOptions.dataDir =
-                options.dataDir.empty() ? eng::DefaultDataDir() : options.dataDir;
+                options.dataDir.empty() ? eng::DefaultDataDir(kDataFolderName) : options.dataDir;
             eng::EnsureDirectory(engineOptions.dataDir);
             engineOptions.seed = options.seed;
             engineOptions.audioBackend = eng::platform::CreateAudioBackend();

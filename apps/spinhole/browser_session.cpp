@@ -20,6 +20,7 @@
 #include "engine/platform/openal_audio_backend.h"
 #include "engine/platform/window_app.h"
 #include "game/content/content.h"
+#include "game/foundation/data_folder.h"
 #include "game/foundation/texts.h"
 #include "game/replay/replay_store.h"
 #include "game/replay/replay_viewer.h"
@@ -79,8 +80,8 @@ bool OpenWindow() {
 
 void StartPlay(const std::string& scene) {
     eng::EngineOptions engineOptions = BaseEngineOptions();
-    engineOptions.dataDir =
-        session->options.dataDir.empty() ? eng::DefaultDataDir() : session->options.dataDir;
+    engineOptions.dataDir = session->options.dataDir.empty() ? eng::DefaultDataDir(kDataFolderName)
+                                                             : session->options.dataDir;
     eng::EnsureDirectory(engineOptions.dataDir);
     engineOptions.seed = session->options.seed;
     session->engine = std::make_unique<eng::Engine>(std::move(engineOptions));
@@ -143,6 +144,7 @@ void PageFrame(void*) {
 
 void RunBrowserSession(const sim::SimOptions& options) {
     eng::Log::AddSink(eng::Log::ConsoleSink());
+    ConnectPageStorage();
     // Lives for as long as the page does.
     session = new Session{options, nullptr, nullptr, nullptr, {}, {}};
     // Videos are shown to the player, as in the window build.

@@ -101,6 +101,7 @@ int RunReplay(const std::vector<std::string>& args) {
     }
     if (file.empty()) return refuse("--replay needs a file");
     if (!sim::CheckAssetsDir(assetsDir.empty() ? SPINHOLE_ASSETS_DIR : assetsDir, error) ||
+        !sim::CheckReplayFile(file, error) ||
         (hasScreenshot && !sim::CheckOutputFile("--screenshot", screenshot, error)))
         return refuse(error);
     std::string problem;

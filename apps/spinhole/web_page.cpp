@@ -11,10 +11,12 @@
 #include "engine/core/engine.h"
 #include "engine/core/files.h"
 #include "engine/core/log.h"
+#include "engine/platform/os/deferred_file_locks.h"
 #include "engine/platform/window_app.h"
 #include "game/content/stored_copy.h"
 #include "game/replay/replay_viewer.h"
 #include "game/screens/game_status.h"
+#include "sdk/analytics/analytics_sdk.h"
 
 namespace spinhole::app {
 namespace {
@@ -33,7 +35,18 @@ void SyncSavedFile(const std::string& path) {
         path.c_str());
 }
 
+// Work waits for the storage's lock: the page takes it (with the next exchange).
+void AskForStorageLock() {
+    EM_ASM({
+        if (Module.spinholeLockWanted) Module.spinholeLockWanted();
+    });
+}
+
 }  // namespace
+
+void ConnectPageStorage() {
+    eng::os::InstallDeferredFileLocks(&AskForStorageLock);
+}
 
 void AttachWebPage(eng::Engine& engine, eng::platform::WindowApp& window, uint64_t seed) {
     pageEngine = &engine;
@@ -85,9 +98,19 @@ extern "C" EMSCRIPTEN_KEEPALIVE int spinhole_merge_stored(const char* name, cons
     return 1;
 }
 
+// The page holds the storage's lock and has put the stored copies of the analytics log into
+// the data folder: the appends kept for the lock are written to them now, then the lines
+// still waiting in the analytics writer's queue.
+extern "C" EMSCRIPTEN_KEEPALIVE void spinhole_write_under_lock() {
+    const eng::os::DeferredLocksHeld held;
+    spinhole::sdk::Analytics().Flush();
+    spinhole::sdk::Analytics().Pump();
+}
+
 #else
 
 namespace spinhole::app {
+void ConnectPageStorage() {}
 void AttachWebPage(eng::Engine&, eng::platform::WindowApp&, uint64_t) {}
 }  // namespace spinhole::app
 

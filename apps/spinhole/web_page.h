@@ -1,6 +1,7 @@
 #pragma once
 // The browser build's side of our page (web/index.html): saves copied to the browser's
-// storage after every write, and a read-only status the page and its tests can poll.
+// storage after every write, the analytics log appended to the stored one under the page's
+// lock, and a read-only status the page and its tests can poll.
 
 #include <cstdint>
 
@@ -12,6 +13,11 @@ class WindowApp;
 }  // namespace eng
 
 namespace spinhole::app {
+
+// Puts in the file locks that wait for the page's storage lock (engine/platform/os/
+// deferred_file_locks.h), which the page is asked to take whenever work waits for it. Once,
+// before the first engine starts.
+void ConnectPageStorage();
 
 // Connects the running game, started with `seed`, to the page. Both must outlive the page
 // (they do: the browser's main loop never returns).

@@ -17,6 +17,17 @@ std::atomic<FileLocks*> currentLocks{&noLocks};
 
 }  // namespace
 
+void FileLocks::RunLocked(const std::string& path, std::function<void()> work) {
+    struct Held {
+        FileLocks& locks;
+        const std::string& path;
+        ~Held() { locks.Unlock(path); }
+    };
+    Lock(path);
+    const Held held{*this, path};
+    work();
+}
+
 void SetFileLocks(FileLocks* locks) {
     currentLocks.store(locks ? locks : &noLocks);
 }
@@ -27,6 +38,10 @@ FileLockHold::FileLockHold(std::string path) : path_(std::move(path)), locks_(cu
 
 FileLockHold::~FileLockHold() {
     if (!path_.empty()) locks_->Unlock(path_);
+}
+
+void RunUnderFileLock(const std::string& path, std::function<void()> work) {
+    currentLocks.load()->RunLocked(path, std::move(work));
 }
 
 std::string SavesLockPath(const std::string& dataDir) {

@@ -8,6 +8,7 @@
 // native_file_locks.h); until it does, the holds cost nothing and guard nothing, which is
 // what a single process in tests needs. Holds are re-entrant on one thread.
 
+#include <functional>
 #include <string>
 
 namespace eng {
@@ -21,6 +22,11 @@ public:
     // fail.
     virtual void Lock(const std::string& path) = 0;
     virtual void Unlock(const std::string& path) = 0;
+    // Runs `work` while this copy holds the lock `path`: here at once, between Lock and
+    // Unlock. Where the lock can only be had later (the browser's, which answers
+    // asynchronously: engine/platform/os/deferred_file_locks.h) the work is kept and run, in
+    // the order it came, once the lock is held; so `work` must own what it touches.
+    virtual void RunLocked(const std::string& path, std::function<void()> work);
 };
 
 // The process's locks; `locks` must outlive every hold. Null: back to the empty ones.
@@ -38,6 +44,10 @@ private:
     std::string path_;
     FileLocks* locks_;
 };
+
+// The process's locks' RunLocked: for work that must see the shared file as it is under the
+// lock (an append that rotates the file), wherever the lock comes from.
+void RunUnderFileLock(const std::string& path, std::function<void()> work);
 
 // The lock of the save files and settings of the data folder `dataDir` ("<dataDir>/saves.lock").
 std::string SavesLockPath(const std::string& dataDir);

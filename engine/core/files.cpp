@@ -322,12 +322,12 @@ std::optional<std::string> MoveAsideAsBad(const std::string& path) {
     }
 }
 
-std::string DefaultDataDir() {
+std::string DefaultDataDir(std::string_view app) {
     if (const char* xdg = std::getenv("XDG_DATA_HOME"); xdg && *xdg)
-        return std::string(xdg) + "/spinhole";
+        return std::string(xdg) + "/" + std::string(app);
     if (const char* home = std::getenv("HOME"); home && *home)
-        return std::string(home) + "/.local/share/spinhole";
-    return "./spinhole-data";
+        return std::string(home) + "/.local/share/" + std::string(app);
+    return "./" + std::string(app) + "-data";
 }
 
 }  // namespace eng

@@ -4,6 +4,7 @@
 #include <functional>
 #include <optional>
 #include <string>
+#include <string_view>
 
 #include "engine/core/file_caps.h"
 
@@ -57,7 +58,8 @@ bool EnsureDirectory(const std::string& path, std::string* why = nullptr);
 // never replacing an existing file; the new name, or nullopt when the move failed.
 std::optional<std::string> MoveAsideAsBad(const std::string& path);
 
-// The per-user default data folder: $XDG_DATA_HOME/spinhole or ~/.local/share/spinhole.
-std::string DefaultDataDir();
+// The per-user default data folder of the app whose folder name is `app`: $XDG_DATA_HOME/<app>,
+// else ~/.local/share/<app>, else ./<app>-data.
+std::string DefaultDataDir(std::string_view app);
 
 }  // namespace eng

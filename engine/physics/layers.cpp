@@ -11,7 +11,7 @@ std::array<std::string, Layers::kCount>& Names() {
     static std::array<std::string, Layers::kCount> names = [] {
         std::array<std::string, Layers::kCount> table;
         size_t i = 0;
-        for (std::string_view name : kDefaultLayerNames) table[i++] = std::string(name);
+        for (std::string_view name : kEngineLayerNames) table[i++] = std::string(name);
         return table;
     }();
     return names;
@@ -49,6 +49,27 @@ int Layers::Define(std::string_view name) {
     }
     Log::Error("no free physics layer for " + std::string(name));
     return -1;
+}
+
+bool Layers::Name(int layer, std::string_view name) {
+    const std::string shown = std::to_string(layer) + " \"" + std::string(name) + "\"";
+    if (!IsValid(layer) || name.empty()) {
+        Log::Error("cannot name physics layer " + shown);
+        return false;
+    }
+    std::string& slot = Names()[static_cast<size_t>(layer)];
+    if (slot == name) return true;
+    if (!slot.empty()) {
+        Log::Error("physics layer " + shown + " is already named \"" + slot + "\"");
+        return false;
+    }
+    if (const int other = NameToLayer(name); other >= 0) {
+        Log::Error("physics layer " + shown + ": layer " + std::to_string(other) +
+                   " has that name");
+        return false;
+    }
+    slot = std::string(name);
+    return true;
 }
 
 LayerMask LayerMask::GetMask(std::initializer_list<std::string_view> names) {

@@ -1,7 +1,8 @@
 #pragma once
 // Named physics layers and layer masks. A scene object's layer (GameObject::layer) is an
-// index below 32; names map to indices through one process-wide table that starts with the
-// game's fixed layers and may grow with Layers::Define.
+// index below 32; names map to indices through one process-wide table. The engine names its
+// own layers (kEngineLayerNames); a game gives the names of its own at start, at the
+// indices it fixes (Layers::Name), and more may be added in free indices (Layers::Define).
 
 #include <cstdint>
 #include <initializer_list>
@@ -21,12 +22,21 @@ public:
     // Adds a layer in the first free index and returns it; an existing name returns its
     // index. Returns -1 (with an error line) for an empty name or a full table.
     static int Define(std::string_view name);
+    // Names the layer at `layer`, as a game names its layers at start. Naming a layer as it
+    // is already named does nothing. An invalid index, an empty name, a layer named
+    // otherwise and a name another layer has are refused with an error line. Returns
+    // whether the layer has that name.
+    static bool Name(int layer, std::string_view name);
     static constexpr bool IsValid(int layer) { return layer >= 0 && layer < kCount; }
 };
 
-// The layers every build knows, in index order.
-inline constexpr std::string_view kDefaultLayerNames[] = {
-    "Default", "UI", "Player", "Barrier", "ScoreBall", "Prop", "BurstItem",
+// The engine's own layers, from index 0: objects are made on "Default".
+inline constexpr std::string_view kEngineLayerNames[] = {"Default", "UI"};
+
+// A layer's index and name, as a game lists the layers it names at start.
+struct NamedLayer {
+    int layer;
+    std::string_view name;
 };
 
 // A set of layers as one bit per layer index.

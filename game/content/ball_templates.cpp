@@ -5,11 +5,11 @@
 #include "engine/assets/assets.h"
 #include "engine/core/engine.h"
 #include "engine/physics/collider.h"
-#include "engine/physics/layers.h"
 #include "engine/physics/physics.h"
 #include "engine/render/mesh_renderer.h"
 #include "engine/render/sprite_renderer.h"
 #include "game/content/looks.h"
+#include "game/foundation/game_layers.h"
 #include "game/gameplay/barrier_ball_and_box.h"
 #include "game/gameplay/barrier_base.h"
 #include "game/gameplay/barrier_spikes.h"
@@ -44,7 +44,7 @@ eng::MeshRenderer* AddMesh(GameObject& go, MeshKind kind, const glm::vec3& size,
 }
 
 int Layer(std::string_view name) {
-    return eng::Layers::NameToLayer(name);
+    return GameLayer(name);
 }
 
 // ---- Score balls ----

@@ -2,7 +2,6 @@
 
 #include "engine/core/engine.h"
 #include "engine/core/scene_manager.h"
-#include "engine/physics/layers.h"
 #include "engine/physics/physics.h"
 #include "game/content/ball_templates.h"
 #include "game/content/effect_templates.h"
@@ -11,6 +10,7 @@
 #include "game/content/skin_content.h"
 #include "game/content/start_scene.h"
 #include "game/content/ui_templates.h"
+#include "game/foundation/game_layers.h"
 
 namespace spinhole {
 
@@ -19,14 +19,15 @@ namespace {
 // Only the player ball's contacts mean anything to score balls and power-up balls (they
 // treat every contact as the player's), so burst fragments reach barriers alone.
 void ConfigureLayerCollisions() {
-    const int burst = eng::Layers::NameToLayer("BurstItem");
+    const int burst = GameLayer("BurstItem");
     for (const char* other : {"ScoreBall", "Prop", "BurstItem", "Player"})
-        eng::Physics::IgnoreLayerCollision(burst, eng::Layers::NameToLayer(other));
+        eng::Physics::IgnoreLayerCollision(burst, GameLayer(other));
 }
 
 }  // namespace
 
 void RegisterContent(eng::Engine& engine) {
+    DefineGameLayers();
     ConfigureLayerCollisions();
     RegisterBallTemplates(engine);
     RegisterEffectTemplates(engine);

@@ -5,7 +5,6 @@
 #include "engine/anim/animation.h"
 #include "engine/core/engine.h"
 #include "engine/physics/collider.h"
-#include "engine/physics/layers.h"
 #include "engine/render/camera.h"
 #include "engine/render/mesh_renderer.h"
 #include "engine/render/sprite_renderer.h"
@@ -15,6 +14,7 @@
 #include "game/audio/haptics.h"
 #include "game/content/looks.h"
 #include "game/foundation/game_events.h"
+#include "game/foundation/game_layers.h"
 #include "game/foundation/game_object_pool_mgr.h"
 #include "game/gameplay/background.h"
 #include "game/gameplay/ball_manager.h"
@@ -80,7 +80,7 @@ GameObject* BuildBlackHole(eng::Engine& e) {
 GameObject* BuildPlayerBall(eng::Engine& e) {
     GameObject* ball = e.CreateGameObject("PlayerBall");
     ball->SetTag("Player");
-    ball->SetLayer(eng::Layers::NameToLayer("Player"));
+    ball->SetLayer(GameLayer("Player"));
     ball->AddComponent<eng::SphereCollider>()->radius = 0.7f;
     ball->AddComponent<eng::Rigidbody>();
     ball->AddComponent<PlayerInput>();

@@ -8,6 +8,7 @@
 #include "engine/physics/physics.h"
 #include "game/audio/sound_cues.h"
 #include "game/foundation/game_events.h"
+#include "game/foundation/game_layers.h"
 #include "game/gameplay/ball_manager.h"
 #include "game/gameplay/barrier_base.h"
 #include "game/gameplay/effect_manager.h"
@@ -68,8 +69,7 @@ eng::Routine GameControl::CollectWhirlpoolBarrier(glm::vec3 pos) {
     co_await eng::WaitForSeconds{kWhirlpoolCollectDelay};
     // A pause that began meanwhile keeps its lock; ResumeGame clears it.
     if (!inPause_) lockScoreBallAndPlayerMove_ = false;
-    static const eng::LayerMask kBarrierMask =
-        eng::LayerMask::Of(eng::Layers::NameToLayer("Barrier"));
+    static const eng::LayerMask kBarrierMask = eng::LayerMask::Of(GameLayer("Barrier"));
     // Kept between pulls; a pull started meanwhile waits before it looks, so the list is
     // never refilled while walked here.
     std::vector<eng::Collider*>& found = whirlpoolFound_;

@@ -5,6 +5,7 @@
 #include "engine/core/engine.h"
 #include "engine/physics/layers.h"
 #include "engine/physics/physics.h"
+#include "game/foundation/game_layers.h"
 #include "game/gameplay/effect_manager.h"
 #include "game/gameplay/game_utils.h"
 #include "game/gameplay/particle_anim.h"
@@ -48,8 +49,7 @@ void MagnetComp::OnDeadTimeEnd() {
 }
 
 void MagnetComp::Update() {
-    static const eng::LayerMask kScoreBallMask =
-        eng::LayerMask::Of(eng::Layers::NameToLayer("ScoreBall"));
+    static const eng::LayerMask kScoreBallMask = eng::LayerMask::Of(GameLayer("ScoreBall"));
     const glm::vec3 center = transform()->position();
     const int found = eng::Physics::OverlapSphereNonAlloc(center, radius, colliderList.data(),
                                                           kColliderSlots, kScoreBallMask);

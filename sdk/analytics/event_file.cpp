@@ -1,5 +1,6 @@
 #include "sdk/analytics/event_file.h"
 
+#include <atomic>
 #include <cerrno>
 #include <cstdio>
 #include <filesystem>
@@ -53,25 +54,67 @@ std::optional<uint64_t> DiskFreeBytes(const std::string& folder) {
     return static_cast<uint64_t>(info.f_bavail) * info.f_frsize;
 }
 
+struct EventFile::Log {
+    Log(std::string path, uint64_t sizeCap, FreeSpaceFn freeSpace)
+        : path_(std::move(path)), sizeCap_(sizeCap), freeSpace_(std::move(freeSpace)) {
+        const std::filesystem::path parent = std::filesystem::path(path_).parent_path();
+        folder_ = parent.empty() ? std::string(".") : parent.string();
+    }
+
+    // Under the file's lock.
+    void AppendLocked(const std::vector<std::string>& lines);
+    // Moves a torn last line aside; false when the file could not be made to end whole.
+    bool EndWhole(int fd, uint64_t& size);
+    // Writes `lines[from, to)` at the end; takes a cut-short write back to its whole lines.
+    void WriteLines(int fd, uint64_t& size, const std::vector<std::string>& lines, size_t from,
+                    size_t to);
+    void Fail(uint64_t lines, int error);
+    std::string rotatedPath() const { return path_ + ".1"; }
+    std::string tornPath() const { return path_ + ".torn"; }
+
+    const std::string path_;
+    std::string folder_;
+    const uint64_t sizeCap_;
+    const FreeSpaceFn freeSpace_;
+    std::atomic<uint64_t> failures_{0}, roomLosses_{0}, tornLines_{0};
+    std::atomic<int> lastError_{0};
+    std::atomic<bool> shortOfRoom_{false};
+};
+
 EventFile::EventFile(std::string path, uint64_t sizeCap, FreeSpaceFn freeSpace)
-    : path_(std::move(path)), sizeCap_(sizeCap), freeSpace_(std::move(freeSpace)) {
-    const std::filesystem::path parent = std::filesystem::path(path_).parent_path();
-    folder_ = parent.empty() ? std::string(".") : parent.string();
+    : log_(std::make_shared<Log>(std::move(path), sizeCap, std::move(freeSpace))) {}
+
+const std::string& EventFile::path() const {
+    return log_->path_;
+}
+uint64_t EventFile::failures() const {
+    return log_->failures_.load(std::memory_order_relaxed);
+}
+int EventFile::lastError() const {
+    return log_->lastError_.load(std::memory_order_relaxed);
+}
+uint64_t EventFile::roomLosses() const {
+    return log_->roomLosses_.load(std::memory_order_relaxed);
+}
+bool EventFile::shortOfRoom() const {
+    return log_->shortOfRoom_.load(std::memory_order_relaxed);
+}
+uint64_t EventFile::tornLines() const {
+    return log_->tornLines_.load(std::memory_order_relaxed);
 }
 
-void EventFile::Fail(uint64_t lines, int error) {
+void EventFile::Append(const std::vector<std::string>& lines) {
+    if (lines.empty()) return;
+    eng::RunUnderFileLock(log_->path_ + ".lock", [log = log_, lines] { log->AppendLocked(lines); });
+}
+
+void EventFile::Log::Fail(uint64_t lines, int error) {
     if (lines == 0) return;
     lastError_.store(error, std::memory_order_relaxed);
     failures_.fetch_add(lines, std::memory_order_relaxed);
 }
 
-void EventFile::Append(const std::vector<std::string>& lines) {
-    if (lines.empty()) return;
-    const eng::FileLockHold hold(path_ + ".lock");
-    AppendLocked(lines);
-}
-
-void EventFile::AppendLocked(const std::vector<std::string>& lines) {
+void EventFile::Log::AppendLocked(const std::vector<std::string>& lines) {
     uint64_t bytes = 0;
     for (const std::string& line : lines) bytes += line.size() + 1;
     if (freeSpace_) {
@@ -115,7 +158,7 @@ void EventFile::AppendLocked(const std::vector<std::string>& lines) {
     ::close(fd);
 }
 
-bool EventFile::EndWhole(int fd, uint64_t& size) {
+bool EventFile::Log::EndWhole(int fd, uint64_t& size) {
     if (size == 0) return true;
     char last = 0;
     if (::pread(fd, &last, 1, static_cast<off_t>(size - 1)) != 1) return false;
@@ -159,8 +202,8 @@ bool EventFile::EndWhole(int fd, uint64_t& size) {
     return true;
 }
 
-void EventFile::WriteLines(int fd, uint64_t& size, const std::vector<std::string>& lines,
-                           size_t from, size_t to) {
+void EventFile::Log::WriteLines(int fd, uint64_t& size, const std::vector<std::string>& lines,
+                                size_t from, size_t to) {
     std::string batch;
     for (size_t i = from; i < to; ++i) {
         batch += lines[i];

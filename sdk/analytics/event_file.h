@@ -7,18 +7,19 @@
 // Copies of the game on one data folder share the file: each batch is written under the
 // file's lock ("<name>.lock", engine/core/file_lock.h), which opens the file afresh, checks
 // its end, rotates and appends, so no copy appends to a file another has rotated away and
-// no two batches mix. A last line without its end (a copy killed mid-write, or a disk that
-// filled) is moved whole to "<name>.torn" and counted as lost; a write cut short is taken
-// back to the last whole line, and the lines it did not hold are counted. While less than
-// kAnalyticsSpareRoom is free on the disk nothing is written (the saves need the room): those
-// lines are counted apart.
+// no two batches mix. Where the lock comes later (browser tabs) a batch waits for it with
+// what it needs, and may be written after the EventFile has gone. A last line without its
+// end (a copy killed mid-write, or a disk that filled) is moved whole to "<name>.torn" and
+// counted as lost; a write cut short is taken back to the last whole line, and the lines it
+// did not hold are counted. While less than kAnalyticsSpareRoom is free on the disk nothing
+// is written (the saves need the room): those lines are counted apart.
 //
 // Only the writer touches the file; what it meets is counted for the main thread to report,
 // since the writer's thread must not write the log (the log feeds the simulator's trace).
 
-#include <atomic>
 #include <cstdint>
 #include <functional>
+#include <memory>
 #include <optional>
 #include <string>
 
@@ -41,35 +42,23 @@ public:
 
     void Append(const std::vector<std::string>& lines) override;
 
-    const std::string& path() const { return path_; }
-    std::string rotatedPath() const { return path_ + ".1"; }
-    std::string tornPath() const { return path_ + ".torn"; }
+    const std::string& path() const;
+    std::string rotatedPath() const { return path() + ".1"; }
+    std::string tornPath() const { return path() + ".torn"; }
 
     // Counts for the main thread to report; any thread.
     // Lines that could not be written, and the error of the last such failure (errno).
-    uint64_t failures() const { return failures_.load(std::memory_order_relaxed); }
-    int lastError() const { return lastError_.load(std::memory_order_relaxed); }
+    uint64_t failures() const;
+    int lastError() const;
     // Lines not written because the disk was short of room, and whether it is short now.
-    uint64_t roomLosses() const { return roomLosses_.load(std::memory_order_relaxed); }
-    bool shortOfRoom() const { return shortOfRoom_.load(std::memory_order_relaxed); }
+    uint64_t roomLosses() const;
+    bool shortOfRoom() const;
     // Torn last lines moved to tornPath() (each one a lost line).
-    uint64_t tornLines() const { return tornLines_.load(std::memory_order_relaxed); }
+    uint64_t tornLines() const;
 
 private:
-    void AppendLocked(const std::vector<std::string>& lines);
-    // Moves a torn last line aside; false when the file could not be made to end whole.
-    bool EndWhole(int fd, uint64_t& size);
-    // Writes `lines[from, to)` at the end; takes a cut-short write back to its whole lines.
-    void WriteLines(int fd, uint64_t& size, const std::vector<std::string>& lines, size_t from,
-                    size_t to);
-    void Fail(uint64_t lines, int error);
-
-    std::string path_, folder_;
-    uint64_t sizeCap_;
-    FreeSpaceFn freeSpace_;
-    std::atomic<uint64_t> failures_{0}, roomLosses_{0}, tornLines_{0};
-    std::atomic<int> lastError_{0};
-    std::atomic<bool> shortOfRoom_{false};
+    struct Log;  // the file and its counts, shared with batches that wait for the lock
+    std::shared_ptr<Log> log_;
 };
 
 }  // namespace spinhole::sdk

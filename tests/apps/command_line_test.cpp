@@ -2,6 +2,7 @@
 // one line saying why, nothing run or written), what it takes, and --help.
 #include <sys/stat.h>
 #include <sys/wait.h>
+#include <unistd.h>
 
 #include <array>
 #include <cstdio>
@@ -69,10 +70,11 @@ protected:
 
 TEST_F(CommandLine, RefusalsExitTwoWithOneLineSayingWhy) {
     const std::string data = " --data-dir " + dir.file("data");
-    const struct {
+    struct Case {
         std::string args;
         std::string says;
-    } cases[] = {
+    };
+    std::vector<Case> cases = {
         // Data folders that cannot be one.
         {"sim --seconds 1 --data-dir /dev/null", "/dev/null is a device, not a folder"},
         {"sim --seconds 1 --data-dir /dev/zero", "is a device, not a folder"},
@@ -95,6 +97,13 @@ TEST_F(CommandLine, RefusalsExitTwoWithOneLineSayingWhy) {
         {"sim --replay " + file + " --assets-dir " + dir.file("no-ball-table"),
          "has no Config/BallConfig.csv"},
         {"--replay " + file + " --assets-dir /nonexistent", "does not exist"},
+        // Replay files that are not there or no plain file.
+        {"sim --replay " + dir.file("none.rpl"),
+         "--replay file not found: " + dir.file("none.rpl")},
+        {"sim --replay " + dir.path.string(), "is a folder, not a file"},
+        {"sim --replay " + fifo, "--replay " + fifo + " is a pipe, not a file"},
+        {"--replay " + dir.file("none.rpl"), "--replay file not found"},
+        {"--replay /dev/zero", "is a device, not a file"},
         // Input scripts with a bad line, named by its number.
         {"sim --seconds 1 --input " + dir.file("bad-line.txt") + data,
          "line 4: expected 'touch START END'"},
@@ -134,7 +143,15 @@ TEST_F(CommandLine, RefusalsExitTwoWithOneLineSayingWhy) {
         {"--quit-after-frames 0", "--quit-after-frames needs a whole number"},
         {"--replay " + file + " --seconds", "--seconds needs a value"},
     };
-    for (const auto& c : cases) {
+    // A replay file that cannot be opened (where permissions hold: not for root).
+    const std::string locked = dir.file("locked.rpl");
+    WriteFile(locked, "x");
+    ::chmod(locked.c_str(), 0);
+    if (::access(locked.c_str(), R_OK) != 0) {
+        cases.push_back({"sim --replay " + locked, "cannot be read (Permission denied)"});
+        cases.push_back({"--replay " + locked, "cannot be read (Permission denied)"});
+    }
+    for (const Case& c : cases) {
         SCOPED_TRACE(c.args);
         const Outcome outcome = RunBinary(c.args);
         EXPECT_EQ(outcome.status, 2);

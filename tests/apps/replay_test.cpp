@@ -183,7 +183,11 @@ TEST_F(ReplayRunsThreaded, TheCommandSaysWhetherAReplayMatches) {
     Play(60);
     const std::string file = (data() / replay::kLastReplay).string();
     EXPECT_EQ(RunSimCommand({"--replay", file}), 0);
-    EXPECT_EQ(RunSimCommand({"--replay", (dir_ / "missing.rpl").string()}), 1);
+    // No file to read is a refused command line; a file read and refused is a failed check.
+    EXPECT_EQ(RunSimCommand({"--replay", (dir_ / "missing.rpl").string()}), 2);
+    const std::string damaged = (dir_ / "damaged.rpl").string();
+    ASSERT_TRUE(eng::WriteTextFileAtomic(damaged, "not a replay"));
+    EXPECT_EQ(RunSimCommand({"--replay", damaged}), 1);
     EXPECT_EQ(RunSimCommand({"--replay"}), 2);
     EXPECT_EQ(RunSimCommand({"--replay", file, "--seed", "3"}), 2);
     // A well-formed replay claiming 2^32-1 frames is refused at once, not played for hours.

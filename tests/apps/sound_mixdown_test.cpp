@@ -16,6 +16,7 @@
 #include "game/audio/sound_cues.h"
 #include "game/audio/sound_mix.h"
 #include "game/gameplay/game_control.h"
+#include "tests/support/temp_dir.h"
 
 namespace spinhole::sim {
 namespace {
@@ -161,8 +162,8 @@ TEST(SoundMixdown, EveryClipTheGameNamesIsThereAndHeard) {
 // The busiest second of a full-field run (an invincible ball, played until the spawner's
 // caps are reached and beyond), rendered from the trace with the game's clips.
 TEST(SoundMixdown, TheBusiestSecondOfAFullFieldRunStaysBelowTheCeiling) {
-    const auto folder = std::filesystem::temp_directory_path() / "spinhole-mixdown-test";
-    std::filesystem::remove_all(folder);
+    const testing_support::TempDir temp("spinhole-mixdown-test");
+    const std::filesystem::path& folder = temp.path;
     WritePassedTutorial((folder / "data").string());
     SimOptions options;
     options.seed = 12;
@@ -191,7 +192,6 @@ TEST(SoundMixdown, TheBusiestSecondOfAFullFieldRunStaysBelowTheCeiling) {
     const Mixdown mix = RenderSounds(calls, AssetClips({}, o.rate), o);
     EXPECT_LE(mix.peak, sound_mix::kPeakCeiling) << PeakDbfs(mix.peak) << " dBFS";
     EXPECT_GT(mix.peak, 0.1f) << "heard at all";
-    std::filesystem::remove_all(folder);
 }
 
 }  // namespace

@@ -29,6 +29,9 @@ using eng::Physics;
 using eng::Rigidbody;
 using eng::SphereCollider;
 
+// The layers these tests put things on, named as a game names its own at start.
+constexpr eng::NamedLayer kTestLayers[] = {{2, "Mover"}, {3, "Wall"}, {4, "Pickup"}, {5, "Spare"}};
+
 // Records every trigger entry; an optional action runs inside the callback.
 struct TriggerRecorder : eng::Component {
     void OnTriggerEnter(Collider* other) override {
@@ -41,6 +44,9 @@ struct TriggerRecorder : eng::Component {
 
 class PhysicsTest : public ::testing::Test {
 protected:
+    PhysicsTest() {
+        for (const auto& [layer, name] : kTestLayers) Layers::Name(layer, name);
+    }
     // A ball with a sphere trigger and a recorder, optionally with a rigidbody.
     struct Ball {
         GameObject* object;
@@ -150,8 +156,8 @@ TEST_F(PhysicsTest, OnlyPairsWithARigidbodyAndATriggerTouch) {
 }
 
 TEST_F(PhysicsTest, LayerMatrixDecidesWhichLayersTouch) {
-    const int player = Layers::NameToLayer("Player");
-    const int scoreBall = Layers::NameToLayer("ScoreBall");
+    const int player = Layers::NameToLayer("Mover");
+    const int scoreBall = Layers::NameToLayer("Pickup");
     Ball p = MakeBall("player", {0, 0, 0}, true);
     Ball s = MakeBall("score", {0.5f, 0, 0}, false);
     p.object->SetLayer(player);
@@ -682,8 +688,8 @@ TEST_F(PhysicsTest, TurnedBoxesTouchOnlyWhenTheirVolumesDo) {
 }
 
 TEST_F(PhysicsTest, OverlapQueriesFilterByLayerAndNonAllocStopsAtItsBuffer) {
-    const int scoreBall = Layers::NameToLayer("ScoreBall");
-    const int barrier = Layers::NameToLayer("Barrier");
+    const int scoreBall = Layers::NameToLayer("Pickup");
+    const int barrier = Layers::NameToLayer("Wall");
     auto place = [&](int layer, float angle, float distance) {
         GameObject* go = engine.CreateGameObject("ball");
         go->SetLayer(layer);
@@ -698,12 +704,11 @@ TEST_F(PhysicsTest, OverlapQueriesFilterByLayerAndNonAllocStopsAtItsBuffer) {
     Collider* late = place(scoreBall, 3, 30);
 
     const glm::vec3 origin(0.0f);
-    EXPECT_EQ(Physics::OverlapSphere(origin, 10, LayerMask::GetMask({"ScoreBall"})).size(), 25u);
-    EXPECT_EQ(
-        Physics::OverlapSphere(origin, 10, LayerMask::GetMask({"ScoreBall", "Barrier"})).size(),
-        30u);
+    EXPECT_EQ(Physics::OverlapSphere(origin, 10, LayerMask::GetMask({"Pickup"})).size(), 25u);
+    EXPECT_EQ(Physics::OverlapSphere(origin, 10, LayerMask::GetMask({"Pickup", "Wall"})).size(),
+              30u);
     EXPECT_EQ(Physics::OverlapSphere(origin, 10).size(), 30u);
-    EXPECT_TRUE(Physics::OverlapSphere(origin, 10, LayerMask::GetMask({"Prop"})).empty());
+    EXPECT_TRUE(Physics::OverlapSphere(origin, 10, LayerMask::GetMask({"Spare"})).empty());
 
     // The magnet's buffer of 20: more balls in reach are left out, nothing past the end written.
     Collider* buffer[21] = {};
@@ -750,8 +755,8 @@ TEST_F(PhysicsTest, OverlapQueriesFilterByLayerAndNonAllocStopsAtItsBuffer) {
 }
 
 TEST_F(PhysicsTest, LayerNamesMapToIndicesAndMasks) {
-    const char* const fixed[] = {"Default",   "UI",   "Player",   "Barrier",
-                                 "ScoreBall", "Prop", "BurstItem"};
+    // The engine's own layers, then those named at start.
+    const char* const fixed[] = {"Default", "UI", "Mover", "Wall", "Pickup", "Spare"};
     for (int i = 0; i < static_cast<int>(std::size(fixed)); ++i) {
         EXPECT_EQ(Layers::NameToLayer(fixed[i]), i);
         EXPECT_EQ(Layers::LayerToName(i), fixed[i]);
@@ -764,10 +769,44 @@ TEST_F(PhysicsTest, LayerNamesMapToIndicesAndMasks) {
     EXPECT_EQ(Layers::NameToLayer("PhysicsTestLayer"), added);
 
     eng::TestLogSink log;
-    const LayerMask mask = LayerMask::GetMask({"Barrier", "NoSuchLayer", "ScoreBall"});
+    const LayerMask mask = LayerMask::GetMask({"Wall", "NoSuchLayer", "Pickup"});
     EXPECT_EQ(mask.value, (1u << 3) | (1u << 4));
     EXPECT_TRUE(log.Contains(eng::LogLevel::Warning, "unknown physics layer: NoSuchLayer"));
     EXPECT_EQ(Layers::Define(""), -1);
+}
+
+// Naming a layer as it is named does nothing; every clash is refused and leaves each name
+// where it was, so no layer ever changes its name under the objects on it.
+TEST_F(PhysicsTest, NamingALayerNeverRenamesOneOrMovesAName) {
+    eng::TestLogSink log;
+    EXPECT_TRUE(Layers::Name(3, "Wall"));
+    EXPECT_EQ(log.Count(eng::LogLevel::Error), 0);
+    struct Refused {
+        int layer;
+        const char* name;
+        const char* error;
+    };
+    const Refused refused[] = {
+        {3, "Fence", "physics layer 3 \"Fence\" is already named \"Wall\""},
+        {0, "Ground", "physics layer 0 \"Ground\" is already named \"Default\""},
+        {20, "Wall", "physics layer 20 \"Wall\": layer 3 has that name"},
+        {32, "Outside", "cannot name physics layer 32 \"Outside\""},
+        {-1, "Below", "cannot name physics layer -1 \"Below\""},
+        {21, "", "cannot name physics layer 21 \"\""},
+    };
+    for (const Refused& r : refused) {
+        EXPECT_FALSE(Layers::Name(r.layer, r.name)) << r.error;
+        EXPECT_TRUE(log.Contains(eng::LogLevel::Error, r.error)) << r.error;
+    }
+    EXPECT_EQ(Layers::LayerToName(3), "Wall");
+    EXPECT_EQ(Layers::LayerToName(0), "Default");
+    EXPECT_EQ(Layers::LayerToName(20), "");
+    EXPECT_EQ(Layers::NameToLayer("Fence"), -1);
+    EXPECT_EQ(Layers::NameToLayer("Wall"), 3);
+
+    EXPECT_TRUE(Layers::Name(30, "PhysicsTestNamed")) << "a free index takes the name";
+    EXPECT_EQ(Layers::NameToLayer("PhysicsTestNamed"), 30);
+    EXPECT_EQ(Layers::Define("PhysicsTestNamed"), 30);
 }
 
 // The grid must find exactly the contacts of a pass over every pair, whatever the cell size,
@@ -775,7 +814,7 @@ TEST_F(PhysicsTest, LayerNamesMapToIndicesAndMasks) {
 // ignored layers and switched-off objects in the mix: through the cells of few and of many
 // active colliders, over a reach wide enough to stretch the cells, too.
 TEST_F(PhysicsTest, GridFindsTheSameContactsAsAllPairs) {
-    Physics::IgnoreLayerCollision(Layers::NameToLayer("Barrier"), Layers::NameToLayer("Player"));
+    Physics::IgnoreLayerCollision(Layers::NameToLayer("Wall"), Layers::NameToLayer("Mover"));
     struct Mix {
         unsigned seed;
         size_t maxActive;  // colliders with a rigidbody
@@ -866,9 +905,9 @@ TEST_F(PhysicsTest, DeliversNewContactsInOrderForAnyNumberOfMovers) {
         {63, 300, 20, 4, false},    {64, 300, 20, 4, false},  {65, 300, 20, 4, false},
         {66, 300, 20, 0.5f, false}, {130, 400, 25, 4, false}, {400, 500, 30, 4, false},
         {65, 300, 20, 4, true},     {200, 300, 40, 2, true}};
-    const int player = Layers::NameToLayer("Player");
-    const int barrier = Layers::NameToLayer("Barrier");
-    const int scoreBall = Layers::NameToLayer("ScoreBall");
+    const int player = Layers::NameToLayer("Mover");
+    const int barrier = Layers::NameToLayer("Wall");
+    const int scoreBall = Layers::NameToLayer("Pickup");
     Physics::IgnoreLayerCollision(player, player);
 
     struct Delivery {

@@ -11,7 +11,6 @@
 #include "engine/core/engine.h"
 #include "engine/platform/gl_renderer.h"
 #include "engine/platform/render_target.h"
-#include "engine/platform/sample_field.h"
 #include "engine/platform/window_app.h"
 #include "engine/render/camera.h"
 #include "engine/render/mesh_renderer.h"
@@ -23,6 +22,7 @@
 #include "engine/ui/rect_transform.h"
 #include "engine/ui/text.h"
 #include "engine/ui/ui_builder.h"
+#include "tests/support/sample_field.h"
 
 namespace eng::platform {
 namespace {

@@ -1,13 +1,15 @@
 // The analytics file: batches appended as lines, rotated before a line would pass the cap,
 // half a line from a cut-off run moved aside whole, writes cut short taken back to whole
-// lines, nothing written while the disk is short of room, every lost line counted, and
-// writers of several copies rotating one file without tearing or losing a line.
+// lines, nothing written while the disk is short of room, every lost line counted, writers
+// of several copies rotating one file without tearing or losing a line, and batches that
+// wait for a lock that comes later (browser tabs) written to the file as it is then.
 #include "sdk/analytics/event_file.h"
 
 #include <csignal>
 #include <filesystem>
 #include <fstream>
 #include <set>
+#include <sstream>
 #include <thread>
 
 #include <gtest/gtest.h>
@@ -16,6 +18,7 @@
 #include <nlohmann/json.hpp>
 
 #include "engine/core/files.h"
+#include "engine/platform/os/deferred_file_locks.h"
 #include "engine/platform/os/native_file_locks.h"
 
 namespace spinhole::sdk {
@@ -160,6 +163,71 @@ TEST_F(EventFileTest, CopiesRotatingOneFileKeepEveryLineWhole) {
         EXPECT_LE(fs::file_size(path), cap);
     }
     eng::SetFileLocks(nullptr);
+}
+
+// Two tabs, each with a folder of its own that it exchanges with the shared storage under the
+// page's lock: the stored log is put into the folder, the appends kept for the lock run on it,
+// and the folder's log is stored. Neither tab's folder sees the other's lines in between, yet
+// the stored log ends with every line of both, once, whole, rotated as one file.
+TEST_F(EventFileTest, BatchesKeptForALaterLockAreAppendedToTheStoredLog) {
+    static int asked = 0;
+    eng::os::InstallDeferredFileLocks([] { ++asked; });
+    const fs::path stored = dir / "stored";
+    fs::create_directories(stored);
+    const std::string logNames[] = {"analytics.jsonl.1", "analytics.jsonl"};
+    auto copyLog = [&](const fs::path& from, const fs::path& to) {
+        for (const std::string& name : logNames)
+            if (fs::exists(from / name))
+                fs::copy_file(from / name, to / name, fs::copy_options::overwrite_existing);
+    };
+    const fs::path tabs[] = {dir / "a", dir / "b"};
+    std::unique_ptr<EventFile> files[2];
+    for (int t = 0; t < 2; ++t) {
+        fs::create_directories(tabs[t]);
+        files[t] = std::make_unique<EventFile>((tabs[t] / "analytics.jsonl").string(), 300);
+    }
+    // 24 lines of 17 bytes: rotated once, and the two files hold them all.
+    constexpr int kRounds = 4, kLines = 3;
+    for (int round = 0; round < kRounds; ++round) {
+        for (int t = 0; t < 2; ++t) {
+            std::vector<std::string> lines;
+            for (int l = 0; l < kLines; ++l)
+                lines.push_back(nlohmann::json{{"tab", t}, {"n", 10 + round * kLines + l}}.dump());
+            const std::string before = Read(files[t]->path());
+            files[t]->Append(lines);
+            EXPECT_EQ(Read(tabs[t] / "analytics.jsonl"), before) << "kept, not written yet";
+            EXPECT_EQ(eng::os::DeferredLockWorkWaiting(), 1u);
+            if (round == kRounds - 1) files[t].reset();  // the kept batch outlives its file
+            copyLog(stored, tabs[t]);
+            { const eng::os::DeferredLocksHeld held; }
+            copyLog(tabs[t], stored);
+            EXPECT_EQ(eng::os::DeferredLockWorkWaiting(), 0u);
+        }
+    }
+    EXPECT_EQ(asked, 2 * kRounds) << "each kept batch asks for the lock";
+    {  // while the lock is held an append runs at once
+        const eng::os::DeferredLocksHeld held;
+        EventFile((stored / "analytics.jsonl").string(), 300).Append({R"({"n":99,"tab":2})"});
+        EXPECT_EQ(eng::os::DeferredLockWorkWaiting(), 0u);
+    }
+    eng::SetFileLocks(nullptr);
+
+    ASSERT_TRUE(fs::exists(stored / "analytics.jsonl.1")) << "rotated";
+    std::set<std::pair<int, int>> seen;
+    std::string last;
+    for (const std::string& name : logNames) {
+        const std::string text = Read(stored / name);
+        EXPECT_EQ(text.back(), '\n') << name << " ends whole";
+        std::istringstream in(text);
+        for (std::string line; std::getline(in, line); last = line) {
+            const auto json = nlohmann::json::parse(line, nullptr, false);
+            ASSERT_FALSE(json.is_discarded()) << "a torn line: " << line;
+            EXPECT_TRUE(seen.emplace(json["tab"].get<int>(), json["n"].get<int>()).second)
+                << "written twice: " << line;
+        }
+    }
+    EXPECT_EQ(seen.size(), 2u * kRounds * kLines + 1) << "every line of both tabs";
+    EXPECT_EQ(last, R"({"n":99,"tab":2})");
 }
 
 TEST_F(EventFileTest, CountsLinesItCannotWrite) {

@@ -1,4 +1,4 @@
-#include "engine/platform/sample_field.h"
+#include "tests/support/sample_field.h"
 
 #include <cmath>
 #include <string>

@@ -1,9 +1,9 @@
 #pragma once
-// A stand-in playing field built from engine components only, for the renderer's test,
-// its benchmark and a quick look at the window build before the game's scenes exist: a
-// camera looking down, a background disc, the black hole with its ring, field balls in
-// rings with glow colours, a player ball with a trail, a particle effect, floating texts
-// and a screen overlay with a score text and a button.
+// A stand-in playing field built from engine components only, for the renderer's test
+// (platform_tests) and its benchmark (bench/render_bench), which compile it in; no
+// production library holds it: a camera looking down, a background disc, the black hole
+// with its ring, field balls in rings with glow colours, a player ball with a trail, a
+// particle effect, floating texts and a screen overlay with a score text and a button.
 
 #include <vector>
 

@@ -3,7 +3,10 @@
 #include "apps/sim/command_line.h"
 
 #include <cstdio>
+#include <optional>
 
+#include "apps/sim/trace.h"
+#include "apps/sim/trace_hooks.h"
 #include "engine/core/engine.h"
 #include "engine/core/log.h"
 #include "game/content/content.h"
@@ -17,21 +20,26 @@
 
 namespace spinhole::sim {
 
-ReplayCheckResult CheckReplay(const replay::Replay& recorded, const std::string& assetsDir) {
+ReplayCheckResult CheckReplay(const replay::Replay& recorded, const std::string& assetsDir,
+                              const std::string& traceFile) {
     ReplayCheckResult result;
     result.recorded = recorded.outcome;
     eng::EngineOptions options;
     options.assetsDir = assetsDir.empty() ? SPINHOLE_ASSETS_DIR : assetsDir;
     // No data folder: the recorded save files live in memory and nothing reaches the disk.
     eng::Engine engine(std::move(options));
+    TraceWriter trace(traceFile);
+    std::optional<TraceHooks> hooks;
+    if (!traceFile.empty()) hooks.emplace(engine, trace);
     RegisterContent(engine);
     if (!replay::ReplayFitsThisGame(recorded, result.problem)) return result;
 
     replay::ReplayPlayer player(recorded);
     if (!player.Begin(engine, result.problem)) return result;
     result.played = true;
-    while (!player.finished(engine)) {
+    for (uint64_t frame = 1; !player.finished(engine); ++frame) {
         player.BeforeFrame(engine);
+        trace.SetClock(static_cast<double>(frame) * recorded.dt, frame);
         engine.Frame(recorded.dt);
     }
     result.reached = player.Current(engine);

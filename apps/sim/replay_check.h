@@ -17,8 +17,10 @@ struct ReplayCheckResult {
     replay::ReplayOutcome reached;
 };
 
-// Plays `replay` back in an engine of its own.
-ReplayCheckResult CheckReplay(const replay::Replay& replay, const std::string& assetsDir = {});
+// Plays `replay` back in an engine of its own (on the calling thread: several threads may
+// check replays at once), writing the run's trace to `traceFile` when one is given.
+ReplayCheckResult CheckReplay(const replay::Replay& replay, const std::string& assetsDir = {},
+                              const std::string& traceFile = {});
 
 // The command: exit 0 when the replay matches, 1 when it does not or is refused (another
 // version, a damaged file), 2 for bad arguments (among them a file that is not there or

@@ -35,13 +35,17 @@ TraceWriter::Json PayloadJson(const GameEventPayload& payload) {
 }  // namespace
 
 TraceHooks::TraceHooks(eng::Engine& engine, TraceWriter& trace) : trace_(trace) {
-    logSink_ = eng::Log::AddSink([this](eng::LogLevel level, std::string_view text) {
-        if (!trace_.writing()) return;
-        auto line = trace_.Line("log");
-        line["level"] = eng::LogLevelName(level);
-        line["text"] = text;
-        trace_.Write(line);
-    });
+    // The log is the process's: lines of engines on other threads are theirs, not this
+    // run's (lines of threads that run no engine, such as an SDK's, are kept).
+    logSink_ = eng::Log::AddSink(
+        [this, own = &engine.context()](eng::LogLevel level, std::string_view text) {
+            const eng::EngineContext* logging = eng::EngineContext::Current();
+            if (!trace_.writing() || (logging && logging != own)) return;
+            auto line = trace_.Line("log");
+            line["level"] = eng::LogLevelName(level);
+            line["text"] = text;
+            trace_.Write(line);
+        });
     engine.scenes().AddLoadListener([this](const std::string& name) {
         if (!trace_.writing()) return;
         auto line = trace_.Line("scene");

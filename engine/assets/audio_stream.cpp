@@ -1,6 +1,8 @@
 #include "engine/assets/audio_stream.h"
 
 #include <limits>
+#include <mutex>
+#include <shared_mutex>
 #include <utility>
 
 #include "engine/core/files.h"
@@ -12,9 +14,17 @@ namespace eng {
 
 namespace {
 
+// Every open refills the library's one CRC table (with the same values), which reading pages
+// consults: with engines on several threads, an open excludes the reads of the others.
+std::shared_mutex& CrcTable() {
+    static std::shared_mutex table;
+    return table;
+}
+
 stb_vorbis* OpenDecoder(const std::string& bytes) {
     if (bytes.empty() || bytes.size() > static_cast<size_t>(std::numeric_limits<int>::max()))
         return nullptr;
+    std::unique_lock opening(CrcTable());
     int error = 0;
     return stb_vorbis_open_memory(reinterpret_cast<const unsigned char*>(bytes.data()),
                                   static_cast<int>(bytes.size()), &error, nullptr);
@@ -41,6 +51,7 @@ AudioStream::~AudioStream() {
 }
 
 int AudioStream::Read(int16_t* out, int maxFrames, bool loop) {
+    std::shared_lock reading(CrcTable());
     int written = 0;
     bool rewound = false;
     while (written < maxFrames) {
@@ -55,13 +66,14 @@ int AudioStream::Read(int16_t* out, int maxFrames, bool loop) {
         // At the end: once round again for a loop (a stream that gives nothing from its
         // start is empty and ends the read).
         if (!loop || rewound) break;
-        Rewind();
+        stb_vorbis_seek_start(decoder_);
         rewound = true;
     }
     return written;
 }
 
 void AudioStream::Rewind() {
+    std::shared_lock reading(CrcTable());
     stb_vorbis_seek_start(decoder_);
 }
 
@@ -72,7 +84,11 @@ bool OpenAudioFile(const std::string& file, AudioClipData& out) {
     stb_vorbis* decoder = OpenDecoder(*encoded);
     if (!decoder) return false;
     const stb_vorbis_info info = stb_vorbis_get_info(decoder);
-    const unsigned int frames = stb_vorbis_stream_length_in_samples(decoder);
+    unsigned int frames = 0;
+    {
+        std::shared_lock reading(CrcTable());
+        frames = stb_vorbis_stream_length_in_samples(decoder);
+    }
     stb_vorbis_close(decoder);
     if (info.channels < 1 || info.sample_rate == 0 || frames == 0) return false;
     out.channels = info.channels;

@@ -18,25 +18,23 @@
 
 namespace eng {
 
-Engine* Engine::current_ = nullptr;
-
 EngineOptions::EngineOptions() = default;
 EngineOptions::~EngineOptions() = default;
 EngineOptions::EngineOptions(EngineOptions&&) noexcept = default;
 EngineOptions& EngineOptions::operator=(EngineOptions&&) noexcept = default;
 
 Engine& Engine::Get() {
-    if (!current_) {
+    EngineContext* context = EngineContext::Current();
+    if (!context) {
         Log::Error("no engine is running");
         std::abort();
     }
-    return *current_;
+    return context->engine();
 }
 
-Engine::Engine(EngineOptions options) : dataDir_(options.dataDir), settings_(options.dataDir) {
-    assert(!current_ && "one engine at a time");
-    current_ = this;
-    Time::state_ = &time_;
+Engine::Engine(EngineOptions options)
+    : context_(*this), dataDir_(options.dataDir), settings_(options.dataDir) {
+    assert(!context_.previous_ && "one engine per thread at a time");
     Random::Seed(options.seed);
     scenes_ = std::make_unique<SceneManager>(*this);
     assets_ = std::make_unique<Assets>(options.assetsDir);
@@ -53,8 +51,8 @@ Engine::~Engine() {
     DestroyAll();
     tweens_->Clear();
     scheduler_.Clear();
-    current_ = nullptr;
-    Time::state_ = nullptr;
+    // The context stays the thread's current one until the members are gone (assets are
+    // objects too), and is destroyed last.
 }
 
 GameObject* Engine::CreateGameObject(std::string name, Transform* parent) {
@@ -294,11 +292,11 @@ void Engine::RunUpdates() {
 }
 
 void Engine::Frame(float dt) {
-    time_.unscaledDeltaTime = dt;
-    time_.deltaTime = dt * time_.timeScale;
-    time_.time += time_.deltaTime;
-    time_.realtimeSinceStartup += dt;
-    ++time_.frameCount;
+    context_.time.unscaledDeltaTime = dt;
+    context_.time.deltaTime = dt * context_.time.timeScale;
+    context_.time.time += context_.time.deltaTime;
+    context_.time.realtimeSinceStartup += dt;
+    ++context_.time.frameCount;
 
     scenes_->CompletePendingLoad();
     assets_->CompletePendingLoads();
@@ -308,11 +306,11 @@ void Engine::Frame(float dt) {
     physics_->Step();
     RunStarts();
     RunUpdates<false>();
-    scheduler_.RunDueCalls(time_.time);
-    scheduler_.RunRoutines(time_.time, time_.frameCount);
-    tweens_->Step(time_.deltaTime);
-    animations_->Step(time_.deltaTime);
-    audio_->Step(time_.deltaTime);
+    scheduler_.RunDueCalls(context_.time.time);
+    scheduler_.RunRoutines(context_.time.time, context_.time.frameCount);
+    tweens_->Step(context_.time.deltaTime);
+    animations_->Step(context_.time.deltaTime);
+    audio_->Step(context_.time.deltaTime);
     RunUpdates<true>();
     EndOfFrameCleanUp();
     input_->EndFrame();

@@ -14,8 +14,9 @@
 //  10. end-of-frame destruction
 // Drawing (window builds) follows the frame.
 //
-// One engine exists at a time; Engine::Get() reaches it from static facades
-// (Time, Random, PlayerPrefs, ...).
+// One engine runs per thread at a time (several threads may each run one); Engine::Get()
+// reaches the thread's engine from static facades (Time, Random, PlayerPrefs, ...), through
+// its context (engine_context.h).
 
 #include <map>
 #include <memory>
@@ -24,6 +25,7 @@
 #include <string_view>
 #include <vector>
 
+#include "engine/core/engine_context.h"
 #include "engine/core/game_object.h"
 #include "engine/core/scheduler.h"
 #include "engine/core/settings.h"
@@ -65,7 +67,10 @@ public:
     Engine& operator=(const Engine&) = delete;
 
     static Engine& Get();
-    static Engine* Current() { return current_; }
+    static Engine* Current() {
+        EngineContext* context = EngineContext::Current();
+        return context ? &context->engine() : nullptr;
+    }
 
     // Systems.
     Scheduler& scheduler() { return scheduler_; }
@@ -79,7 +84,8 @@ public:
     UISystem& ui() { return *ui_; }
     RenderWorld& render() { return *render_; }
     Settings& settings() { return settings_; }
-    TimeState& time() { return time_; }
+    TimeState& time() { return context_.time; }
+    EngineContext& context() { return context_; }
     const std::string& dataDir() const { return dataDir_; }
     // Without a data folder nothing reaches the disk: save files live here, by name, for
     // the engine's life (tests and throwaway runs).
@@ -151,9 +157,8 @@ private:
     // Destruction hooks of what was destroyed, then the memory of it.
     void EndOfFrameCleanUp();
 
-    static Engine* current_;
-
-    TimeState time_;
+    // First: made before and destroyed after everything that holds objects.
+    EngineContext context_;
     std::string dataDir_;
     std::map<std::string, std::string, std::less<>> memoryFiles_;
     std::set<std::string, std::less<>> untouchableFiles_;

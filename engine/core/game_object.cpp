@@ -4,6 +4,12 @@
 
 namespace eng {
 
+void GameObject::SetLayer(int layer) {
+    if (layer == layer_) return;
+    layer_ = layer;
+    ++engine_->context().layerVersion;
+}
+
 GameObject::GameObject(Engine* engine, std::string name)
     : engine_(engine), transform_(this), name_(std::move(name)) {}
 

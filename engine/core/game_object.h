@@ -28,13 +28,12 @@ public:
     void SetTag(std::string tag) { tag_ = std::move(tag); }
     bool CompareTag(std::string_view tag) const { return tag_ == tag; }
     int layer() const { return layer_; }
-    void SetLayer(int layer) {
-        if (layer == layer_) return;
-        layer_ = layer;
-        ++layerVersion_;
+    void SetLayer(int layer);
+    // A number that changes whenever any object's layer changes (in the running engine).
+    static uint64_t layerVersion() {
+        const EngineContext* context = EngineContext::Current();
+        return context ? context->layerVersion : 0;
     }
-    // A number that changes whenever any object's layer changes.
-    static uint64_t layerVersion() { return layerVersion_; }
 
     bool activeSelf() const { return activeSelf_; }
     bool activeInHierarchy() const { return activeInHierarchy_; }
@@ -111,7 +110,6 @@ private:
     // together; the names last.
     Engine* engine_;
     int layer_ = 0;
-    inline static uint64_t layerVersion_ = 0;
     bool activeSelf_ = true;
     bool activeInHierarchy_ = true;
     bool surviveLoads_ = false;  // meaningful on roots

@@ -1,10 +1,13 @@
 #include "engine/core/object.h"
 
 #include <cassert>
+#include <cstdlib>
+
+#include "engine/core/log.h"
 
 namespace eng {
 
-ObjectId ObjectTable::Add(Object* object) {
+ObjectId ObjectTable::Insert(Object* object) {
     auto& slots = slots_;
     auto& free = freeSlots_;
     if (slots.empty()) slots.emplace_back();  // slot 0: "none"
@@ -25,13 +28,13 @@ ObjectId ObjectTable::Add(Object* object) {
     return {index, slot.generation};
 }
 
-void ObjectTable::MarkDestroyed(ObjectId id) {
+void ObjectTable::MarkDead(ObjectId id) {
     auto& slots = slots_;
     if (id.index < slots.size() && slots[id.index].generation == id.generation)
         slots[id.index].alive = false;
 }
 
-void ObjectTable::Release(ObjectId id) {
+void ObjectTable::Free(ObjectId id) {
     auto& slots = slots_;
     if (id.index == 0 || id.index >= slots.size()) return;
     Slot& slot = slots[id.index];
@@ -42,22 +45,46 @@ void ObjectTable::Release(ObjectId id) {
     freeSlots_.push_back(id.index);
 }
 
-size_t ObjectTable::LiveCount() {
+size_t ObjectTable::liveCount() const {
     size_t n = 0;
     for (auto& slot : slots_) n += slot.alive ? 1 : 0;
     return n;
 }
 
-Object::Object() : id_(ObjectTable::Add(this)) {}
+size_t ObjectTable::LiveCount() {
+    EngineContext* context = EngineContext::Current();
+    return context ? context->objects.liveCount() : 0;
+}
+
+uint64_t ObjectTable::CreatedCount() {
+    EngineContext* context = EngineContext::Current();
+    return context ? context->objects.createdCount() : 0;
+}
+
+namespace {
+
+ObjectTable& RunningTable() {
+    EngineContext* context = EngineContext::Current();
+    if (!context) {
+        Log::Error("an engine object made on a thread without a running engine");
+        std::abort();
+    }
+    return context->objects;
+}
+
+}  // namespace
+
+// An object lives and dies on its engine's thread, while that engine is the current one.
+Object::Object() : id_(RunningTable().Insert(this)) {}
 
 Object::~Object() {
-    ObjectTable::Release(id_);
+    if (EngineContext* context = EngineContext::Current()) context->objects.Free(id_);
 }
 
 void Object::MarkDestroyRequested() {
     if (destroyRequested_) return;
     destroyRequested_ = true;
-    ObjectTable::MarkDestroyed(id_);
+    if (EngineContext* context = EngineContext::Current()) context->objects.MarkDead(id_);
     DestroyRequested();
 }
 

@@ -1,7 +1,7 @@
 #pragma once
 // Identity and liveness of engine objects (scene objects and components).
 //
-// Every object takes a slot in one table: an index plus a generation. A `Ref<T>` stores
+// Every object takes a slot in its engine's table: an index plus a generation. A `Ref<T>` stores
 // the pair, so a reference to an object that has been destroyed (or whose slot was reused)
 // reads as empty instead of touching freed or recycled memory. An object reads as
 // destroyed from the moment its destruction is requested; its memory is released at the
@@ -9,53 +9,10 @@
 
 #include <cstdint>
 #include <string>
-#include <vector>
+
+#include "engine/core/engine_context.h"
 
 namespace eng {
-
-struct ObjectId {
-    uint32_t index = 0;
-    uint32_t generation = 0;  // 0 never names a live object
-    bool operator==(const ObjectId&) const = default;
-};
-
-class Object;
-
-class ObjectTable {
-public:
-    static ObjectId Add(Object* object);
-    static void MarkDestroyed(ObjectId id);  // lookups fail from now on
-    static void Release(ObjectId id);        // slot may be reused
-    // nullptr unless alive. Inline: every `Ref` read goes through it.
-    static Object* Lookup(ObjectId id) {
-        if (id.index == 0 || id.index >= slots_.size()) return nullptr;
-        const Slot& slot = slots_[id.index];
-        return slot.alive && slot.generation == id.generation ? slot.object : nullptr;
-    }
-    // Lookup(id) != nullptr in fewer steps, for checks made every frame: slot 0 never
-    // lives, and a live slot always holds its object.
-    static bool IsAlive(ObjectId id) {
-        return id.index < slots_.size() && slots_[id.index].alive &&
-               slots_[id.index].generation == id.generation;
-    }
-    static size_t LiveCount();
-    // Objects ever added (scene objects and components): benchmarks use it to tell frames
-    // that create something apart from those that only run what exists.
-    static uint64_t CreatedCount() { return createdCount_; }
-
-private:
-    struct Slot {
-        Object* object = nullptr;
-        uint32_t generation = 1;
-        bool alive = false;
-    };
-    // Empty vectors are initialised before any code runs, so the table can be used from
-    // anywhere; slot 0 is added with the first object and stays unused, so that {0, 0}
-    // is "none".
-    inline static std::vector<Slot> slots_;
-    inline static std::vector<uint32_t> freeSlots_;
-    inline static uint64_t createdCount_ = 0;
-};
 
 class Object {
 public:

@@ -5,11 +5,12 @@
 
 #include <glm/gtc/constants.hpp>
 
+#include "engine/core/engine.h"
+
 namespace eng {
 
 std::mt19937_64& Random::Generator() {
-    static std::mt19937_64 generator(0x5eed);
-    return generator;
+    return Engine::Get().context().random;  // the running engine's
 }
 
 void Random::Seed(uint64_t seed) {

@@ -1,6 +1,6 @@
 #pragma once
-// The one shared uniform random source. A run seeded the same way, with the same inputs,
-// draws the same numbers.
+// The running engine's uniform random source (each engine keeps its own). A run seeded the
+// same way, with the same inputs, draws the same numbers.
 
 #include <cstdint>
 #include <random>

@@ -4,25 +4,20 @@
 
 #include <cstdint>
 
-namespace eng {
+#include "engine/core/engine_context.h"
+#include "engine/core/time_state.h"
 
-struct TimeState {
-    float deltaTime = 0.0f;  // game-time step of this frame
-    float unscaledDeltaTime = 0.0f;
-    double time = 0.0;  // game time since start
-    double realtimeSinceStartup = 0.0;
-    uint64_t frameCount = 0;
-    float timeScale = 1.0f;
-    int targetFrameRate = -1;  // -1: the platform default
-    int refreshRate = 60;      // the display's refresh rate, set by the backend
-};
+namespace eng {
 
 // Read-only access for game code.
 class Time {
 public:
     // Inline: every moving object reads it every frame. Without a running engine it fails
     // as Engine::Get() does.
-    static float deltaTime() { return state_ ? state_->deltaTime : NoEngineDeltaTime(); }
+    static float deltaTime() {
+        const EngineContext* context = EngineContext::Current();
+        return context ? context->time.deltaTime : NoEngineDeltaTime();
+    }
     static float time();
     static double timeAsDouble();
     static float realtimeSinceStartup();
@@ -30,9 +25,7 @@ public:
     static float timeScale();
 
 private:
-    friend class Engine;
     static float NoEngineDeltaTime();
-    inline static const TimeState* state_ = nullptr;  // the running engine's
 };
 
 class Application {

@@ -181,7 +181,7 @@ void Transform::DetachFromParent() {
     if (!parent_) return;
     std::erase(parent_->children_, this);
     parent_ = nullptr;
-    ++hierarchyVersion_;
+    ++EngineContext::Current()->hierarchyVersion;
     Changed();  // the parent is one of its own values (ownVersion)
 }
 
@@ -193,7 +193,7 @@ void Transform::SetParent(Transform* parent, bool worldPositionStays) {
     DetachFromParent();
     parent_ = parent;
     if (parent_) parent_->children_.push_back(this);
-    ++hierarchyVersion_;
+    ++EngineContext::Current()->hierarchyVersion;
     Changed();
     if (worldPositionStays) {
         SetPosition(worldPos);

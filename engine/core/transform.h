@@ -16,6 +16,8 @@
 #include <glm/glm.hpp>
 #include <glm/gtc/quaternion.hpp>
 
+#include "engine/core/engine_context.h"
+
 namespace eng {
 
 class GameObject;
@@ -93,8 +95,12 @@ public:
     // its local values or its parent (ownVersion), its local rotation or scale (turnVersion).
     uint64_t ownVersion() const { return ownVersion_; }
     uint64_t turnVersion() const { return turnVersion_; }
-    // A number that changes whenever any transform gets another parent (or none).
-    static uint64_t hierarchyVersion() { return hierarchyVersion_; }
+    // A number that changes whenever any transform gets another parent (or none), in the
+    // running engine.
+    static uint64_t hierarchyVersion() {
+        const EngineContext* context = EngineContext::Current();
+        return context ? context->hierarchyVersion : 0;
+    }
 
     // Hierarchy.
     Transform* parent() const { return parent_; }
@@ -167,7 +173,6 @@ private:
     glm::vec3 localScale_{1.0f};
     glm::vec3 localEuler_{0.0f};
     std::vector<Transform*> children_;
-    inline static uint64_t hierarchyVersion_ = 0;
     mutable glm::mat4 worldMatrix_{1.0f};
     mutable glm::mat4 inverseWorldMatrix_{1.0f};
 };

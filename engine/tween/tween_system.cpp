@@ -1,6 +1,7 @@
 #include "engine/tween/tween_system.h"
 
 #include <algorithm>
+#include <atomic>
 #include <cmath>
 
 #include <glm/gtc/constants.hpp>
@@ -12,8 +13,9 @@
 
 namespace eng {
 
-TweenSystem* TweenSystem::current_ = nullptr;
-uint32_t TweenSystem::nextId_ = 1;
+// Ids are unique in the process, so that a handle kept past its engine never resolves in
+// a later one (on this thread or another).
+std::atomic<uint32_t> TweenSystem::nextId_{1};
 
 struct TweenSystem::BusyScope {
     BusyScope(TweenSystem& system, uint32_t index) : BusyScope(system, index, system.Slot(index)) {}
@@ -33,14 +35,16 @@ struct TweenSystem::BusyScope {
     Tween& tween_;
 };
 
-TweenSystem::TweenSystem() : id_(nextId_++) {
-    if (nextId_ == 0) nextId_ = 1;  // 0 never names a system
-    current_ = this;
+TweenSystem::TweenSystem() {
+    do id_ = nextId_.fetch_add(1, std::memory_order_relaxed);
+    while (id_ == 0);  // 0 never names a system
+    context_ = EngineContext::Current();
+    if (context_) context_->tweens = this;
 }
 
 TweenSystem::~TweenSystem() {
     Clear();
-    if (current_ == this) current_ = nullptr;
+    if (context_ && context_->tweens == this) context_->tweens = nullptr;
 }
 
 // ---- Slots ----

@@ -12,6 +12,7 @@
 // Within a Step: a tween created by a callback starts advancing on the next Step; kills
 // from callbacks are safe at any point.
 
+#include <atomic>
 #include <cstdint>
 #include <memory>
 #include <vector>
@@ -31,7 +32,10 @@ public:
     TweenSystem& operator=(const TweenSystem&) = delete;
 
     // The system handles resolve to (the running engine's).
-    static TweenSystem* Current() { return current_; }
+    static TweenSystem* Current() {
+        EngineContext* context = EngineContext::Current();
+        return context ? context->tweens : nullptr;
+    }
 
     // Advances every running tween by `dt` seconds of game time.
     void Step(float dt);
@@ -203,8 +207,8 @@ private:
     struct BusyScope;
     struct StepScope;
 
-    static TweenSystem* current_;
-    static uint32_t nextId_;
+    static std::atomic<uint32_t> nextId_;
+    EngineContext* context_;  // the engine that made it
 
     uint32_t id_;
     // Slots live in fixed chunks: references stay valid while callbacks create tweens, and

@@ -1,13 +1,14 @@
 #include "game/ads/ads_interface.h"
+#include "engine/core/engine_context.h"
 
 #include <utility>
 
 namespace spinhole {
 namespace {
 
-AdsTrace::Observer& CurrentObserver() {
-    static AdsTrace::Observer observer;
-    return observer;
+AdsTrace::Observer& CurrentObserver() {  // the running engine's
+    struct Tag;
+    return eng::PerEngine<Tag, AdsTrace::Observer>();
 }
 
 }  // namespace

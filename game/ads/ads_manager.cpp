@@ -50,12 +50,12 @@ void AdsManager::LoadRewardVideo(AdCallback loadCb) {
 }
 
 void AdsManager::ShowRewardVideo(AdCallback showCb) {
-    if (showOverride_) {
-        showOverride_(std::move(showCb));
+    if (showOverrideSlot()) {
+        showOverrideSlot()(std::move(showCb));
         return;
     }
     AdCallback answer = [showCb = std::move(showCb)](bool result, int code) {
-        if (answerObserver_) answerObserver_(result, code);
+        if (answerObserverSlot()) answerObserverSlot()(result, code);
         if (showCb) showCb(result, code);
     };
     if (!ads) {

@@ -42,12 +42,12 @@ public:
     // Hears every show's answer as it reaches the caller (a run's recording); null: nobody.
     using AnswerObserver = std::function<void(bool result, int code)>;
     static void SetAnswerObserver(AnswerObserver observer) {
-        answerObserver_ = std::move(observer);
+        answerObserverSlot() = std::move(observer);
     }
     // Takes every show in place of the networks (a kept run playing back its recorded answers);
     // null: the networks serve.
     using ShowOverride = std::function<void(AdCallback showCb)>;
-    static void SetShowOverride(ShowOverride takeOver) { showOverride_ = std::move(takeOver); }
+    static void SetShowOverride(ShowOverride takeOver) { showOverrideSlot() = std::move(takeOver); }
 
 protected:
     void OnInit() override;
@@ -57,8 +57,16 @@ private:
     static void AnswerWithoutNetwork(AdCallback cb);
     void ChangeNextAds();
 
-    inline static AnswerObserver answerObserver_;
-    inline static ShowOverride showOverride_;
+    // Per engine: each running engine has its own.
+    static AnswerObserver& answerObserverSlot() {
+        struct Tag;
+        return eng::PerEngine<Tag, AnswerObserver>();
+    }
+    // Per engine: each running engine has its own.
+    static ShowOverride& showOverrideSlot() {
+        struct Tag;
+        return eng::PerEngine<Tag, ShowOverride>();
+    }
 
     IAdsInterface* ads = nullptr;
     std::vector<IAdsInterface*> adsList;  // CSJAds, then GdtAds; on this manager's object

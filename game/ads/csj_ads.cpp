@@ -82,7 +82,7 @@ void CSJAds::WaitWithoutSlot(const char* request, AdCallback cb) {
 
 void CSJAds::Queue(void (CSJAds::*answer)(bool, int), bool result, int code) {
     AdapterLifeWatch watch = life_;
-    ThreadUtil::RunInMainThread([this, watch, answer, result, code] {
+    ThreadUtil::RunInMainThread(mainThread_, [this, watch, answer, result, code] {
         if (!watch.expired()) (this->*answer)(result, code);
     });
 }

@@ -24,6 +24,7 @@
 #include "game/ads/ads_interface.h"
 #include "game/ads/android_bridge.h"
 #include "game/foundation/mono_singleton.h"
+#include "game/foundation/thread_util.h"
 #include "sdk/ad_network_a/network_a_sdk.h"
 
 namespace spinhole {
@@ -134,6 +135,8 @@ private:
     };
     std::vector<NoSlotWait> noSlotWaits_;
     AdapterLife life_ = std::make_shared<int>(0);
+    // This engine's queue, kept for the SDK's thread (which runs no engine).
+    ThreadUtil::QueueHandle mainThread_ = ThreadUtil::MainThreadQueue();
 };
 
 }  // namespace spinhole

@@ -134,7 +134,7 @@ void GdtAds::_ShowRewardAd() {
 
 void GdtAds::OnRewardAdLoad(bool result, int code) {
     AdapterLifeWatch watch = life_;
-    ThreadUtil::RunInMainThread([this, watch, result, code] {
+    ThreadUtil::RunInMainThread(mainThread_, [this, watch, result, code] {
         if (watch.expired()) return;
         rewardVideoInLoading = false;
         rewardVideoCanShow = result;
@@ -145,7 +145,7 @@ void GdtAds::OnRewardAdLoad(bool result, int code) {
 
 void GdtAds::OnRewardAdClose(bool result, int code) {
     AdapterLifeWatch watch = life_;
-    ThreadUtil::RunInMainThread([this, watch, result, code] {
+    ThreadUtil::RunInMainThread(mainThread_, [this, watch, result, code] {
         if (watch.expired()) return;
         rewardVideoInShow = false;
         rewardVideoCanShow = false;

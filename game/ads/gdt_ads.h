@@ -20,6 +20,7 @@
 #include "engine/core/component.h"
 #include "game/ads/ad_callbacks.h"
 #include "game/ads/ads_interface.h"
+#include "game/foundation/thread_util.h"
 #include "sdk/ad_network_b/network_b_sdk.h"
 
 namespace spinhole {
@@ -65,6 +66,8 @@ private:
     std::unique_ptr<sdk::network_b::NetworkBSdk> sdk_;
     int noSlotFramesLeft_ = 0;  // counting while load callbacks wait without a placement id
     AdapterLife life_ = std::make_shared<int>(0);
+    // This engine's queue, kept for the SDK's thread (which runs no engine).
+    ThreadUtil::QueueHandle mainThread_ = ThreadUtil::MainThreadQueue();
 };
 
 }  // namespace spinhole

@@ -95,7 +95,7 @@ eng::Routine AudioManager::LoadAudioClipSync(std::string_view path, ClipCallback
 
 void AudioManager::Notify(std::string_view kind, std::string_view path,
                           const eng::AudioClip* clip) {
-    if (clip && soundObserver_) soundObserver_(kind, path);
+    if (clip && soundObserverSlot()) soundObserverSlot()(kind, path);
 }
 
 // ---- Music ----

@@ -63,7 +63,9 @@ public:
     // Hears every music track ("music") and effect ("effect") that starts playing a clip,
     // with the caller's path (the simulator's trace); null: nobody.
     using SoundObserver = std::function<void(std::string_view kind, std::string_view path)>;
-    static void SetSoundObserver(SoundObserver observer) { soundObserver_ = std::move(observer); }
+    static void SetSoundObserver(SoundObserver observer) {
+        soundObserverSlot() = std::move(observer);
+    }
 
     // For tests and tools.
     size_t idleSourceCount() const { return audioSourcePool.size(); }
@@ -117,7 +119,11 @@ private:
     eng::Ref<eng::AudioSource> curMusic;
     std::string curMusicPath;  // last track requested and accepted; empty: none yet
 
-    inline static SoundObserver soundObserver_;
+    // Per engine: each running engine has its own.
+    static SoundObserver& soundObserverSlot() {
+        struct Tag;
+        return eng::PerEngine<Tag, SoundObserver>();
+    }
 };
 
 }  // namespace spinhole

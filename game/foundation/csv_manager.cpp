@@ -1,15 +1,11 @@
 #include "game/foundation/csv_manager.h"
 
+#include "engine/core/engine.h"
+
 namespace spinhole {
 
 CSVManager& CSVManager::instance() {
-    static CSVManager _ins;
-    return _ins;
-}
-
-void CSVManager::Clear() {
-    csvDataMap.clear();
-    retired_.clear();
+    return eng::Engine::Get().context().Local<CSVManager>();
 }
 
 }  // namespace spinhole

@@ -1,10 +1,11 @@
 #pragma once
-// Process-wide cache of config tables: one table per record type (the type, not the file
-// name, is the key), loaded on first use and kept for the life of the process, across scene
-// loads. A missing or malformed table is cached empty, so it is not retried.
+// The running engine's cache of config tables: one table per record type (the type, not the
+// file name, is the key), loaded on first use and kept for the life of the engine, across
+// scene loads. A missing or malformed table is cached empty, so it is not retried. A fresh
+// engine starts with no tables.
 //
-// Records handed out (`const T*`) stay valid for the process: a table replaced by a second
-// LoadCSVData is kept aside rather than freed.
+// Records handed out (`const T*`) stay valid for the engine's life: a table replaced by a
+// second LoadCSVData is kept aside rather than freed.
 
 #include <map>
 #include <memory>
@@ -20,7 +21,7 @@ namespace spinhole {
 
 class CSVManager {
 public:
-    // The one process-wide manager, created on first use.
+    // The running engine's manager, created on first use.
     static CSVManager& instance();
 
     CSVManager() = default;
@@ -71,10 +72,6 @@ public:
     const T* GetCSVLine(std::string_view fileName, std::string_view id) {
         return GetCSVAllLine<T>(fileName).Find(id);
     }
-
-    // Forgets every table. For tests that start from a clean cache; the game never calls it,
-    // and records handed out before are invalid afterwards.
-    void Clear();
 
 private:
     struct StoredTable {

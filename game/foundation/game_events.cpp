@@ -75,7 +75,7 @@ void GameEvents::RemoveEvent(GameEventType key, const GameEventHandler& action) 
 }
 
 void GameEvents::Emit(GameEventType key, const GameEventPayload& param) {
-    if (emitObserver_) emitObserver_(key, param);
+    if (emitObserverSlot()) emitObserverSlot()(key, param);
     auto* list = ListOf(key);
     if (!list || !*list) return;
     // Hold the list as it is now: changes made by the handlers land in a copy.

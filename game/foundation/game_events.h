@@ -179,7 +179,7 @@ public:
 
     // Hears every emission of every bus before its handlers run (the simulator's trace).
     using EmitObserver = std::function<void(GameEventType, const GameEventPayload&)>;
-    static void SetEmitObserver(EmitObserver observer) { emitObserver_ = std::move(observer); }
+    static void SetEmitObserver(EmitObserver observer) { emitObserverSlot() = std::move(observer); }
 
 protected:
     // Drops every handler of every type and empties the map.
@@ -195,7 +195,11 @@ private:
     // reference to the list they walk, so changes during them go to a fresh copy.
     std::array<std::shared_ptr<HandlerList>, kGameEventTypeCount> eventDict;
     bool tornDown_ = false;
-    inline static EmitObserver emitObserver_;
+    // Per engine: each running engine has its own.
+    static EmitObserver& emitObserverSlot() {
+        struct Tag;
+        return eng::PerEngine<Tag, EmitObserver>();
+    }
 };
 
 }  // namespace spinhole

@@ -54,7 +54,7 @@ bool JsonSaveUtils::WriteFile(std::string_view jsonName, const Json& json) {
         eng::EnsureDirectory(readWritePath());
         if (!eng::WriteTextFileAtomic(path, text)) return false;
     }
-    if (saveObserver_) saveObserver_(jsonName);
+    if (saveObserverSlot()) saveObserverSlot()(jsonName);
     return true;
 }
 

@@ -27,6 +27,7 @@
 #include <string_view>
 #include <utility>
 
+#include "engine/core/engine_context.h"
 #include "engine/core/file_lock.h"
 #include "game/foundation/json_record.h"
 
@@ -80,7 +81,7 @@ public:
 
     // Hears the file name of every successful save (the simulator's trace); null: nobody.
     using SaveObserver = std::function<void(std::string_view jsonName)>;
-    static void SetSaveObserver(SaveObserver observer) { saveObserver_ = std::move(observer); }
+    static void SetSaveObserver(SaveObserver observer) { saveObserverSlot() = std::move(observer); }
 
 private:
     // The data folder followed by "/". Taken from the running engine each time, so that an
@@ -97,7 +98,11 @@ private:
     // Logs the warning and moves the bad file to a free "<name>.bad<n>" name beside it.
     static void SetAside(std::string_view jsonName, const std::string& problem);
 
-    inline static SaveObserver saveObserver_;
+    // Per engine: each running engine has its own.
+    static SaveObserver& saveObserverSlot() {
+        struct Tag;
+        return eng::PerEngine<Tag, SaveObserver>();
+    }
 };
 
 }  // namespace spinhole

@@ -1,6 +1,6 @@
 #pragma once
-// Base of every manager component: one live instance per concrete class, reached through
-// `T::instance()`.
+// Base of every manager component: one live instance per concrete class and engine, reached
+// through `T::instance()` (the slot belongs to the thread's running engine).
 //
 // Creation (Awake): when a live instance of T already exists, the newcomer destroys its whole
 // scene object and stops, so OnInit never runs for it; otherwise it takes the slot and calls
@@ -21,16 +21,28 @@ public:
     // The instance in the slot, or null. Between a destroy request and the end of that frame
     // it may still point at the dying instance (memory stays valid until then); callers that
     // can run during teardown test HasInstance() first.
-    static T* instance() { return instance_; }
+    // Null without a running engine.
+    static T* instance() {
+        eng::EngineContext* context = eng::EngineContext::Current();
+        return context ? context->Local<Slot>().instance : nullptr;
+    }
     // True when the slot holds an instance that has not been destroyed.
-    static bool HasInstance() { return instance_ != nullptr && instance_->IsAlive(); }
+    static bool HasInstance() {
+        T* ins = instance();
+        return ins != nullptr && ins->IsAlive();
+    }
+    // The running engine's slot itself, which stays where it is for the engine's life: code
+    // that reads the instance every frame keeps it, to spare the lookup.
+    static T* const* InstanceSlot() {
+        return &eng::Engine::Get().context().template Local<Slot>().instance;
+    }
 
     void Awake() final {
         if (HasInstance()) {
             eng::Engine::Get().Destroy(gameObject());
             return;
         }
-        instance_ = static_cast<T*>(this);
+        OwnSlot().instance = static_cast<T*>(this);
         ownedSlot_ = true;
         OnInit();
     }
@@ -38,7 +50,8 @@ public:
     void OnDestroy() final {
         if (!ownedSlot_) return;
         OnDestroyIns();
-        if (instance_ == static_cast<T*>(this)) instance_ = nullptr;
+        Slot& slot = OwnSlot();
+        if (slot.instance == static_cast<T*>(this)) slot.instance = nullptr;
     }
 
 protected:
@@ -48,7 +61,10 @@ protected:
     virtual void OnDestroyIns() {}
 
 private:
-    inline static T* instance_ = nullptr;
+    struct Slot {
+        T* instance = nullptr;
+    };
+    Slot& OwnSlot() { return gameObject()->engine().context().template Local<Slot>(); }
     bool ownedSlot_ = false;  // this component took the slot at its creation
 };
 

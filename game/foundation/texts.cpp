@@ -20,23 +20,21 @@ namespace {
 
 using Table = std::map<std::string, std::string, std::less<>>;
 
-// The tables of the running engine; rebuilt when another engine runs (tests make many).
+// The tables of the running engine, kept with it: each engine starts afresh.
 struct State {
-    const eng::Engine* engine = nullptr;
-    // An asset of that engine: it reads empty once the engine is gone, so that a later engine
-    // at the same address still starts afresh.
-    eng::Ref<eng::Asset> bound;
+    bool loaded = false;
     std::string override;  // a language chosen for this run only
     std::string loadedCode;
     Table current;
     Table fallback;  // Chinese
     Table missing;   // keys shown as themselves, logged once
     uint64_t revision = 1;
+    std::vector<std::pair<int, std::function<void()>>> listeners;
+    int nextListener = 0;
 };
 
 State& state() {
-    static State s;
-    return s;
+    return eng::Engine::Get().context().Local<State>();
 }
 
 const std::string& SettingKey() {
@@ -119,24 +117,12 @@ std::string StoredOrOverride(const State& s) {
 // Brings the tables in line with the running engine and the chosen language.
 State& Ready() {
     State& s = state();
-    const eng::Engine* engine = eng::Engine::Current();
-    if (s.engine != engine || s.revision == 1 || (engine && !s.bound)) {
-        s.engine = engine;
-        s.bound = nullptr;
-        if (engine) {
-            constexpr std::string_view kBoundPath = "Texts/_bound";
-            eng::Engine::Get().assets().RegisterText(std::string(kBoundPath), {});
-            s.bound = eng::Engine::Get().assets().Load(kBoundPath);
-        }
-        s.override.clear();
-        s.loadedCode.clear();
-        s.current.clear();
-        s.missing.clear();
+    if (!s.loaded) {
+        s.loaded = true;
         if (!LoadTable(kDefaultLanguage, s.fallback))
             eng::Log::Warning("texts: no table Texts/" + std::string(kDefaultLanguage));
         ++s.revision;
     }
-    if (!engine) return s;
     const std::string code = StoredOrOverride(s);
     if (code != s.loadedCode) {
         s.loadedCode = code;
@@ -192,23 +178,14 @@ std::string Texts::language() {
     return state().loadedCode.empty() ? std::string(kDefaultLanguage) : state().loadedCode;
 }
 
-namespace {
-
-std::vector<std::pair<int, std::function<void()>>>& LanguageListeners() {
-    static std::vector<std::pair<int, std::function<void()>>> listeners;
-    return listeners;
-}
-
-}  // namespace
-
 int Texts::AddLanguageListener(std::function<void()> listener) {
-    static int next = 0;
-    LanguageListeners().emplace_back(++next, std::move(listener));
-    return next;
+    State& s = state();
+    s.listeners.emplace_back(++s.nextListener, std::move(listener));
+    return s.nextListener;
 }
 
 void Texts::RemoveLanguageListener(int id) {
-    auto& listeners = LanguageListeners();
+    auto& listeners = state().listeners;
     std::erase_if(listeners, [id](const auto& entry) { return entry.first == id; });
 }
 
@@ -228,7 +205,7 @@ bool Texts::SetLanguage(std::string_view code, bool store) {
     }
     if (Ready().revision != before) {
         // A listener may add or remove listeners: call a copy.
-        const auto listeners = LanguageListeners();
+        const auto listeners = s.listeners;
         for (const auto& [id, listener] : listeners) listener();
     }
     return true;

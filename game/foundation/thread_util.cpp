@@ -2,6 +2,7 @@
 
 #include <atomic>
 #include <exception>
+#include <memory>
 #include <mutex>
 #include <string>
 #include <utility>
@@ -10,62 +11,115 @@
 #include "engine/core/log.h"
 
 namespace spinhole {
-namespace {
 
-struct SharedQueue {
+struct ThreadUtil::Queue {
     std::mutex lock;  // guards runCbList
     std::vector<ThreadUtil::Action> runCbList;
     std::atomic<bool> hasActions{false};  // read without the lock by the drain
 };
 
-SharedQueue& Queue() {
-    static SharedQueue queue;
-    return queue;
+// Per engine: its queue (made with the first use) and its dispatcher.
+struct ThreadUtil::Slot {
+    QueueHandle queue;
+    ThreadUtil* instance = nullptr;
+};
+
+namespace {
+
+// The queue reached from threads that run no engine: the longest-running engine's. Guarded,
+// since engines start and end on threads of their own.
+struct Routed {
+    std::mutex lock;
+    std::vector<std::weak_ptr<ThreadUtil::Queue>> queues;  // in the order their engines began
+};
+
+Routed& RoutedQueues() {
+    static Routed routed;
+    return routed;
+}
+
+ThreadUtil::QueueHandle OldestRunningQueue() {
+    Routed& routed = RoutedQueues();
+    std::lock_guard guard(routed.lock);
+    std::erase_if(routed.queues, [](const auto& queue) { return queue.expired(); });
+    return routed.queues.empty() ? nullptr : routed.queues.front().lock();
 }
 
 }  // namespace
 
+ThreadUtil::Slot& ThreadUtil::OwnSlot() {
+    Slot& slot = eng::Engine::Get().context().Local<Slot>();
+    if (!slot.queue) {
+        slot.queue = std::make_shared<Queue>();
+        Routed& routed = RoutedQueues();
+        std::lock_guard guard(routed.lock);
+        routed.queues.push_back(slot.queue);
+    }
+    return slot;
+}
+
+ThreadUtil* ThreadUtil::instance() {
+    eng::EngineContext* context = eng::EngineContext::Current();
+    return context ? context->Local<Slot>().instance : nullptr;
+}
+
+ThreadUtil::QueueHandle ThreadUtil::MainThreadQueue() {
+    return OwnSlot().queue;
+}
+
 void ThreadUtil::CreateIns() {
-    if (eng::IsLive(_ins)) return;
+    if (eng::IsLive(instance())) return;
     eng::Engine& engine = eng::Engine::Get();
     eng::GameObject* object = engine.CreateGameObject("ThreadUtil");
-    _ins = object->AddComponent<ThreadUtil>();
+    object->AddComponent<ThreadUtil>();
     engine.DontDestroyOnLoad(object);
 }
 
 void ThreadUtil::RunInMainThread(Action cb) {
     if (!cb) return;
-    SharedQueue& queue = Queue();
-    std::lock_guard guard(queue.lock);
-    queue.runCbList.push_back(std::move(cb));
-    queue.hasActions.store(true, std::memory_order_release);
+    if (eng::EngineContext::Current()) return RunInMainThread(OwnSlot().queue, std::move(cb));
+    QueueHandle queue = OldestRunningQueue();
+    if (!queue) {
+        eng::Log::Warning("ThreadUtil: no engine runs; a main-thread action is dropped");
+        return;
+    }
+    RunInMainThread(queue, std::move(cb));
+}
+
+void ThreadUtil::RunInMainThread(const QueueHandle& queue, Action cb) {
+    if (!cb || !queue) return;
+    std::lock_guard guard(queue->lock);
+    queue->runCbList.push_back(std::move(cb));
+    queue->hasActions.store(true, std::memory_order_release);
 }
 
 void ThreadUtil::Awake() {
     // A dispatcher brought by a scene while one already runs removes itself.
-    if (eng::IsLive(_ins) && _ins != this) {
+    Slot& slot = OwnSlot();
+    if (eng::IsLive(slot.instance) && slot.instance != this) {
         eng::Engine::Get().Destroy(gameObject());
         return;
     }
-    _ins = this;
+    slot.instance = this;
+    queue_ = slot.queue;
 }
 
 void ThreadUtil::OnDestroy() {
-    if (_ins != this) return;
-    _ins = nullptr;
-    SharedQueue& queue = Queue();
+    Slot& slot = OwnSlot();
+    if (slot.instance != this) return;
+    slot.instance = nullptr;
     std::vector<Action> dropped;
     {
-        std::lock_guard guard(queue.lock);
-        dropped.swap(queue.runCbList);
-        queue.hasActions.store(false, std::memory_order_release);
+        std::lock_guard guard(queue_->lock);
+        dropped.swap(queue_->runCbList);
+        queue_->hasActions.store(false, std::memory_order_release);
     }
     curRunCbList.clear();
 }
 
 void ThreadUtil::Drain() {
-    SharedQueue& queue = Queue();
-    if (draining_ || !queue.hasActions.load(std::memory_order_acquire)) return;
+    if (draining_ || !queue_ || !queue_->hasActions.load(std::memory_order_acquire)) return;
+    Queue& queue = *queue_;
     {
         std::lock_guard guard(queue.lock);
         curRunCbList.clear();

@@ -9,12 +9,16 @@
 // the swap that takes a batch, never while an action runs. A frame with nothing queued costs
 // one atomic read, and the two lists are reused, so an empty drain allocates nothing.
 //
-// The queue itself lives for the whole process, so a producer thread never touches a
-// component that may be going away; actions queued before CreateIns() wait for the first
-// drain. When the dispatcher is destroyed (the engine shuts down) actions still waiting are
-// dropped with the world they were meant for.
+// Each engine has its queue ("main thread" is the thread that runs that engine). A producer
+// keeps the queue it was given (MainThreadQueue()), which outlives the engine, so a producer
+// thread never touches a component that may be going away; actions queued before
+// CreateIns() wait for the first drain. A thread that runs no engine and holds no queue
+// reaches the queue of the engine that has been running longest (the game's only one). When
+// the dispatcher is destroyed (the engine shuts down) actions still waiting are dropped with
+// the world they were meant for.
 
 #include <functional>
+#include <memory>
 #include <vector>
 
 #include "engine/core/component.h"
@@ -24,15 +28,20 @@ namespace spinhole {
 class ThreadUtil : public eng::Component {
 public:
     using Action = std::function<void()>;
+    struct Queue;
+    using QueueHandle = std::shared_ptr<Queue>;
 
     // The dispatcher, or null before CreateIns(). Main thread only.
-    static ThreadUtil* instance() { return _ins; }
+    static ThreadUtil* instance();
     // Creates the scene object "ThreadUtil" with the dispatcher and keeps it across scene
     // loads; does nothing when the dispatcher exists. Main thread only.
     static void CreateIns();
+    // The running engine's queue, for a producer to keep. Main thread only.
+    static QueueHandle MainThreadQueue();
     // Queues `cb` for the main thread and returns at once. Any thread. An empty action is
     // ignored.
     static void RunInMainThread(Action cb);
+    static void RunInMainThread(const QueueHandle& queue, Action cb);
 
     void Awake() override;
     void Update() override { Drain(); }
@@ -42,7 +51,9 @@ public:
     void Drain();
 
 private:
-    inline static ThreadUtil* _ins = nullptr;
+    struct Slot;
+    static Slot& OwnSlot();
+    QueueHandle queue_;
     std::vector<Action> curRunCbList;  // the batch being run; main thread only
     bool draining_ = false;
 };

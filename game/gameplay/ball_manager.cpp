@@ -5,6 +5,7 @@
 
 #include "engine/assets/assets.h"
 #include "engine/core/engine.h"
+#include "engine/core/engine_context.h"
 #include "engine/core/log.h"
 #include "engine/core/random.h"
 #include "engine/core/time.h"
@@ -46,9 +47,9 @@ constexpr float kBurstItemSpacing = 30.0f;
 constexpr int kBarriersPerLevel = 5;
 constexpr float kRewardGlow = 3.0f;
 
-BallManager::SpawnObserver& Observer() {
-    static BallManager::SpawnObserver observer;
-    return observer;
+BallManager::SpawnObserver& Observer() {  // the running engine's
+    struct Tag;
+    return eng::PerEngine<Tag, BallManager::SpawnObserver>();
 }
 
 eng::Color Scaled(const eng::Color& c, float k) {

@@ -7,8 +7,6 @@
 
 namespace spinhole {
 
-bool CameraControl::shakeSuppressed = false;
-
 glm::vec3 CameraControl::FollowPosition(const glm::vec3& ball, const glm::vec3& centre,
                                         float hRatio, float hOffset, float maxDistance) {
     const float dx = ball.x - centre.x;
@@ -35,7 +33,7 @@ void CameraControl::LateUpdate() {
 }
 
 void CameraControl::OnCollider() {
-    if (!cameraTransform || shakeSuppressed) return;
+    if (!cameraTransform || shakeSuppressed()) return;
     shakeTween.Kill();
     shakeTween = eng::Tweens::Sequence(this);
     shakeTween

@@ -34,7 +34,10 @@ public:
     void OnCollider();
 
     // While set, bounces do not shake the camera (the reduced-motion setting).
-    static bool shakeSuppressed;
+    static bool& shakeSuppressed() {  // per engine
+        struct Tag;
+        return eng::PerEngine<Tag, bool>();
+    }
 };
 
 }  // namespace spinhole

@@ -242,8 +242,6 @@ Framing LimitFraming(const Framing& from, const Framing& wanted, const FramingIn
     return wanted;
 }
 
-bool CameraFraming::calmZoom = false;
-
 const SafeFrame& CameraFraming::safeFrame() {
     static const SafeFrame frame;
     return frame;
@@ -339,7 +337,7 @@ void CameraFraming::LateUpdate() {
             easeFromFieldOfView_ + (wanted.fieldOfView - easeFromFieldOfView_) * s;
     } else if (framedOnce_) {
         FramingLimits limits = kLimits;
-        if (calmZoom) {
+        if (calmZoom()) {
             limits.widenPerSecond *= kCalmShare;
             limits.narrowPerSecond *= kCalmShare;
             limits.turnPerSecond *= kCalmShare;

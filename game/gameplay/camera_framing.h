@@ -121,7 +121,10 @@ public:
     // With reduced motion the lens zooms and turns at this share of the usual limits (what
     // must be seen still stays in the picture).
     static constexpr float kCalmShare = 0.5f;
-    static bool calmZoom;
+    static bool& calmZoom() {  // per engine
+        struct Tag;
+        return eng::PerEngine<Tag, bool>();
+    }
     // What is wanted sits this share of the safe frame's size inside each of its edges.
     static constexpr float kMargin = 0.06f;
     static constexpr FramingLimits kLimits{};

@@ -126,7 +126,8 @@ void DeathMoment::SlowCamera() {
     cameraLastPosition_ = position;
     cameraLastRotation_ = rotation;
     cameraLastFieldOfView_ = camera->fieldOfView;
-    camera->drawnOffset = CameraControl::shakeSuppressed ? glm::vec3(0.0f) : ShakeOffset(elapsed_);
+    camera->drawnOffset =
+        CameraControl::shakeSuppressed() ? glm::vec3(0.0f) : ShakeOffset(elapsed_);
 }
 
 void DeathMoment::OnGameStart() {

@@ -25,8 +25,8 @@ public:
     GameUtils() = delete;
 
     // Bits of the player ball's set of power-ups that change its look.
-    static inline int activeJump = 1;
-    static inline int activeMagnet = 2;
+    static constexpr int activeJump = 1;
+    static constexpr int activeMagnet = 2;
 
     // (height sin r, 0, height cos r); no wrapping, so 450 degrees lands where 90 does.
     static glm::vec3 GetPosByRotationAndHeight(float rotation, float height);

@@ -63,8 +63,8 @@ void ScoreBall::LeaveStatisticalArea() {
 
 void ScoreBall::Update() {
     if (isDead || isLockMove || !scaleEnd) return;
-    if (!GameControl::HasInstance()) return;
-    const GameControl* control = GameControl::instance();
+    const GameControl* control = *gameControl_;
+    if (!control || !control->IsAlive()) return;
     if (control->lockScoreBallAndPlayerMove() || !control->IsInGame()) return;
 
     const float d = moveSpeed * eng::Time::deltaTime();

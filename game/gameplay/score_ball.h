@@ -6,6 +6,7 @@
 
 #include "engine/physics/collider.h"
 #include "game/gameplay/ball_base.h"
+#include "game/gameplay/game_control.h"
 
 namespace spinhole {
 
@@ -35,6 +36,9 @@ protected:
 
 private:
     void LeaveStatisticalArea();
+
+    // Read every frame by every ball.
+    GameControl* const* gameControl_ = GameControl::InstanceSlot();
 };
 
 }  // namespace spinhole

@@ -1,6 +1,7 @@
 #include "game/replay/replay_player.h"
 
 #include "engine/core/engine.h"
+#include "engine/core/engine_context.h"
 #include "engine/core/scene_manager.h"
 #include "engine/input/input.h"
 #include "game/ads/ads_manager.h"
@@ -13,21 +14,25 @@
 namespace spinhole::replay {
 namespace {
 
-const ReplayPlayer* activePlayer = nullptr;
+// The running engine's player.
+const ReplayPlayer*& ActivePlayer() {
+    struct Tag;
+    return eng::PerEngine<Tag, const ReplayPlayer*>();
+}
 
 }  // namespace
 
 ReplayPlayer::ReplayPlayer(Replay replay) : replay_(std::move(replay)) {}
 
 ReplayPlayer::~ReplayPlayer() {
-    if (activePlayer != this) return;
-    activePlayer = nullptr;
+    if (ActivePlayer() != this) return;
+    ActivePlayer() = nullptr;
     TalkDataManager::SetMuted(false);
     AdsManager::SetShowOverride(nullptr);
 }
 
 const ReplayPlayer* ReplayPlayer::active() {
-    return activePlayer;
+    return ActivePlayer();
 }
 
 bool ReplayPlayer::Begin(eng::Engine& engine, std::string& problem) {
@@ -36,7 +41,7 @@ bool ReplayPlayer::Begin(eng::Engine& engine, std::string& problem) {
         return false;
     }
     for (const ReplaySaveFile& save : replay_.saves) engine.memoryFiles()[save.name] = save.text;
-    activePlayer = this;
+    ActivePlayer() = this;
     TalkDataManager::SetMuted(true);
     // No network is asked: the recorded answers come back at their frames.
     AdsManager::SetShowOverride(

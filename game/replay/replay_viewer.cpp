@@ -4,6 +4,7 @@
 #include <cmath>
 
 #include "engine/core/engine.h"
+#include "engine/core/engine_context.h"
 #include "engine/ui/canvas.h"
 #include "engine/ui/text.h"
 #include "engine/ui/ui_builder.h"
@@ -21,7 +22,11 @@ constexpr int kMarkSortingOrder = 1000;
 // Taps on the right third of the screen change the speed.
 constexpr float kSpeedZone = 2.0f / 3.0f;
 
-const ReplayViewer* watchingViewer = nullptr;
+// The running engine's viewer.
+const ReplayViewer*& WatchingViewer() {
+    struct Tag;
+    return eng::PerEngine<Tag, const ReplayViewer*>();
+}
 
 }  // namespace
 
@@ -31,17 +36,17 @@ ReplayViewer::ReplayViewer(eng::Engine& engine, Replay replay)
       live_(engine.input().screenWidth(), engine.input().screenHeight()) {}
 
 ReplayViewer::~ReplayViewer() {
-    if (watchingViewer == this) watchingViewer = nullptr;
+    if (WatchingViewer() == this) WatchingViewer() = nullptr;
 }
 
 const ReplayViewer* ReplayViewer::watching() {
-    return watchingViewer;
+    return WatchingViewer();
 }
 
 bool ReplayViewer::Begin(std::string& problem) {
     if (!ReplayFitsThisGame(player_.replay(), problem)) return false;
     if (!player_.Begin(engine_, problem)) return false;
-    watchingViewer = this;
+    WatchingViewer() = this;
     BuildMark();
     RefreshMark();
     return true;

@@ -1,15 +1,16 @@
 #include "game/replay/replay_watch.h"
 
 #include "engine/core/engine.h"
+#include "engine/core/engine_context.h"
 #include "engine/core/files.h"
 #include "game/replay/replay_store.h"
 
 namespace spinhole::replay {
 namespace {
 
-std::function<void(const std::string&)>& Handler() {
-    static std::function<void(const std::string&)> handler;
-    return handler;
+std::function<void(const std::string&)>& Handler() {  // the running engine's
+    struct Tag;
+    return eng::PerEngine<Tag, std::function<void(const std::string&)>>();
 }
 
 std::string BestReplayPath() {

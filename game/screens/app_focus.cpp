@@ -3,6 +3,7 @@
 #include "engine/audio/audio_source.h"
 #include "engine/audio/audio_system.h"
 #include "engine/core/engine.h"
+#include "engine/core/engine_context.h"
 #include "engine/tween/tweens.h"
 #include "game/audio/audio_manager.h"
 #include "game/gameplay/game_control.h"
@@ -14,7 +15,11 @@ namespace spinhole {
 namespace {
 
 // The music source muted for the background; empty while none is.
-eng::Ref<eng::AudioSource> mutedMusic;
+// The running engine's music source muted by a lost focus.
+eng::Ref<eng::AudioSource>& MutedMusic() {
+    struct Tag;
+    return eng::PerEngine<Tag, eng::Ref<eng::AudioSource>>();
+}
 
 void PauseRunInPlay() {
     if (!GameControl::HasInstance()) return;
@@ -33,10 +38,10 @@ void SetMusicMuted(bool muted) {
         if (!music) return;
         eng::Tweens::Kill(music);  // a fade-in would raise it again
         music->volume = 0.0f;
-        mutedMusic = music;
+        MutedMusic() = music;
     } else {
-        eng::AudioSource* music = mutedMusic.get();
-        mutedMusic.reset();
+        eng::AudioSource* music = MutedMusic().get();
+        MutedMusic().reset();
         if (!music) return;
         music->volume = 1.0f;
     }

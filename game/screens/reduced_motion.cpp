@@ -18,8 +18,8 @@ void SetReducedMotion(bool on) {
 }
 
 void ApplyReducedMotion() {
-    CameraControl::shakeSuppressed = IsReducedMotion();
-    CameraFraming::calmZoom = IsReducedMotion();
+    CameraControl::shakeSuppressed() = IsReducedMotion();
+    CameraFraming::calmZoom() = IsReducedMotion();
 }
 
 }  // namespace spinhole

@@ -1,14 +1,15 @@
 #include "game/screens/screen_press.h"
 
+#include "engine/core/engine_context.h"
 #include "game/screens/ui_base.h"
 #include "game/screens/ui_manager.h"
 
 namespace spinhole {
 namespace {
 
-ScreenPressObserver& Observer() {
-    static ScreenPressObserver observer;
-    return observer;
+ScreenPressObserver& Observer() {  // the running engine's
+    struct Tag;
+    return eng::PerEngine<Tag, ScreenPressObserver>();
 }
 
 }  // namespace

@@ -139,7 +139,7 @@ void UIManager::Close(UIBase& screen) {
 }
 
 void UIManager::Notify(std::string_view action, std::string_view name) {
-    if (observer_) observer_(action, name);
+    if (observerSlot()) observerSlot()(action, name);
 }
 
 }  // namespace spinhole

@@ -57,7 +57,7 @@ public:
     // just before every close, and a "close" for each screen still open when the manager
     // goes with its scene (the simulator's trace); null: nobody.
     using ScreenObserver = std::function<void(std::string_view action, std::string_view name)>;
-    static void SetScreenObserver(ScreenObserver observer) { observer_ = std::move(observer); }
+    static void SetScreenObserver(ScreenObserver observer) { observerSlot() = std::move(observer); }
     // Tells the observer ("show", name) of a passing mark that is not a screen (a new best).
     static void NoteMoment(std::string_view name) { Notify("show", name); }
 
@@ -88,7 +88,11 @@ private:
 
     int languageListener_ = 0;
 
-    inline static ScreenObserver observer_;
+    // Per engine: each running engine has its own.
+    static ScreenObserver& observerSlot() {
+        struct Tag;
+        return eng::PerEngine<Tag, ScreenObserver>();
+    }
 };
 
 }  // namespace spinhole

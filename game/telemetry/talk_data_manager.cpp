@@ -22,8 +22,8 @@ void TalkDataManager::OnDestroyIns() {
 
 void TalkDataManager::SendCustomEvent(std::string_view eventId,
                                       const std::optional<TKEventParams>& param) {
-    if (muted_) return;
-    if (eventObserver_) eventObserver_(eventId, param);
+    if (mutedSlot()) return;
+    if (eventObserverSlot()) eventObserverSlot()(eventId, param);
     sdk::Analytics().CustomEvent(eventId, param ? &*param : nullptr);
 }
 

@@ -36,19 +36,29 @@ public:
     // Hears every event at the call, on the main thread (the simulator's trace).
     using EventObserver =
         std::function<void(std::string_view eventId, const std::optional<TKEventParams>& param)>;
-    static void SetEventObserver(EventObserver observer) { eventObserver_ = std::move(observer); }
+    static void SetEventObserver(EventObserver observer) {
+        eventObserverSlot() = std::move(observer);
+    }
 
     // While a kept run plays back, its events are not the player's: nothing is sent.
-    static void SetMuted(bool muted) { muted_ = muted; }
-    static bool muted() { return muted_; }
+    static void SetMuted(bool muted) { mutedSlot() = muted; }
+    static bool muted() { return mutedSlot(); }
 
 protected:
     void OnInit() override;
     void OnDestroyIns() override;
 
 private:
-    inline static EventObserver eventObserver_;
-    inline static bool muted_ = false;
+    // Per engine: each running engine has its own.
+    static EventObserver& eventObserverSlot() {
+        struct Tag;
+        return eng::PerEngine<Tag, EventObserver>();
+    }
+    // Per engine: each running engine has its own.
+    static bool& mutedSlot() {
+        struct Tag;
+        return eng::PerEngine<Tag, bool>();
+    }
 };
 
 }  // namespace spinhole

@@ -76,7 +76,7 @@ void GuideManager::StartGuide(GuideId idEnum) {
     curGuideData->Init(idEnum);
     if (!curGuideData->GetConfig())
         eng::Log::Warning("不存在配置 " + std::string(GuideIdName(idEnum)));
-    if (observer_) observer_("start", idEnum);
+    if (observerSlot()) observerSlot()("start", idEnum);
     Emit(GameEventType::GuideStart);
     OnStartGuide();
 }
@@ -111,7 +111,7 @@ void GuideManager::EndGuide() {
     if (!curGuideData || curGuideData->isEnd) return;
     curGuideData->EndGuide();
     const GuideId id = curGuideData->curId();
-    if (observer_) observer_("end", id);
+    if (observerSlot()) observerSlot()("end", id);
     Emit(GameEventType::GuideEnd);
     if (id > GuideId::ScoreBallBlack) {
         curGuideData.reset();

@@ -51,7 +51,7 @@ public:
     // Hears ("start", id) and ("end", id) for every step started and ended (the simulator's
     // trace); null: nobody.
     using GuideObserver = std::function<void(std::string_view op, GuideId id)>;
-    static void SetGuideObserver(GuideObserver observer) { observer_ = std::move(observer); }
+    static void SetGuideObserver(GuideObserver observer) { observerSlot() = std::move(observer); }
 
 protected:
     void OnInit() override { LoadGuideSaveData(); }
@@ -70,7 +70,11 @@ private:
     std::optional<GuideData> curGuideData;
     GuideSaveData guideSaveData_;
 
-    inline static GuideObserver observer_;
+    // Per engine: each running engine has its own.
+    static GuideObserver& observerSlot() {
+        struct Tag;
+        return eng::PerEngine<Tag, GuideObserver>();
+    }
 };
 
 }  // namespace spinhole

@@ -5,6 +5,7 @@
 #include <utility>
 #include <vector>
 
+#include "engine/core/engine_context.h"
 #include "engine/core/log.h"
 #include "engine/platform/os/background_worker.h"
 
@@ -67,8 +68,11 @@ public:
         due_.TakeDue(due);
         if (due.empty()) return;
         // What the calls captured goes on the worker's side, with the job, before Wait returns.
-        worker_->Post([batch = std::move(due)]() mutable {
+        // The pumping engine's thread waits meanwhile: the calls are part of its frame.
+        worker_->Post([batch = std::move(due), pumping = eng::EngineContext::Current()]() mutable {
+            const eng::EngineContext::ActingFor actingFor(pumping);
             for (Call& call : batch) RunGuarded(call);
+            batch.clear();
         });
         worker_->Wait();
     }

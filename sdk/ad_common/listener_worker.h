@@ -6,7 +6,8 @@
 // another thread.
 //
 // The calls run on a background worker (engine/platform/os/background_worker.h): natively a
-// thread of its own, as a real SDK's listeners would; in the browser build, which has no
+// thread of its own, as a real SDK's listeners would, acting for the pumping thread's engine
+// meanwhile (what they log or queue is that engine's); in the browser build, which has no
 // threads, inside Pump on the caller's thread, which is also the pumped form every build has.
 
 #include <functional>

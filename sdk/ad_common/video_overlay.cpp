@@ -21,9 +21,9 @@ const eng::Color kDimText{0.62f, 0.64f, 0.72f, 1.0f};
 const eng::Color kGold{1.0f, 0.8f, 0.25f, 1.0f};
 const eng::Color kCloseEarly{0.30f, 0.31f, 0.38f, 1.0f};
 
-std::function<VideoOverlayTexts()>& TextProvider() {
-    static std::function<VideoOverlayTexts()> provider;
-    return provider;
+std::function<VideoOverlayTexts()>& TextProvider() {  // the running engine's
+    struct Tag;
+    return eng::PerEngine<Tag, std::function<VideoOverlayTexts()>>();
 }
 
 std::string WithNumber(std::string format, int number) {

@@ -41,6 +41,7 @@ std::string LocalAnalytics::FormatTime(std::chrono::system_clock::time_point t) 
 }
 
 void LocalAnalytics::Start(std::string_view appId, std::string_view channelId) {
+    std::lock_guard guard(lock_);
     if (writer_) return;  // started already: once per run of the app
     appId_ = appId;
     channelId_ = channelId;
@@ -64,6 +65,7 @@ void LocalAnalytics::Start(std::string_view appId, std::string_view channelId) {
 }
 
 void LocalAnalytics::CustomEvent(std::string_view eventId, const EventParams* params) {
+    std::lock_guard guard(lock_);
     if (!writer_) {
         ++notKept_;
         return;
@@ -83,12 +85,14 @@ void LocalAnalytics::CustomEvent(std::string_view eventId, const EventParams* pa
 }
 
 void LocalAnalytics::Flush() {
+    std::lock_guard guard(lock_);
     if (!writer_) return;
     writer_->RequestFlush();
     waiting_ = 0;
 }
 
 void LocalAnalytics::Pump() {
+    std::lock_guard guard(lock_);
     if (!writer_) return;
     if (waiting_ > 0 && Now() - oldestWaiting_ >= options_.maxBatchDelay) Flush();
     writer_->Pump();
@@ -96,6 +100,7 @@ void LocalAnalytics::Pump() {
 }
 
 void LocalAnalytics::End() {
+    std::lock_guard guard(lock_);
     if (!writer_) return;
     writer_->Close();
     ReportWriterProblems();
@@ -105,6 +110,7 @@ void LocalAnalytics::End() {
 }
 
 EventWriterStats LocalAnalytics::writerStats() const {
+    std::lock_guard guard(lock_);
     return writer_ ? writer_->stats() : lastStats_;
 }
 

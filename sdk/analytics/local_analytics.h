@@ -20,6 +20,7 @@
 #include <cstdint>
 #include <functional>
 #include <memory>
+#include <mutex>
 #include <string>
 
 #include "sdk/analytics/analytics_sdk.h"
@@ -50,8 +51,14 @@ public:
     ~LocalAnalytics() override;
 
     void Start(std::string_view appId, std::string_view channelId) override;
-    std::string DeviceId() override { return deviceId_; }
-    void RegisterAccount(std::string_view accountId) override { accountId_ = accountId; }
+    std::string DeviceId() override {
+        std::lock_guard guard(lock_);
+        return deviceId_;
+    }
+    void RegisterAccount(std::string_view accountId) override {
+        std::lock_guard guard(lock_);
+        accountId_ = accountId;
+    }
     void CustomEvent(std::string_view eventId, const EventParams* params) override;
     void End() override;
     void Flush() override;
@@ -75,6 +82,9 @@ private:
     std::chrono::system_clock::time_point Now() const;
     void ReportWriterProblems();
 
+    // One per process, called from every engine's thread (engines may run side by side):
+    // each call holds the lock.
+    mutable std::recursive_mutex lock_;
     LocalAnalyticsOptions options_;
     std::string appId_, channelId_, accountId_, deviceId_, filePath_;
     std::unique_ptr<EventFile> file_;

@@ -79,6 +79,7 @@ LocalCrashReporter::~LocalCrashReporter() {
 }
 
 void LocalCrashReporter::ConfigAutoReportLogLevel(eng::LogLevel level) {
+    std::lock_guard guard(lock_);
     reportLevel.store(level, std::memory_order_relaxed);
 }
 
@@ -88,6 +89,7 @@ void LocalCrashReporter::Debug(std::string_view text) const {
 
 void LocalCrashReporter::ConfigDefault(std::string_view channel, std::string_view version,
                                        std::string_view user, int delayMs) {
+    std::lock_guard guard(lock_);
     channel_ = channel;
     version_ = version;
     user_ = user;
@@ -96,6 +98,7 @@ void LocalCrashReporter::ConfigDefault(std::string_view channel, std::string_vie
 }
 
 void LocalCrashReporter::RegisterLogCallback(LogCallback handler) {
+    std::lock_guard guard(lock_);
     if (logSink_) eng::Log::RemoveSink(logSink_);
     // Log lines may come from any thread: the sink reads only the level (atomic) and its own
     // copy of the handler.
@@ -110,6 +113,7 @@ void LocalCrashReporter::RegisterLogCallback(LogCallback handler) {
 }
 
 uint64_t LocalCrashReporter::reportedErrors() const {
+    std::lock_guard guard(lock_);
     return crash_report::reportedErrors();
 }
 
@@ -144,6 +148,7 @@ LeftCrashReports LocalCrashReporter::KeepLeftCrashReports(const std::string& dat
 }
 
 void LocalCrashReporter::InitWithAppId(std::string_view appId) {
+    std::lock_guard guard(lock_);
     appId_ = appId;
     CleanExit();  // a pending file from an earlier start in this process
     const eng::Engine* engine = eng::Engine::Current();
@@ -186,11 +191,13 @@ void LocalCrashReporter::InitWithAppId(std::string_view appId) {
 }
 
 void LocalCrashReporter::EnableExceptionHandler() {
+    std::lock_guard guard(lock_);
     crash_report::InstallHandlers();
     Debug("handlers for fatal signals and std::terminate installed");
 }
 
 void LocalCrashReporter::CleanExit() {
+    std::lock_guard guard(lock_);
     if (armedFd_ >= 0) crash_report::Disarm(armedFd_);
     armedFd_ = -1;
     if (!pending_) return;

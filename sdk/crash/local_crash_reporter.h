@@ -29,6 +29,7 @@
 // One stand-in per process; a later InitWithAppId with another data folder (a test's next
 // engine) finishes the previous pending file first.
 
+#include <mutex>
 #include <optional>
 #include <string>
 #include <vector>
@@ -55,11 +56,17 @@ public:
     LocalCrashReporter() = default;
     ~LocalCrashReporter() override;
 
-    void EnableDebugMode(bool on) override { debug_ = on; }
+    void EnableDebugMode(bool on) override {
+        std::lock_guard guard(lock_);
+        debug_ = on;
+    }
     void ConfigDefault(std::string_view channel, std::string_view version, std::string_view user,
                        int delayMs) override;
     void ConfigAutoReportLogLevel(eng::LogLevel level) override;
-    void ConfigAutoQuitApplication(bool quit) override { autoQuit_ = quit; }
+    void ConfigAutoQuitApplication(bool quit) override {
+        std::lock_guard guard(lock_);
+        autoQuit_ = quit;
+    }
     void RegisterLogCallback(LogCallback handler) override;
     void InitWithAppId(std::string_view appId) override;
     void EnableExceptionHandler() override;
@@ -86,6 +93,9 @@ public:
 private:
     void Debug(std::string_view text) const;
 
+    // One per process, set up from every engine's thread (engines may run side by side):
+    // each call holds the lock.
+    mutable std::recursive_mutex lock_;
     bool debug_ = false;
     std::string channel_, version_, user_, appId_;
     int delayMs_ = 0;

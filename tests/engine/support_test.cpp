@@ -1,10 +1,11 @@
-// The shared random source, stored settings, assets by path and whole-file writes.
+// The engine's random source, stored settings, assets by path and whole-file writes.
 #include <gtest/gtest.h>
 #include <stb_image_write.h>
 
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
+#include <thread>
 #include <utility>
 #include <vector>
 
@@ -21,6 +22,7 @@ namespace {
 using spinhole::testing_support::TempDir;
 
 TEST(Random, SameSeedSameSequenceAndRangesHoldTheirEnds) {
+    eng::Engine engine;
     eng::Random::Seed(42);
     std::vector<float> first;
     for (int i = 0; i < 100; ++i) first.push_back(eng::Random::Value());
@@ -33,6 +35,32 @@ TEST(Random, SameSeedSameSequenceAndRangesHoldTheirEnds) {
         EXPECT_TRUE(n >= 0 && n < 3);
     }
     EXPECT_EQ(eng::Random::Range(5, 5), 5);
+}
+
+// Each engine owns its source: an engine made with a seed draws that seed's numbers whatever
+// an engine before it drew, and one made on another thread meanwhile leaves it alone.
+TEST(Random, EachEngineDrawsFromItsOwnSeededSource) {
+    std::vector<uint64_t> alone;
+    {
+        eng::EngineOptions options;
+        options.seed = 7;
+        eng::Engine engine(std::move(options));
+        for (int i = 0; i < 50; ++i) alone.push_back(eng::Random::Bits());
+    }
+    eng::EngineOptions options;
+    options.seed = 7;
+    eng::Engine engine(std::move(options));
+    std::vector<uint64_t> beside;
+    for (int i = 0; i < 25; ++i) beside.push_back(eng::Random::Bits());
+    std::thread other([] {
+        eng::EngineOptions otherOptions;
+        otherOptions.seed = 7;
+        eng::Engine otherEngine(std::move(otherOptions));
+        for (int i = 0; i < 1000; ++i) eng::Random::Bits();
+    });
+    other.join();
+    for (int i = 0; i < 25; ++i) beside.push_back(eng::Random::Bits());
+    EXPECT_EQ(beside, alone);
 }
 
 TEST(Settings, PersistAcrossEnginesInTheDataFolder) {

@@ -2,6 +2,9 @@
 
 #include <gtest/gtest.h>
 
+#include <string>
+#include <thread>
+
 #include "engine/assets/assets.h"
 #include "engine/core/engine.h"
 #include "engine/core/log.h"
@@ -70,6 +73,30 @@ TEST(CSVManagerPackagedTest, PackagedTablesLoadCleanly) {
     manager.GetCSVAllLine<TShopConfig>("ShopConfig");
     manager.GetCSVAllLine<TGuideConfig>("GuideConfig");
     EXPECT_TRUE(log.lines().empty()) << log.lines().front().text;
+}
+
+// The game's cache belongs to the running engine: a fresh engine starts without tables, and an
+// engine on another thread loads and keeps its own while this one keeps its.
+TEST(CSVManagerPerEngineTest, EachEngineHasItsOwnTables) {
+    auto shopNameIn = [](eng::Engine& engine, const char* table) {
+        engine.assets().RegisterText("Config/ShopConfig", table);
+        const TShopConfig* row = CSVManager::instance().GetCSVLine<TShopConfig>("ShopConfig", "1");
+        return row ? row->name : std::string("(none)");
+    };
+    {
+        eng::Engine first;
+        EXPECT_EQ(shopNameIn(first, "id,name\n-\n-\n1,Classic\n"), "Classic");
+    }
+    eng::Engine engine;
+    EXPECT_EQ(CSVManager::instance().GetCSVAllLine<TShopConfig>(), nullptr) << "a fresh engine";
+    EXPECT_EQ(shopNameIn(engine, "id,name\n-\n-\n1,Gold\n"), "Gold");
+    std::string otherName;
+    std::thread([&] {
+        eng::Engine other;
+        otherName = shopNameIn(other, "id,name\n-\n-\n1,Blaze\n");
+    }).join();
+    EXPECT_EQ(otherName, "Blaze");
+    EXPECT_EQ(CSVManager::instance().GetCSVLine<TShopConfig>("1")->name, "Gold");
 }
 
 }  // namespace

@@ -23,9 +23,6 @@ namespace spinhole {
 namespace {
 
 struct BallContentTest : ::testing::Test {
-    void SetUp() override { CSVManager::instance().Clear(); }
-    void TearDown() override { CSVManager::instance().Clear(); }
-
     eng::Engine engine{[] {
         eng::EngineOptions options;
         options.assetsDir = SPINHOLE_ASSETS_DIR;

@@ -149,7 +149,7 @@ struct FramingScene : ::testing::Test {
         markerBody = eng::ui::MakeRect(*holder, "Body", eng::ui::Stretch())->gameObject();
         marker->body = markerBody->GetComponent<eng::RectTransform>();
     }
-    ~FramingScene() override { CameraFraming::calmZoom = false; }
+    ~FramingScene() override { CameraFraming::calmZoom() = false; }
     void Step(int frames = 1) {
         for (int i = 0; i < frames; ++i) engine.Frame(1.0f / 120.0f);
     }
@@ -179,7 +179,7 @@ TEST_F(FramingScene, TheEdgeMarkerShowsOnlyWhileTheHoleIsOutOfThePicture) {
 TEST_F(FramingScene, AJumpInTheWantedFieldOfViewIsFollowedAtTheLimitedSpeed) {
     for (bool calm : {false, true}) {
         SCOPED_TRACE(calm ? "reduced motion" : "usual");
-        CameraFraming::calmZoom = calm;
+        CameraFraming::calmZoom() = calm;
         const float share = calm ? CameraFraming::kCalmShare : 1.0f;
         ball->SetPosition({70, 0, 0});  // wide: hole and ball side by side, far out
         Step(1200);

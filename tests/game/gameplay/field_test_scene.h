@@ -60,7 +60,6 @@ struct FieldScene {
     std::vector<SpawnRecord> spawns;
 
     explicit FieldScene(const std::string& table = BallTable()) {
-        CSVManager::instance().Clear();
         engine.assets().RegisterText("Config/BallConfig", table);
         RegisterBallTemplates(engine);
         BallManager::SetSpawnObserver(
@@ -82,7 +81,6 @@ struct FieldScene {
     ~FieldScene() {
         BallManager::SetSpawnObserver(nullptr);
         engine.DestroyAll();
-        CSVManager::instance().Clear();
     }
     FieldScene(const FieldScene&) = delete;
     FieldScene& operator=(const FieldScene&) = delete;

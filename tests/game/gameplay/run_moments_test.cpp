@@ -56,7 +56,7 @@ struct Moments {
     }
     ~Moments() {
         UIManager::SetScreenObserver(nullptr);
-        CameraControl::shakeSuppressed = false;
+        CameraControl::shakeSuppressed() = false;
     }
     int Sounds() const {
         int n = 0;
@@ -144,7 +144,7 @@ TEST(DeathMomentTest, BarriersMoveOnWhileTheyAreDrawnSlowingToAStop) {
 TEST(DeathMomentTest, TheDrawnShakeFadesAndReducedMotionLeavesItOut) {
     for (bool reduced : {false, true}) {
         Moments m(0);
-        CameraControl::shakeSuppressed = reduced;
+        CameraControl::shakeSuppressed() = reduced;
         const glm::vec3 placed = m.camera->transform()->position();
         DieInTheHole(m);
         m.scene.Run(0.05f);

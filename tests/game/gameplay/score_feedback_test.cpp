@@ -45,6 +45,7 @@ struct ScoreFeedbackTest : ::testing::Test {
 };
 
 TEST(MultipleHitConstTest, ComboTexts) {
+    eng::Engine engine;  // the texts are the running engine's
     const std::pair<int, const char*> cases[] = {{0, ""},       {1, ""},       {2, "二连击"},
                                                  {3, "三连击"}, {4, "超击击"}, {7, "超击击"}};
     for (auto [count, text] : cases) EXPECT_EQ(MultipleHitConst::GetHitText(count), text);

@@ -74,7 +74,6 @@ void Execute(eng::Engine& engine, const std::string& line) {
 
 [[noreturn]] void RunCopy(const std::string& folder, int in, int out) {
     eng::os::InstallNativeFileLocks();
-    CSVManager::instance().Clear();
     {
         eng::EngineOptions options;
         options.dataDir = folder;

@@ -22,12 +22,10 @@ namespace spinhole::testing {
 class ProgressTest : public ::testing::Test {
 protected:
     ProgressTest() : folder(MakeFolder()), engine(Options(folder)) {
-        CSVManager::instance().Clear();
         JsonSaveUtils::SetSaveObserver([this](std::string_view name) { saves.emplace_back(name); });
     }
     ~ProgressTest() override {
         JsonSaveUtils::SetSaveObserver(nullptr);
-        CSVManager::instance().Clear();
         std::filesystem::remove_all(folder);
     }
 

@@ -64,7 +64,6 @@ TEST_F(ShopManagerTest, UnlockRuleByRecordsAndByWatchedAds) {
 }
 
 TEST(ShopBallDataTest, UnlockRuleTable) {
-    CSVManager::instance().Clear();
     eng::Engine engine;
     engine.assets().RegisterText(
         "Config/ShopConfig",
@@ -92,7 +91,6 @@ TEST(ShopBallDataTest, UnlockRuleTable) {
         entry.watchAdTimes = c.watched;
         EXPECT_EQ(entry.CheckCanUnlock(&records), c.can) << c.id << " " << c.watched;
     }
-    CSVManager::instance().Clear();
 }
 
 TEST_F(ShopManagerTest, ConfirmingAnUnlockedSkinWritesNothingAndSendsNothing) {

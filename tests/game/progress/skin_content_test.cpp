@@ -21,11 +21,7 @@ namespace {
 
 class SkinContentTest : public ::testing::Test {
 protected:
-    SkinContentTest() : engine(Options()) {
-        CSVManager::instance().Clear();
-        RegisterSkinContent(engine);
-    }
-    ~SkinContentTest() override { CSVManager::instance().Clear(); }
+    SkinContentTest() : engine(Options()) { RegisterSkinContent(engine); }
     static eng::EngineOptions Options() {
         eng::EngineOptions options;
         options.assetsDir = SPINHOLE_ASSETS_DIR;

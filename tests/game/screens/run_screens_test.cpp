@@ -30,7 +30,7 @@ struct RunScreensTest : ::testing::Test {
             engine.scenes().Register(name, [](eng::Engine&) {});
         scene.Step(2);  // prestart, then start: the in-game view opens
     }
-    ~RunScreensTest() override { CameraControl::shakeSuppressed = false; }
+    ~RunScreensTest() override { CameraControl::shakeSuppressed() = false; }
 
     GameControl& control() { return *scene.control; }
     UIGameView* view() { return scene.Find<UIGameView>("UIGameView"); }
@@ -74,16 +74,16 @@ TEST_F(RunScreensTest, ViewFollowsScoreRoundsAndLevels) {
 TEST_F(RunScreensTest, ReducedMotionHidesTheFlashAndStopsTheShake) {
     SetReducedMotion(true);
     EXPECT_EQ(eng::PlayerPrefs::GetInt("ReducedMotion"), 1);
-    EXPECT_TRUE(CameraControl::shakeSuppressed);
-    CameraControl::shakeSuppressed = false;
+    EXPECT_TRUE(CameraControl::shakeSuppressed());
+    CameraControl::shakeSuppressed() = false;
     scene.ui->OpenUI("UIGameView");  // a view opening applies the stored setting
-    EXPECT_TRUE(CameraControl::shakeSuppressed);
+    EXPECT_TRUE(CameraControl::shakeSuppressed());
 
     control().AddRound();
     EXPECT_FALSE(view()->flashWhite->gameObject()->activeSelf());
     EXPECT_TRUE(view()->multiplyRoundAnim->gameObject()->activeSelf());
     SetReducedMotion(false);
-    EXPECT_FALSE(CameraControl::shakeSuppressed);
+    EXPECT_FALSE(CameraControl::shakeSuppressed());
 }
 
 TEST_F(RunScreensTest, PauseReopensTheSameScreenAndResumesOrExits) {

@@ -136,7 +136,6 @@ TEST_F(GuideProgress, ACorruptSaveFileIsKeptAsideAndTheTutorialRuns) {
 
 // Without a "GuideConfig" table a step warns with its name and runs with empty texts.
 TEST(GuideProgressWithoutTable, AStepWithoutARowWarnsAndRunsWithEmptyTexts) {
-    CSVManager::instance().Clear();
     std::vector<std::string> warnings;
     const int sink = eng::Log::AddSink([&](eng::LogLevel level, std::string_view text) {
         if (level == eng::LogLevel::Warning) warnings.emplace_back(text);
@@ -161,7 +160,6 @@ TEST(GuideProgressWithoutTable, AStepWithoutARowWarnsAndRunsWithEmptyTexts) {
         EXPECT_FALSE(manager->HasGuide());
     }
     eng::Log::RemoveSink(sink);
-    CSVManager::instance().Clear();
 }
 
 }  // namespace

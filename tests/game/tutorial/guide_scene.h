@@ -46,7 +46,6 @@ protected:
         });
     }
     void TearDown() override {
-        GuideManager::SetGuideObserver(nullptr);
         recorder.reset();
         engine_.reset();
         eng::Log::RemoveSink(logSink_);
@@ -60,7 +59,6 @@ protected:
 
     // Loads "Game" and runs the two frames up to the start of the run.
     void LoadGame() {
-        GuideManager::SetGuideObserver(nullptr);
         recorder.reset();
         engine_.reset();
         guideLines.clear();

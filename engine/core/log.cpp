@@ -13,14 +13,16 @@ struct SinkEntry {
     LogSink sink;
 };
 
-// The log may be written from SDK threads, so the sink list is guarded.
+// The log may be written from SDK threads, so the sink list is guarded. Both are never
+// destroyed, so that an owner ending during the process's own end (a static reporter) can
+// still take its sink away.
 std::mutex& SinkMutex() {
-    static std::mutex m;
-    return m;
+    static auto* m = new std::mutex;
+    return *m;
 }
 std::vector<SinkEntry>& Sinks() {
-    static std::vector<SinkEntry> sinks;
-    return sinks;
+    static auto* sinks = new std::vector<SinkEntry>;
+    return *sinks;
 }
 int& NextId() {
     static int id = 1;

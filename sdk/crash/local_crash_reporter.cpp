@@ -75,7 +75,9 @@ std::string CrashFileName(const std::string& dataDir, std::time_t when, int atte
 
 LocalCrashReporter::~LocalCrashReporter() {
     if (exitHookTarget == this) exitHookTarget = nullptr;
-    // The log sink stays: the log may already be gone when a static reporter ends.
+    // The handler may hold what its owner destroys next.
+    std::lock_guard guard(lock_);
+    if (logSink_) eng::Log::RemoveSink(logSink_);
 }
 
 void LocalCrashReporter::ConfigAutoReportLogLevel(eng::LogLevel level) {

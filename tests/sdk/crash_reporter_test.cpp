@@ -208,5 +208,16 @@ TEST(CrashReport, LoggedLinesFromTheReportLevelUpCountAsReportedErrors) {
     reporter.CleanExit();
 }
 
+TEST(CrashReport, AReporterThatEndsTakesItsLogHandlerWithIt) {
+    int heard = 0;
+    {
+        LocalCrashReporter reporter;
+        reporter.RegisterLogCallback([&](eng::LogLevel, std::string_view) { ++heard; });
+        eng::Log::Info("while the reporter lives");
+    }
+    eng::Log::Info("after it ended");
+    EXPECT_EQ(heard, 1);
+}
+
 }  // namespace
 }  // namespace spinhole::sdk

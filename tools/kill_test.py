@@ -6,10 +6,12 @@ the moment a temporary file appears (every other one of those a replay's, in rep
 others after a random delay. Every fifth round runs two or three copies at once on a folder
 of their own (whose records are still rising, so that one copy's save can meet another's
 better one); while they run the records on disk are watched, and after the kill they may not
-be lower than the best any copy had saved. Every seventh round from the third runs two
-copies that start with the analytics log just below its cap, so that they rotate it (half of
-those rounds are killed the moment the rotated file appears): every line of the log from
-before the round must still be there, once, and every whole line of the log must be JSON.
+be lower than the best any copy had saved, nor the best replay's score lower than the best
+replay any copy had kept (nor ever seen lower while they run). Every seventh round from the
+third runs two copies that start with the analytics log just below its cap, so that they
+rotate it (half of those rounds are killed the moment the rotated file appears): every line
+of the log from before the round must still be there, once, and every whole line of the log
+must be JSON.
 
 After every kill each save file must hold a whole JSON record and each kept replay a whole
 replay, no record (nor the best replay's score) may have gone backwards, nothing may have
@@ -119,15 +121,30 @@ def read_player(folder):
         return {}
 
 
+def best_replay_score(folder):
+    """The score of replays/best.rpl, or None when there is none (or not a whole one)."""
+    try:
+        with open(os.path.join(folder, "replays", "best.rpl"), "rb") as f:
+            return replay_score(f.read())
+    except OSError:
+        return None
+
+
 def watch_then_kill(processes, folder, timeout, seen, until=None):
-    """Watches the records on disk (the best of each into `seen`) until `until(folder)` holds
-    or the time is up, then kills; True when `until` held."""
+    """Watches the records on disk (the best of each, and the best replay's score, into
+    `seen`) until `until(folder)` holds or the time is up, then kills; True when `until`
+    held."""
     end = time.monotonic() + timeout
     held = False
     while time.monotonic() < end:
         record = read_player(folder)
         for key in BESTS:
             seen[key] = max(seen.get(key, 0), record.get(key, 0))
+        replay = best_replay_score(folder)
+        if replay is not None:
+            if replay < seen.get("best replay", replay):
+                seen.setdefault("best replay lowered", (seen["best replay"], replay))
+            seen["best replay"] = max(seen.get("best replay", replay), replay)
         if until and until(folder):
             held = True
             break
@@ -201,6 +218,14 @@ def check_bests(folder, seen, round_number):
         if record.get(key, 0) < seen.get(key, 0):
             fail(f"round {round_number}: {key} is {record.get(key, 0)}, lower than the "
                  f"{seen[key]} a copy had saved")
+    if "best replay lowered" in seen:
+        fail(f"round {round_number}: the best replay went from score "
+             f"{seen['best replay lowered'][0]} to {seen['best replay lowered'][1]} while the "
+             f"copies ran")
+    replay = best_replay_score(folder)
+    if "best replay" in seen and (replay is None or replay < seen["best replay"]):
+        fail(f"round {round_number}: the best replay scores {replay}, lower than the "
+             f"{seen['best replay']} a copy had kept")
 
 
 def check_replays(folder, last, round_number):

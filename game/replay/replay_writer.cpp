@@ -6,7 +6,7 @@
 #include "engine/core/files.h"
 #include "engine/core/log.h"
 #include "engine/platform/os/background_worker.h"
-#include "game/replay/replay_store.h"
+#include "game/replay/best_replay.h"
 
 namespace spinhole::replay {
 
@@ -22,7 +22,7 @@ void ReplayWriter::Write(std::vector<std::pair<std::string, std::string>> files)
     if (!engine) return;
     if (!worker_) worker_ = eng::os::MakeBackgroundWorker();
     if (!worker_->ownThread() || engine->dataDir().empty()) {
-        for (const auto& [name, bytes] : files) WriteDataFile(name, bytes);
+        for (const auto& [name, bytes] : files) WriteReplay(name, bytes);
         return;
     }
     // Paths are made here: the worker touches nothing of the engine's.
@@ -40,8 +40,8 @@ void ReplayWriter::Write(std::vector<std::pair<std::string, std::string>> files)
         jobs.emplace_back(std::move(path), std::move(bytes));
     }
     if (jobs.empty()) return;
-    worker_->Post([jobs = std::move(jobs)] {
-        for (const auto& [path, bytes] : jobs) eng::WriteTextFileAtomic(path, bytes);
+    worker_->Post([jobs = std::move(jobs), dataDir = engine->dataDir()] {
+        for (const auto& [path, bytes] : jobs) WriteReplayOnDisk(dataDir, path, bytes);
     });
 }
 

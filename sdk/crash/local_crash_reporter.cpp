@@ -48,11 +48,11 @@ bool EndsWholly(const eng::os::LockedFile& file, long long size) {
     return n == static_cast<long long>(sizeof tail) && std::string_view(tail, sizeof tail) == kEnd;
 }
 
-// This copy's own pending file: named after its pid, with a number when a file of another
-// copy (with the same pid, in another pid namespace) or an unrenamed report has the name.
+// This copy's own pending file: named after its id (the pid natively), with a number when a
+// file of another copy (with the same pid, in another pid namespace) or an unrenamed report has
+// the name.
 std::optional<eng::os::LockedFile> CreateOwnPendingFile(const std::string& dataDir) {
-    const std::string stem =
-        dataDir + "/" + kPendingCrashPrefix + std::to_string(eng::os::CurrentProcessId());
+    const std::string stem = dataDir + "/" + kPendingCrashPrefix + eng::os::CopyId();
     for (int attempt = 1; attempt < 100; ++attempt) {
         std::string path = stem + (attempt > 1 ? "-" + std::to_string(attempt) : "") + ".txt";
         if (auto file = eng::os::LockedFile::CreateNew(path)) return file;
@@ -171,8 +171,8 @@ void LocalCrashReporter::InitWithAppId(std::string_view appId) {
         pending_ = CreateOwnPendingFile(dataDir);
         if (!pending_) {
             eng::Log::Warning("crash reporter: cannot open " + dataDir + "/" + kPendingCrashPrefix +
-                              std::to_string(eng::os::CurrentProcessId()) + ".txt (" +
-                              std::strerror(errno) + "), reports go to the error stream");
+                              eng::os::CopyId() + ".txt (" + std::strerror(errno) +
+                              "), reports go to the error stream");
         } else {
             pendingPath_ = pending_->path();
             fd = pending_->fd();

@@ -2,8 +2,9 @@
 // The crash-reporting stand-in: reports stay on the player's machine, in the data folder.
 //
 // Several copies of the game may share one data folder (two windows, a window and the
-// simulator), so each copy has a report file of its own, "crash-pending-<pid>.txt" ("-<pid>-<n>"
-// when that name is taken), held under an advisory lock for the copy's whole life
+// simulator, browser tabs), so each copy has a report file of its own, "crash-pending-<id>.txt"
+// ("-<id>-<n>" when that name is taken; eng::os::CopyId(): the pid natively, the tab's own in
+// the browser), held under an advisory lock for the copy's whole life
 // (engine/platform/os/file_lock.h): the kernel drops the lock when the copy ends, however it
 // ends, so a file whose lock is free is one its copy left behind.
 //

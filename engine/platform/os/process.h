@@ -5,9 +5,17 @@
 //
 // Native builds ask the kernel (/proc); the browser build is one process that knows no other.
 
+#include <string>
+
 namespace eng::os {
 
 long CurrentProcessId();
+// What tells this copy of the game from the others on the same data folder, for the names of
+// the files each copy keeps for itself (its crash report): letters, digits and '-' only.
+// Natively the pid (asked afresh: a forked child is a copy of its own). In the browser every
+// tab has the same made-up pid, so the page gives each tab an id of its own (web/index.html,
+// `Module.spinholeCopyId`, random); a page that gives none, one from the time the tab started.
+std::string CopyId();
 // When process `pid` started (clock ticks since boot); 0 when unknown (always, in the browser).
 unsigned long long ProcessStartTime(long pid);
 // True only when it is known that no process has `pid` now.

@@ -15,6 +15,10 @@ long CurrentProcessId() {
     return static_cast<long>(::getpid());
 }
 
+std::string CopyId() {
+    return std::to_string(::getpid());
+}
+
 unsigned long long ProcessStartTime(long pid) {
     std::ifstream stat("/proc/" + std::to_string(pid) + "/stat");
     std::string line;

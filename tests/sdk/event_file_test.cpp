@@ -230,6 +230,35 @@ TEST_F(EventFileTest, BatchesKeptForALaterLockAreAppendedToTheStoredLog) {
     EXPECT_EQ(last, R"({"n":99,"tab":2})");
 }
 
+// A tab whose copy to the storage fails (the storage is full) keeps the batches it appended in
+// that exchange: its next exchange puts the stored log, which lacks them, into its folder again
+// and runs them on it before the batches kept since.
+TEST_F(EventFileTest, BatchesOfACopyTheStorageRefusedRunAgainAtTheNextExchange) {
+    eng::os::InstallDeferredFileLocks(nullptr);
+    const fs::path stored = dir / "stored", tab = dir / "tab";
+    fs::create_directories(stored);
+    fs::create_directories(tab);
+    const std::string name = "analytics.jsonl";
+    EventFile file((tab / name).string(), 1 << 20);
+    auto exchange = [&](const std::string& line, bool storageTakesIt) {
+        file.Append({line});
+        if (fs::exists(stored / name))
+            fs::copy_file(stored / name, tab / name, fs::copy_options::overwrite_existing);
+        { const eng::os::DeferredLocksHeld held; }
+        if (storageTakesIt)
+            fs::copy_file(tab / name, stored / name, fs::copy_options::overwrite_existing);
+        eng::os::DeferredLockWorkStored(storageTakesIt);
+    };
+    exchange(R"({"n":1})", true);
+    exchange(R"({"n":2})", false);
+    EXPECT_EQ(eng::os::DeferredLockWorkWaiting(), 1u) << "the refused batch waits again";
+    exchange(R"({"n":3})", true);
+    EXPECT_EQ(eng::os::DeferredLockWorkWaiting(), 0u);
+    eng::SetFileLocks(nullptr);
+    EXPECT_EQ(Read(stored / name), "{\"n\":1}\n{\"n\":2}\n{\"n\":3}\n")
+        << "each line once, in order";
+}
+
 TEST_F(EventFileTest, CountsLinesItCannotWrite) {
     EventFile file((dir / "missing" / "analytics.jsonl").string(), 1 << 20);
     file.Append({"a", "b"});

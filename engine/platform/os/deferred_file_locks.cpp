@@ -18,6 +18,7 @@ public:
     void RunLocked(const std::string&, std::function<void()> work) override {
         if (held > 0) {
             work();
+            ran.push_back(std::move(work));
             return;
         }
         kept.push_back(std::move(work));
@@ -25,6 +26,7 @@ public:
     }
 
     std::deque<std::function<void()>> kept;
+    std::deque<std::function<void()>> ran;  // until the platform says whether it was stored
     int held = 0;
     void (*workKept)() = nullptr;
 };
@@ -37,12 +39,26 @@ DeferredFileLocks& Locks() {
 }  // namespace
 
 void InstallDeferredFileLocks(void (*workKept)()) {
+    Locks().kept.clear();
+    Locks().ran.clear();
     Locks().workKept = workKept;
     SetFileLocks(&Locks());
 }
 
 size_t DeferredLockWorkWaiting() {
     return Locks().kept.size();
+}
+
+void DeferredLockWorkStored(bool stored) {
+    DeferredFileLocks& locks = Locks();
+    if (!stored) {
+        // Before what was kept since, in the order it first ran.
+        while (!locks.ran.empty()) {
+            locks.kept.push_front(std::move(locks.ran.back()));
+            locks.ran.pop_back();
+        }
+    }
+    locks.ran.clear();
 }
 
 DeferredLocksHeld::DeferredLocksHeld() {
@@ -54,6 +70,7 @@ DeferredLocksHeld::DeferredLocksHeld() {
             std::function<void()> work = std::move(locks.kept.front());
             locks.kept.pop_front();
             work();
+            locks.ran.push_back(std::move(work));
         }
     } catch (...) {
         --locks.held;  // no destructor runs for a constructor that throws

@@ -10,6 +10,10 @@
 //   log, which may rotate it) is kept, in order, and run while the page holds the lock and has
 //   put the stored copies into the folder (DeferredLocksHeld). Work asked for while it is held
 //   runs at once.
+// - Work that ran is kept until the platform has copied the folder back to the storage
+//   (DeferredLockWorkStored): when that fails (a full storage) the storage still holds the
+//   copies without what the work wrote, so the work runs again, first, at the next hold, on the
+//   stored copies as they are then.
 //
 // Main thread only (the browser build has no other).
 
@@ -23,6 +27,10 @@ void InstallDeferredFileLocks(void (*workKept)());
 
 // Work kept for the lock, not yet run.
 size_t DeferredLockWorkWaiting();
+
+// Whether what the work run under the holds since the last call wrote reached the storage:
+// stored, that work is done with; not stored, it waits again, before the work kept since.
+void DeferredLockWorkStored(bool stored);
 
 // While it lives the lock is held: its start runs the kept work in order, and work asked for
 // meanwhile runs at once.

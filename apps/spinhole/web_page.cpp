@@ -6,6 +6,7 @@
 #pragma clang diagnostic ignored "-Wdollar-in-identifier-extension"
 
 #include <cstdint>
+#include <optional>
 #include <string>
 
 #include "engine/core/engine.h"
@@ -14,6 +15,7 @@
 #include "engine/platform/os/deferred_file_locks.h"
 #include "engine/platform/window_app.h"
 #include "game/content/stored_copy.h"
+#include "game/replay/best_replay.h"
 #include "game/replay/replay_viewer.h"
 #include "game/screens/game_status.h"
 #include "sdk/analytics/analytics_sdk.h"
@@ -105,6 +107,27 @@ extern "C" EMSCRIPTEN_KEEPALIVE void spinhole_write_under_lock() {
     const eng::os::DeferredLocksHeld held;
     spinhole::sdk::Analytics().Flush();
     spinhole::sdk::Analytics().Pump();
+}
+
+// The page tells whether the folder, with what spinhole_write_under_lock wrote, reached the
+// storage (0: the storage refused it): when not, those appends run again at the next exchange.
+extern "C" EMSCRIPTEN_KEEPALIVE void spinhole_storage_stored(int stored) {
+    eng::os::DeferredLockWorkStored(stored != 0);
+}
+
+// The page, holding the storage's lock, found a best replay another tab stored: 1 when this
+// tab's (`candidate`) is to take the place of the stored one (`current`), 0 when the stored one
+// is the better (spinhole::replay::ReplacesBestReplay). Both are file paths; a missing file is
+// no replay.
+extern "C" EMSCRIPTEN_KEEPALIVE int spinhole_best_replay_replaces(const char* candidate,
+                                                                  const char* current) {
+    auto read = [](const char* path) -> std::optional<std::string> {
+        eng::FileRead file = eng::ReadFileChecked(path, eng::file_caps::kReplay);
+        if (file.status != eng::FileRead::Status::Ok) return std::nullopt;
+        return std::move(file.text);
+    };
+    const std::optional<std::string> mine = read(candidate);
+    return mine && spinhole::replay::ReplacesBestReplay(*mine, read(current)) ? 1 : 0;
 }
 
 #else

@@ -40,40 +40,132 @@ async function exchangeByHiding(page) {
   await setHidden(page, false);
 }
 
-// Two tabs of the site share its storage. A tab opened before the other one's run ended knows
-// nothing of that run's record; when it next exchanges with the storage (here: it goes out of
-// sight) it must merge the stored record into its own instead of writing its stale folder
-// over it, and a tab opened afterwards must see the best of both.
-test('two tabs on one storage keep the best of both', { timeout: 180000 }, async (t) => {
-  const { browser, url: site } = await openChromium(t);
-  const url = `${site}?seed=7`;
-  const { context, pages: [player, stale], errors } = await openTabs(browser, 2);
-  let s = await openGame(player, url);
-  assert.equal((await openGame(stale, url)).best, 0);
-
-  // The first tab plays a run to its end: untouched, the ball falls into the hole.
-  const [x, y] = s.buttons.BtnPlay;
-  await player.touchscreen.tap(x, y);
-  const cdp = await context.newCDPSession(player);
+// The tab plays a run to its end from the main menu: untouched, the ball falls into the hole.
+// Returns the status at its end (the game-over screen), once the tab has stored it.
+async function playRun(context, page) {
+  const [x, y] = (await status(page)).buttons.BtnPlay;
+  await page.touchscreen.tap(x, y);
+  const cdp = await context.newCDPSession(page);
   const finger = { x: 206, y: 250, id: 1 };
   let guideSince = 0;
-  s = await waitFor(player, 'the run to end', async (v) => {
+  const s = await waitFor(page, 'the run to end', async (v) => {
     if (v.guide > 0 && Date.now() - guideSince > 1200) {  // tap through the tutorial
       await cdp.send('Input.dispatchTouchEvent', { type: 'touchStart', touchPoints: [finger] });
       await cdp.send('Input.dispatchTouchEvent', { type: 'touchEnd', touchPoints: [] });
       guideSince = Date.now();
     }
-    return v.best > 0;
+    return v.screens.includes('UIGameOver');
   }, 90000);
-  const best = s.best;
-  await player.waitForFunction(() => !window.spinhole.storageBusy(), null, { timeout: 10000 });
+  await page.waitForFunction(() => !window.spinhole.storageBusy(), null, { timeout: 10000 });
+  return s;
+}
 
-  await setHidden(stale, true);
-  await stale.waitForFunction(() => !window.spinhole.storageBusy(), null, { timeout: 10000 });
+// Files as the storage holds them (name -> bytes, 0 to 255, as an array; missing: absent), and
+// as a tab's own folder holds them (null: missing).
+const storedBytes = (page, names) => page.evaluate((list) => new Promise((resolve, reject) => {
+  const open = indexedDB.open('/data');
+  open.onerror = () => reject(open.error);
+  open.onsuccess = () => {
+    const db = open.result;
+    const store = db.transaction(['FILE_DATA'], 'readonly').objectStore('FILE_DATA');
+    const found = {};
+    let left = list.length;
+    for (const name of list) {
+      const get = store.get(`/data/${name}`);
+      get.onerror = () => reject(get.error);
+      get.onsuccess = () => {
+        const bytes = get.result && get.result.contents;  // a signed or unsigned byte array
+        if (bytes) found[name] = Array.from(new Uint8Array(bytes.buffer, bytes.byteOffset, bytes.length));
+        if (--left === 0) {
+          db.close();
+          resolve(found);
+        }
+      };
+    }
+  };
+}), names);
+const localBytes = (page, name) => page.evaluate((n) => {
+  try {
+    return Array.from(FS.readFile(`/data/${n}`));
+  } catch (e) {
+    return null;
+  }
+}, name);
+
+// The score of a whole replay file (docs/replay.md): after the magic and the version, the
+// content checksum, the seed, the step and a flag byte, the score as a zigzag varint.
+function replayScore(bytes) {
+  assert.ok(bytes && bytes.length > 9, 'a replay file');
+  assert.equal(String.fromCharCode(...bytes.slice(0, 4)), 'SPRP');
+  const varint = (at) => {
+    let value = 0, shift = 0;
+    for (;;) {
+      const byte = bytes[at++];
+      value += (byte & 0x7f) * 2 ** shift;
+      shift += 7;
+      if (!(byte & 0x80)) return [value, at];
+    }
+  };
+  const [length, at] = varint(5);
+  const [zigzag] = varint(at + length + 8 + 8 + 4 + 1);
+  return zigzag % 2 ? -(zigzag + 1) / 2 : zigzag / 2;
+}
+
+const replays = ['replays/best.rpl', 'replays/last.rpl'];
+
+// Two tabs of the site share its storage. A tab opened before the other one's run ended knows
+// nothing of that run's record nor its replays; when it next exchanges with the storage (here:
+// it goes out of sight) it must merge the stored record into its own instead of writing its
+// stale folder over it, and leave the stored replays as they are; a tab opened afterwards
+// must see the best of both. A third tab, as stale, then plays a run of its own: its last
+// replay is the newer one, and the best replay stays the one of the higher score. Each tab
+// keeps a crash file of its own.
+test('two tabs on one storage keep the best of both', { timeout: 300000 }, async (t) => {
+  const { browser, url: site } = await openChromium(t);
+  const { context, pages: [player, stale, third], errors } = await openTabs(browser, 3);
+  assert.equal((await openGame(player, `${site}?seed=7`)).best, 0);
+  assert.equal((await openGame(stale, `${site}?seed=7`)).best, 0);
+  await openGame(third, `${site}?seed=9`);
+
+  const crashFiles = [];
+  for (const page of [player, stale, third]) {
+    const [id, names] = await page.evaluate(() => [Module.spinholeCopyId, FS.readdir('/data')]);
+    assert.ok(names.includes(`crash-pending-${id}.txt`), `the tab's own crash file, of ${names}`);
+    crashFiles.push(`crash-pending-${id}.txt`);
+  }
+  assert.equal(new Set(crashFiles).size, 3, `a crash file of its own for each tab: ${crashFiles}`);
+
+  const best = (await playRun(context, player)).best;
+  assert.ok(best > 0, 'the run scored');
+  const played = await storedBytes(player, replays);
+  assert.deepEqual(Object.keys(played).sort(), replays, 'the run stored its replays');
+  assert.equal(replayScore(played['replays/best.rpl']), best);
+
+  await exchangeByHiding(stale);
   assert.equal((await status(stale)).best, best, 'the stale tab took the stored record');
+  assert.deepEqual(await storedBytes(stale, replays), played,
+                   'the stale tab left the stored replays as they were');
+  assert.deepEqual(await localBytes(stale, 'replays/best.rpl'), played['replays/best.rpl'],
+                   'and took the best one into its folder');
 
   const later = await context.newPage();
-  assert.equal((await openGame(later, url)).best, best, 'a later tab sees the best of both');
+  assert.equal((await openGame(later, `${site}?seed=7`)).best, best, 'a later tab sees the best of both');
+
+  // The third tab's folder still has no replay and the record of before the first run.
+  await playRun(context, third);
+  const afterThird = await storedBytes(third, replays);
+  assert.deepEqual(afterThird['replays/last.rpl'], await localBytes(third, 'replays/last.rpl'),
+                   'the newer last replay is stored');
+  const thirdBest = await localBytes(third, 'replays/best.rpl');
+  assert.equal(replayScore(afterThird['replays/best.rpl']), Math.max(best, replayScore(thirdBest)),
+               'the best replay is the one of the higher score');
+  assert.deepEqual(afterThird['replays/best.rpl'], thirdBest, 'which the tab holds as well');
+  assert.ok((await status(third)).best >= best, 'the third tab took the stored best');
+
+  // The first tab, stale now, goes out of sight: nothing it holds is newer or better.
+  await exchangeByHiding(player);
+  assert.deepEqual(await storedBytes(player, replays), afterThird,
+                   'the first tab wrote none of its older replays over the stored ones');
   assert.deepEqual(errors, [], 'no page errors');
 });
 

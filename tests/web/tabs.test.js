@@ -240,3 +240,49 @@ test('two tabs logging events keep every line of both', { timeout: 180000 }, asy
   }
   assert.deepEqual(errors, [], 'no page errors');
 });
+
+// The storage refuses one copy up (it is full): the tab says so once, and the analytics lines
+// it appended in that exchange are stored with its next one, with those logged since, each
+// once.
+test('a copy the storage refused is made at the next exchange', { timeout: 180000 }, async (t) => {
+  const { browser, url: site } = await openChromium(t);
+  const { pages: [page], errors } = await openTabs(browser, 1);
+  await openGame(page, `${site}?seed=7`);
+  const settingsEvents = async () => {
+    const log = await page.evaluate(storedLog);
+    const text = (log['analytics.jsonl.1'] || '') + (log['analytics.jsonl'] || '');
+    return text.split('\n').filter((line) => line && JSON.parse(line).eventId === '设置按钮').length;
+  };
+  const openSettings = async () => {
+    await page.waitForTimeout(600);  // a new screen ignores taps for its first moment
+    const [x, y] = (await status(page)).buttons.BtnSetting;
+    await page.touchscreen.tap(x, y);
+    await waitFor(page, 'UISetting', (v) => v.screens.includes('UISetting'));
+    await page.waitForTimeout(600);
+    await page.keyboard.press('Escape');
+    await waitFor(page, 'the menu again', (v) => !v.screens.includes('UISetting'));
+  };
+
+  await openSettings();
+  await exchangeByHiding(page);
+  assert.equal(await settingsEvents(), 1, 'the storage holds the first line');
+
+  await page.evaluate(() => {
+    window.realPut = IDBObjectStore.prototype.put;
+    IDBObjectStore.prototype.put = () => {
+      throw new DOMException('the storage is full', 'QuotaExceededError');
+    };
+  });
+  await openSettings();
+  await openSettings();
+  await exchangeByHiding(page);
+  await page.evaluate(() => { IDBObjectStore.prototype.put = window.realPut; });
+  assert.equal(await settingsEvents(), 1, 'the refused copy stored nothing');
+  assert.equal(errors.length, 1, `one line says so: ${errors}`);
+  assert.match(errors[0], /saving to the browser storage failed \(QuotaExceededError/);
+
+  await openSettings();
+  await exchangeByHiding(page);
+  assert.equal(await settingsEvents(), 4, 'the lines of the refused copy, and the one since');
+  assert.equal(errors.length, 1, `no more error lines: ${errors}`);
+});

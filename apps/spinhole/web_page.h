@@ -1,7 +1,8 @@
 #pragma once
 // The browser build's side of our page (web/index.html): saves copied to the browser's
 // storage after every write, the analytics log appended to the stored one under the page's
-// lock, and a read-only status the page and its tests can poll.
+// lock (again when the storage refused the copy), the stored best replay weighed against the
+// tab's, and a read-only status the page and its tests can poll.
 
 #include <cstdint>
 

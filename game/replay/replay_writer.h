@@ -5,6 +5,7 @@
 // without a thread (the browser build's) and an engine without a data folder (files kept in
 // memory) write at the call. A new write, Wait() and the writer's end wait for the one before,
 // so the files are whole whenever the next run reads them.
+// The best run's replay is only written over a lower one (game/replay/best_replay.h).
 
 #include <memory>
 #include <string>

@@ -34,8 +34,10 @@ async function walk(browser, url) {
   });
   const page = await context.newPage();
   const errors = [];
+  const consoleLines = [];  // kept beside the pictures, to read a failed walk by
   page.on('pageerror', (e) => errors.push(`page error: ${e}`));
   page.on('console', (m) => {
+    consoleLines.push(m.text());
     if (m.type() === 'error' || m.text().startsWith('[error]')) errors.push(m.text());
   });
   const cdp = await context.newCDPSession(page);
@@ -84,6 +86,7 @@ async function walk(browser, url) {
     console.log(line);
   });
   console.log(`browser journey: ${((Date.now() - start) / 1000).toFixed(1)} s; pictures in ${outDir}`);
+  fs.writeFileSync(path.join(outDir, 'console.txt'), consoleLines.join('\n') + '\n');
   await context.close();
   return { failed, lines };
 }

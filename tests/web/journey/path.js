@@ -190,10 +190,11 @@ async function playJourney(driver, report = () => {},
   }
 
   const video = async (what) => {
-    await waitFor(`${what}: the video`, (v) => open(v, 'AdVideoOverlay'), 10000);
+    // The stand-in loads for 30 frames first: a loaded machine draws only a few a second.
+    await waitFor(`${what}: the video`, (v) => open(v, 'AdVideoOverlay'), 25000);
     // Watched to its end: the close button says that closing now earns the reward.
     const v = await waitFor(`${what}: the video's end`, (x) => (x.labels.AdVideoOverlay || [])
-      .some((l) => kClaimReward.test(l.text)), 10000);
+      .some((l) => kClaimReward.test(l.text)), 25000);
     await press('Close', v);
     await waitFor(`${what}: the video to close`, (x) => !open(x, 'AdVideoOverlay'), 5000);
   };

@@ -9,8 +9,8 @@
 // from the frame the scene was built in. At every end of the run (a continued run ends twice)
 // the replay is written to "replays/last.rpl", and to "replays/best.rpl" when it scores more
 // than the best kept so far (and than the one there when it is written: another copy of the
-// game may have kept a better one since, game/replay/best_replay.h). While a replay plays back, the run takes the replay's seed and
-// nothing is recorded or written.
+// game may have kept a better one since, game/replay/best_replay.h). While a replay plays back, the
+// run takes the replay's seed and nothing is recorded or written.
 
 #include <cstdint>
 #include <string_view>

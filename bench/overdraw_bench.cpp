@@ -9,12 +9,13 @@
 // With PREFIX, the counted frames are also written as PREFIX<seconds>s.png, to look at.
 //
 // The frame is drawn as the renderer draws it: its depth test on, so a fragment that the
-// depth test rejects is not counted; clears and the stretch of a world drawn below full
-// resolution (a blit) draw no fragments. The run is deterministic and so is the software
-// rasteriser: the counts are exact for one Mesa version. Each moment is drawn with the world
-// at full resolution and again at 0.6 of the viewport's pixels (drawn offscreen and stretched),
-// and each drawn frame is shown (swapped), so that a GL call counter preloaded into it
-// (bench/gl_counter) sees every frame's draw calls. Budget: 3 fragments per pixel.
+// depth test rejects is not counted; clears draw no fragments, and the stretch of a world
+// drawn below full resolution (one quad over the viewport) one per pixel. The run is
+// deterministic and so is the software rasteriser: the counts are exact for one Mesa
+// version. Each moment is drawn with the world at full resolution and again at 0.6 of the
+// viewport's pixels (drawn offscreen and stretched), and each drawn frame is shown
+// (swapped), so that a GL call counter preloaded into it (bench/gl_counter) sees every
+// frame's draw calls. Budget: 3 fragments per pixel.
 //
 // Prints one line per moment and a last line "fragments per pixel: most F" (scripts/perf
 // reads it; F is the highest count with the world at full resolution).

@@ -23,7 +23,7 @@ const { chromium } = createRequire(path.join(web, 'package.json'))('playwright-c
 const { serve } = require(path.join(web, 'serve'));
 const { status, waitFor } = require(path.join(web, 'game_status'));
 
-const root = path.resolve(__dirname, '../build/web');
+const root = process.env.SPINHOLE_WEB_ROOT || path.resolve(__dirname, '../build/web');
 const chromiumPath = process.env.SPINHOLE_CHROMIUM || '/usr/bin/chromium';
 const seconds = Number(process.argv[2] || 10);
 const rounds = Number(process.argv[3] || 3);

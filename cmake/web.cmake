@@ -49,4 +49,12 @@ set_target_properties(OpenGL::GL PROPERTIES INTERFACE_LINK_OPTIONS
 # exception handling keeps that cheap.
 add_compile_options(-fwasm-exceptions)
 add_link_options(-fwasm-exceptions)
+# Optimised across the whole program at link time: the simulator a few percent quicker
+# once warm, the code the same size. Tried and left out, each measured against this in
+# turns (bench/README.md): -msimd128 and -mnontrapping-fptoint (no quicker, 40-50 KB more),
+# -O2 (the same), -Os (twice as slow), -mbulk-memory (does not link without threads).
+if(CMAKE_BUILD_TYPE STREQUAL "Release")
+    add_compile_options(-flto)
+    add_link_options(-flto)
+endif()
 add_compile_options(-Wno-deprecated-experimental-coroutine)

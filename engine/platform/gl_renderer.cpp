@@ -76,24 +76,23 @@ void GlRenderer::Render(Engine& engine, glm::ivec2 framebufferSize, PixelRect vi
     const glm::ivec2 reduced =
         glm::max(glm::ivec2(glm::round(glm::vec2(full) * std::clamp(worldFraction, 0.1f, 1.0f))),
                  glm::ivec2(1));
-    if (reduced != full && world_.Resize(reduced)) {
+    GLuint stretched = 0;
+    if (reduced != full && world_.Resize(reduced, true)) {
         world_.Bind();
         DrawWorld(engine, {0, 0, reduced.x, reduced.y});
-        // One stretch into the viewport: a copy, not a draw call.
-        glDisable(GL_SCISSOR_TEST);
-        glBindFramebuffer(GL_DRAW_FRAMEBUFFER, static_cast<GLuint>(target));
-        glBlitFramebuffer(0, 0, reduced.x, reduced.y, viewport.x, viewport.y,
-                          viewport.x + viewport.width, viewport.y + viewport.height,
-                          GL_COLOR_BUFFER_BIT, GL_LINEAR);
+        // Stretched into the viewport as the first quad of the overlay's first draw call: on
+        // a software rasteriser a textured quad costs about half a scaled blit, and it takes
+        // no draw call of its own.
         glBindFramebuffer(GL_FRAMEBUFFER, static_cast<GLuint>(target));
         glViewport(viewport.x, viewport.y, viewport.width, viewport.height);
         glScissor(viewport.x, viewport.y, viewport.width, viewport.height);
         glEnable(GL_SCISSOR_TEST);
+        stretched = world_.colorTexture();
     } else {
         DrawWorld(engine, viewport);
     }
 
-    DrawOverlay(engine);
+    DrawOverlay(engine, stretched);
     glDisable(GL_SCISSOR_TEST);
     glDepthMask(GL_TRUE);
 }

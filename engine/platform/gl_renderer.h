@@ -102,7 +102,9 @@ private:
     void AddParticles(const ParticleSystem& system, const ViewState& view);
     void AddTrail(const TrailRenderer& trail, const ViewState& view);
     void AddWorldText(const WorldText& text);
-    void DrawOverlay(Engine& engine);
+    // The screen overlay over the reference area; `stretchedWorld`, when not 0, is the
+    // texture of the world drawn offscreen, laid under it first.
+    void DrawOverlay(Engine& engine, GLuint stretchedWorld);
     void AddImage(const UIDrawItem& item);
     void AddText(const UIDrawItem& item);
 

@@ -31,6 +31,7 @@ in vec4 vColor;
 flat in vec4 vParams;
 uniform sampler2D uPicture;
 uniform sampler2D uFont;
+uniform sampler2D uWorld;
 uniform float uFontScaleV;
 out vec4 fragColor;
 void main() {
@@ -56,6 +57,8 @@ void main() {
     } else if (mode == 5) {
         float d = 1.0 - length(vUv);
         color.a *= clamp(0.5 + d / max(fwidth(d), 1e-4), 0.0, 1.0);
+    } else if (mode == 6) {
+        color = vec4(texture(uWorld, vUv).rgb, 1.0);
     }
     if (color.a <= 0.002) discard;
     fragColor = color;
@@ -97,6 +100,7 @@ bool QuadBatch::Init(std::string_view versionLine) {
     glUseProgram(program_.id());
     glUniform1i(program_.Uniform("uPicture"), 0);
     glUniform1i(program_.Uniform("uFont"), 1);
+    glUniform1i(program_.Uniform("uWorld"), 2);
     fontScaleVUniform_ = program_.Uniform("uFontScaleV");
 
     vertices_.reserve(static_cast<size_t>(kMaxQuads) * 4);
@@ -134,6 +138,8 @@ bool QuadBatch::Init(std::string_view versionLine) {
 
 void QuadBatch::Begin(const glm::mat4& viewProjection, RenderStats& stats, bool countsAsField) {
     vertices_.clear();
+    pictureSampled_ = false;
+    worldTexture_ = 0;
     stats_ = &stats;
     field_ = countsAsField;
     glUseProgram(program_.id());
@@ -149,6 +155,10 @@ void QuadBatch::SetState(BlendMode blend, GLuint picture) {
     if (blend == BlendMode::Opaque)
         blend = BlendMode::Alpha;  // flat things always blend their edges
     if (blend == blend_ && picture == picture_) return;
+    if (blend == blend_ && !pictureSampled_) {
+        picture_ = picture;
+        return;
+    }
     Flush();
     if (blend != blend_) ApplyBlend(blend);
     blend_ = blend;
@@ -164,6 +174,8 @@ void QuadBatch::Add(const glm::vec3 (&corners)[4], const glm::vec2 (&uv)[4], con
 void QuadBatch::Add(const glm::vec3 (&corners)[4], const glm::vec2 (&uv)[4],
                     const Color (&colors)[4], QuadStyle style) {
     if (vertices_.size() + 4 > vertices_.capacity()) Flush();
+    pictureSampled_ = pictureSampled_ || style.mode == QuadMode::Picture ||
+                      (style.mode == QuadMode::RadialFill && style.flag);
     const uint8_t p[4] = {static_cast<uint8_t>(style.mode), ToByte(style.param),
                           static_cast<uint8_t>(style.flag ? 1 : 0), 0};
     for (int k = 0; k < 4; ++k) {
@@ -182,6 +194,10 @@ void QuadBatch::Flush() {
     glActiveTexture(GL_TEXTURE1);
     glBindTexture(GL_TEXTURE_2D, fontTexture_);
     glUniform1f(fontScaleVUniform_, fontScaleV_);
+    if (worldTexture_) {
+        glActiveTexture(GL_TEXTURE2);
+        glBindTexture(GL_TEXTURE_2D, worldTexture_);
+    }
     glActiveTexture(GL_TEXTURE0);
     glBindTexture(GL_TEXTURE_2D, picture_);
     glBindVertexArray(vao_);
@@ -194,12 +210,21 @@ void QuadBatch::Flush() {
     const auto quads = static_cast<GLsizei>(vertices_.size() / 4);
     glDrawElements(GL_TRIANGLES, quads * 6, GL_UNSIGNED_SHORT, nullptr);
     glBindVertexArray(0);
+    if (worldTexture_) {
+        // The world's quad is drawn; its texture is let go, for the next frame draws into it
+        // (WebGL refuses a draw whose program could sample what it draws into).
+        glActiveTexture(GL_TEXTURE2);
+        glBindTexture(GL_TEXTURE_2D, 0);
+        glActiveTexture(GL_TEXTURE0);
+        worldTexture_ = 0;
+    }
     if (stats_) {
         ++stats_->drawCalls;
         if (field_) ++stats_->fieldDrawCalls;
         stats_->quads += quads;
     }
     vertices_.clear();
+    pictureSampled_ = false;
 }
 
 }  // namespace eng::platform

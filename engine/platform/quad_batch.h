@@ -23,6 +23,7 @@ enum class QuadMode : uint8_t {
     SoftDot = 3,     // a round dot fading to its edge (particles, glows)
     RadialFill = 4,  // clockwise from the top up to param (0..1) of the turn; flag: picture
     Corner = 5,      // a quarter disc: uv (0, 0) at its centre, length(uv) = 1 at its rim
+    World = 6,       // the world drawn offscreen (SetWorldTexture), opaque, colour ignored
 };
 
 struct QuadVertex {
@@ -54,6 +55,9 @@ public:
         fontTexture_ = texture;
         fontScaleV_ = scaleV;
     }
+    // The world drawn offscreen below full resolution, on a third texture unit: its quad
+    // joins the screen overlay's first draw call instead of taking one of its own.
+    void SetWorldTexture(GLuint texture) { worldTexture_ = texture; }
     // Corners in order: bottom left, bottom right, top right, top left (uv likewise).
     void Add(const glm::vec3 (&corners)[4], const glm::vec2 (&uv)[4], const Color& color,
              QuadStyle style);
@@ -73,6 +77,10 @@ private:
     std::vector<QuadVertex> vertices_;
     BlendMode blend_ = BlendMode::Alpha;
     GLuint picture_ = 0;
+    GLuint worldTexture_ = 0;
+    // Whether a pending quad samples the picture: until one does, the picture can change
+    // without ending the draw call.
+    bool pictureSampled_ = false;
     RenderStats* stats_ = nullptr;
     bool field_ = false;
 };

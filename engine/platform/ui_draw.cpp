@@ -62,16 +62,23 @@ Color Scaled(const Color& c, float k) {
 
 }  // namespace
 
-void GlRenderer::DrawOverlay(Engine& engine) {
+void GlRenderer::DrawOverlay(Engine& engine, GLuint stretchedWorld) {
     overlay_.clear();
     engine.ui().CollectDrawList(overlay_);
-    if (overlay_.empty()) return;
+    if (overlay_.empty() && !stretchedWorld) return;
     const float w = static_cast<float>(engine.input().screenWidth());
     const float h = static_cast<float>(engine.input().screenHeight());
     glDisable(GL_DEPTH_TEST);
     glDisable(GL_CULL_FACE);
     glDepthMask(GL_FALSE);
     quads_.Begin(glm::ortho(0.0f, w, 0.0f, h, -1.0f, 1.0f), stats_, false);
+    if (stretchedWorld) {
+        // The whole reference area; the world texture's first row is the bottom of the world.
+        quads_.SetWorldTexture(stretchedWorld);
+        const glm::vec3 corners[4] = {{0, 0, 0}, {w, 0, 0}, {w, h, 0}, {0, h, 0}};
+        const glm::vec2 uv[4] = {{0, 0}, {1, 0}, {1, 1}, {0, 1}};
+        quads_.Add(corners, uv, Color{1, 1, 1, 1}, {QuadMode::World, 0.0f, false});
+    }
     for (const UIDrawItem& item : overlay_) {
         if (item.image) AddImage(item);
         if (item.text) AddText(item);

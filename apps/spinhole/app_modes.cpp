@@ -21,6 +21,7 @@
 #include "sdk/ad_common/stand_in_options.h"
 
 #ifdef SPINHOLE_HAS_WINDOW
+#include "apps/spinhole/game_window.h"
 #include "apps/spinhole/replay_mode.h"
 #include "apps/spinhole/status_file.h"
 #include "engine/platform/openal_audio_backend.h"
@@ -142,7 +143,7 @@ bool PlayInWindow(const sim::SimOptions& options, int quitAfterFrames,
             eng::Engine engine(std::move(engineOptions));
             RegisterContent(engine);
             if (!options.lang.empty()) Texts::SetLanguage(options.lang, false);
-            eng::platform::WindowAppOptions windowOptions;
+            eng::platform::WindowAppOptions windowOptions = GameWindowOptions();
             windowOptions.assetsDir = engine.assets().rootDir();
             eng::platform::WindowApp window(engine, windowOptions);
             const bool visible = window.window() && !window.window()->offscreen();
@@ -209,7 +210,7 @@ int RunScreenshot(const std::vector<std::string>& args) {
     int console = eng::Log::AddSink(eng::Log::ConsoleSink());
     sim::Simulator simulator(options);
     simulator.Begin();
-    eng::platform::WindowAppOptions windowOptions;
+    eng::platform::WindowAppOptions windowOptions = GameWindowOptions();
     windowOptions.window.offscreen = true;
     windowOptions.window.size = {64, 64};  // never shown: the picture has its own target
     windowOptions.assetsDir = options.assetsDir.empty() ? SPINHOLE_ASSETS_DIR : options.assetsDir;

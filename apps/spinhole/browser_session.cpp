@@ -10,6 +10,7 @@
 #include <utility>
 
 #include "apps/sim/simulator.h"
+#include "apps/spinhole/game_window.h"
 #include "apps/spinhole/replay_mode.h"
 #include "apps/spinhole/web_page.h"
 #include "engine/assets/assets.h"
@@ -64,7 +65,7 @@ eng::EngineOptions BaseEngineOptions() {
 }
 
 bool OpenWindow() {
-    eng::platform::WindowAppOptions windowOptions;
+    eng::platform::WindowAppOptions windowOptions = GameWindowOptions();
     windowOptions.assetsDir = session->engine->assets().rootDir();
     windowOptions.window.preferEs = true;
     session->window = std::make_unique<eng::platform::WindowApp>(*session->engine, windowOptions);

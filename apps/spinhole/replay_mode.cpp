@@ -6,6 +6,7 @@
 #include "apps/sim/command_line.h"
 #include "apps/sim/replay_check.h"
 #include "apps/spinhole/app_modes.h"
+#include "apps/spinhole/game_window.h"
 #include "apps/spinhole/replay_mode.h"
 #include "engine/assets/assets.h"
 #include "engine/core/engine.h"
@@ -58,7 +59,7 @@ WatchEnd WatchInWindow(replay::Replay replay, const std::string& assetsDir, cons
         eng::Log::Error("the replay cannot be played: " + problem);
         return WatchEnd::NotPlayed;
     }
-    eng::platform::WindowAppOptions windowOptions;
+    eng::platform::WindowAppOptions windowOptions = GameWindowOptions();
     windowOptions.assetsDir = engine.assets().rootDir();
     eng::platform::WindowApp window(engine, windowOptions);
     if (!window.ok()) return WatchEnd::NotPlayed;
@@ -126,7 +127,7 @@ int RunReplay(const std::vector<std::string>& args) {
         RegisterContent(engine);
         if (!lang.empty()) Texts::SetLanguage(lang, false);
         replay::ReplayViewer viewer(engine, std::move(*replay));
-        eng::platform::WindowAppOptions windowOptions;
+        eng::platform::WindowAppOptions windowOptions = GameWindowOptions();
         windowOptions.assetsDir = engine.assets().rootDir();
         windowOptions.window.offscreen = true;
         if (!viewer.Begin(problem)) {

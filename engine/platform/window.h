@@ -20,7 +20,7 @@ namespace eng::platform {
 enum class GlFlavour { DesktopCore, Es };
 
 struct WindowConfig {
-    std::string title = "Spinhole";
+    std::string title;          // the app names its window
     glm::ivec2 size{540, 960};  // window units
     bool offscreen = false;     // render without showing a window
     bool vsync = true;

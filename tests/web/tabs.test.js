@@ -169,6 +169,56 @@ test('two tabs on one storage keep the best of both', { timeout: 300000 }, async
   assert.deepEqual(errors, [], 'no page errors');
 });
 
+// A tab's crash file as the storage holds it and whether the tab's copy lock is held.
+// `id`: the tab's copy id, when `page` is closed.
+async function crashFileOf(page, asker, id) {
+  id = id || await page.evaluate(() => Module.spinholeCopyId);
+  const name = `crash-pending-${id}.txt`;
+  const held = await asker.evaluate(async () => (await navigator.locks.query()).held.map((l) => l.name));
+  return { id, name, stored: (await storedBytes(asker, [name]))[name], held: held.includes(`spinhole-copy-${id}`) };
+}
+
+// File locks in the browser cannot see other tabs: a tab opened while another runs must leave
+// that tab's crash file alone (its copy lock is held), and only once that tab has closed does
+// a start take the file over, empty as a clean tab leaves it: removed, with no report.
+test('a tab takes over only the crash files of closed tabs', { timeout: 180000 }, async (t) => {
+  const { browser, url: site } = await openChromium(t);
+  const { pages: [first, second, third], errors } = await openTabs(browser, 3);
+  const url = `${site}?seed=7`;
+  await openGame(first, url);
+  await exchangeByHiding(first);
+  const stored = await crashFileOf(first, first);
+  assert.deepEqual([stored.stored, stored.held], [[], true], 'the first tab stored its empty crash file');
+
+  await openGame(second, url);
+  await exchangeByHiding(second);
+  const names = await second.evaluate(() => FS.readdir('/data'));
+  assert.ok(names.includes(stored.name), `the second tab left the file in its folder: ${names}`);
+  const whileOpen = await crashFileOf(first, second);
+  assert.deepEqual([whileOpen.stored, whileOpen.held], [[], true],
+                   'the file is still stored and the first tab\'s lock held');
+
+  await first.close();
+  // The browser lets go of a closed tab's locks as it tears the tab down, a moment later.
+  for (let tries = 0; (await crashFileOf(second, second, stored.id)).held; tries++) {
+    assert.ok(tries < 100, 'the closed tab\'s lock is let go');
+    await second.waitForTimeout(100);
+  }
+  const warnings = [];
+  third.on('console', (m) => warnings.push(m.text()));
+  await openGame(third, url);
+  await exchangeByHiding(third);
+  const open = [third, second].map((page) => crashFileOf(page, third));
+  const kept = (await Promise.all(open)).map((file) => file.name).sort();
+  const crashNames = (await third.evaluate(() => FS.readdir('/data'))).filter((n) => n.startsWith('crash-'));
+  assert.deepEqual(crashNames.sort(), kept,
+                   'the closed tab\'s file is taken over, the open one\'s kept, and no report made');
+  assert.equal((await storedBytes(third, [stored.name]))[stored.name], undefined,
+               'and removed from the storage');
+  assert.deepEqual(warnings.filter((w) => w.includes('crash reporter')), [], 'no crash report said');
+  assert.deepEqual(errors, [], 'no page errors');
+});
+
 // The stored analytics log, read from the storage the way the page reads it: file name ->
 // text, for the log, its rotated file and the file of torn lines.
 const storedLog = () => new Promise((resolve, reject) => {

@@ -9,6 +9,8 @@
 #include <cerrno>
 #include <utility>
 
+#include "engine/platform/os/process.h"
+
 namespace eng::os {
 namespace {
 
@@ -42,6 +44,7 @@ std::optional<LockedFile> LockedFile::CreateNew(const std::string& path) {
 }
 
 std::optional<LockedFile> LockedFile::TryLockLeftOver(const std::string& path) {
+    if (HeldByLiveCopy(path)) return std::nullopt;  // a lock the file system cannot show
     // Non-blocking open: a pipe under the name must not hold the start up.
     const int fd = ::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_NOFOLLOW | O_CLOEXEC);
     if (fd < 0) return std::nullopt;

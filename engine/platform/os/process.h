@@ -20,5 +20,10 @@ std::string CopyId();
 unsigned long long ProcessStartTime(long pid);
 // True only when it is known that no process has `pid` now.
 bool ProcessIsGone(long pid);
+// True when the file at `path` belongs to another copy of the game that is running now, known
+// without its file lock: in the browser, whose file locks cannot see other tabs, a file named
+// after the id of a tab that holds its copy lock (web/index.html gives the ids of the live
+// tabs as `Module.spinholeLiveCopies`). Natively always false: the kernel's locks tell it.
+bool HeldByLiveCopy(const std::string& path);
 
 }  // namespace eng::os

@@ -36,4 +36,8 @@ bool ProcessIsGone(long pid) {
     return ::kill(static_cast<pid_t>(pid), 0) != 0 && errno == ESRCH;
 }
 
+bool HeldByLiveCopy(const std::string&) {
+    return false;
+}
+
 }  // namespace eng::os

@@ -16,12 +16,14 @@
 #include "game/foundation/csv_manager.h"
 #include "game/foundation/json_record.h"
 #include "game/foundation/json_save_utils.h"
+#include "tests/support/test_folder.h"
 
 namespace spinhole::testing {
 
 class ProgressTest : public ::testing::Test {
 protected:
-    ProgressTest() : folder(MakeFolder()), engine(Options(folder)) {
+    ProgressTest()
+        : folder(testing_support::FreshTestFolder("spinhole-progress")), engine(Options(folder)) {
         JsonSaveUtils::SetSaveObserver([this](std::string_view name) { saves.emplace_back(name); });
     }
     ~ProgressTest() override {
@@ -66,15 +68,6 @@ protected:
     std::vector<std::string> saves;  // file names, one per successful save
 
 private:
-    static std::string MakeFolder() {
-        const auto* test = ::testing::UnitTest::GetInstance()->current_test_info();
-        auto path = std::filesystem::temp_directory_path() /
-                    ("spinhole-progress-" + std::to_string(::getpid()) + "-" +
-                     test->test_suite_name() + "-" + test->name());
-        std::filesystem::remove_all(path);
-        std::filesystem::create_directories(path);
-        return path.string();
-    }
     static eng::EngineOptions Options(const std::string& dataDir) {
         eng::EngineOptions options;
         options.dataDir = dataDir;

@@ -16,6 +16,7 @@
 #include "game/replay/replay_data.h"
 #include "game/replay/replay_store.h"
 #include "game/replay/replay_writer.h"
+#include "tests/support/test_folder.h"
 
 namespace spinhole::replay {
 namespace {
@@ -62,7 +63,9 @@ TEST(BestReplay, TheHigherScoreOrTheSameRunsLaterEndTakesThePlace) {
 class BestReplayWrites : public ::testing::TestWithParam<bool> {
 protected:
     BestReplayWrites()
-        : folder_(GetParam() ? MakeFolder() : std::string()), engine_(Options(folder_)) {}
+        : folder_(GetParam() ? testing_support::FreshTestFolder("spinhole-best-replay")
+                             : std::string()),
+          engine_(Options(folder_)) {}
     ~BestReplayWrites() override {
         if (!folder_.empty()) std::filesystem::remove_all(folder_);
     }
@@ -78,14 +81,6 @@ protected:
         ASSERT_TRUE(WriteDataFile(kBestReplay, RunReplay(score, 99)));
     }
 
-    static std::string MakeFolder() {
-        auto path = std::filesystem::temp_directory_path() /
-                    ("spinhole-best-replay-" + std::to_string(::getpid()) + "-" +
-                     ::testing::UnitTest::GetInstance()->current_test_info()->name());
-        std::filesystem::remove_all(path);
-        std::filesystem::create_directories(path);
-        return path.string();
-    }
     static eng::EngineOptions Options(const std::string& dataDir) {
         eng::EngineOptions options;
         options.dataDir = dataDir;

@@ -49,12 +49,15 @@ set_target_properties(OpenGL::GL PROPERTIES INTERFACE_LINK_OPTIONS
 # exception handling keeps that cheap.
 add_compile_options(-fwasm-exceptions)
 add_link_options(-fwasm-exceptions)
-# Optimised across the whole program at link time: the simulator a few percent quicker
-# once warm, the code the same size. Tried and left out, each measured against this in
-# turns (bench/README.md): -msimd128 and -mnontrapping-fptoint (no quicker, 40-50 KB more),
-# -O2 (the same), -Os (twice as slow), -mbulk-memory (does not link without threads).
+# Optimised across the whole program at link time, and with more of the small engine
+# functions inlined than clang's default (the browser's compiler inlines few of them itself):
+# the simulator quicker, for a larger download (bench/README.md). Tried and left out, each
+# measured against this in turns: -msimd128 and -mnontrapping-fptoint (no quicker, 40-50 KB
+# more), -O2 (the same), -Os (twice as slow), -mbulk-memory (does not link without threads),
+# wasm-opt -O4, whole-program devirtualisation and a fixed initial memory (none quicker), and
+# a higher inlining threshold (quicker once warm, slower from a fresh page: more to compile).
 if(CMAKE_BUILD_TYPE STREQUAL "Release")
-    add_compile_options(-flto)
-    add_link_options(-flto)
+    add_compile_options(-flto "SHELL:-mllvm -inline-threshold=600")
+    add_link_options(-flto "-Wl,-mllvm,-inline-threshold=600")
 endif()
 add_compile_options(-Wno-deprecated-experimental-coroutine)

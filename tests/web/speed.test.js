@@ -83,7 +83,7 @@ test('the simulator in WebAssembly beside the native build (figures printed)', {
     console.log(`simulator, seed ${seed}, ${seconds} s ${stretch} with the autoplay bot: ` +
                 `WebAssembly median ${median(wasm).toFixed(1)} ms (${list(wasm)}), native ` +
                 `${median(nat).toFixed(1)} ms (${list(nat)}); ${ratio.toFixed(2)} times the ` +
-                `native time (${os.cpus().length} cores); goal <= 1.5; ` +
+                `native time (${os.availableParallelism()} cores); goal <= 1.5; ` +
                 (alike ? 'both runs ended alike' : 'the runs parted on the way (floating point)'));
   }
 });

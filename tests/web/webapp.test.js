@@ -127,7 +127,7 @@ test('the web app installs, opens offline and takes an update', { timeout: 18000
       startUps.push(opened.startUp);
     }
     console.log(`first drawn menu on a repeat visit: median ${median(times)} ms of ` +
-                `${times.join(', ')} (${os.cpus().length} cores); goal <= 500 ms`);
+                `${times.join(', ')} (${os.availableParallelism()} cores); goal <= 500 ms`);
     // The reload above first tears down the running game (its GPU context among it); the app
     // opened again from the home screen comes up in a tab of its own. No other game draws
     // meanwhile: the first page waits on a blank one.

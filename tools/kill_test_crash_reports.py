@@ -20,7 +20,9 @@ import time
 FATAL = (signal.SIGSEGV, signal.SIGABRT, signal.SIGBUS, signal.SIGFPE, signal.SIGILL)
 KEPT = re.compile(r"^\[warning\] crash reporter: the last run crashed, its report is (\S+)"
                   r"( \(cut short\))?$")
-FRAME = re.compile(r"^#\d+ 0x[0-9a-f]+ \S+\+0x[0-9a-f]+ \[build id ([0-9a-f]+|none)\] /")
+# The module's path ends the line; the kernel's vDSO (a thread stopped in clock_gettime, say)
+# has no file and is named as the loader names it, "linux-vdso.so.1".
+FRAME = re.compile(r"^#\d+ 0x[0-9a-f]+ \S+\+0x[0-9a-f]+ \[build id ([0-9a-f]+|none)\] (/|linux-vdso)")
 END = "end of report\n"
 TGKILL = {"x86_64": 234, "aarch64": 131}.get(platform.machine())
 libc = ctypes.CDLL(None, use_errno=True)

@@ -106,18 +106,21 @@ void AddBarrier(const BarrierBase& barrier, int index, const GameControl* contro
         speed = control && control->lockBarrierMove() ? 0.0f : spike->selfMoveSpeed;
     if (const auto* stick = dynamic_cast<const BarrierStick*>(&barrier))
         spin = stick->selfRotateSpeed;
+    const auto addPart = [&](nlohmann::json item, bool deadly) {
+        item["deadly"] = deadly;
+        item["barrier"] = index;
+        item["points"] = barrier.score;
+        item["speed"] = Round(speed);
+        item["spin"] = Round(spin);
+        out.push_back(std::move(item));
+    };
     float grow = 1.0f;
     if (barrier.scaleTween.IsActive()) {
         const float scale = barrier.transform()->localScale().x;
         if (scale < kGrowingScale) {
             nlohmann::json blob = Place(pivot);
             blob["radius"] = Round(kGrowingReach * barrier.scaleEndNum);
-            blob["deadly"] = true;
-            blob["barrier"] = index;
-            blob["points"] = barrier.score;
-            blob["speed"] = Round(speed);
-            blob["spin"] = Round(spin);
-            out.push_back(std::move(blob));
+            addPart(std::move(blob), true);
             return;
         }
         grow = std::max(1.0f, barrier.scaleEndNum / scale);
@@ -138,12 +141,7 @@ void AddBarrier(const BarrierBase& barrier, int index, const GameControl* contro
             item["radius"] = Round(std::hypot(alongHalf, acrossHalf));
             item["box"] = {Round(alongHalf), Round(acrossHalf), Round(Degrees(along.x, along.y))};
         }
-        item["deadly"] = part->gameObject()->name().starts_with("Dead");
-        item["barrier"] = index;
-        item["points"] = barrier.score;
-        item["speed"] = Round(speed);
-        item["spin"] = Round(spin);
-        out.push_back(std::move(item));
+        addPart(std::move(item), part->gameObject()->name().starts_with("Dead"));
     }
 }
 
